@@ -1,0 +1,29 @@
+# Shared by ./play and ./test: installs missing Debian packages, then configures and builds a preset.
+# Usage: source cmake/setup.sh; pk_install_packages; pk_build PRESET [TARGET...]
+
+PK_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev zlib1g-dev
+             libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev openjdk-17-jdk-headless)
+
+pk_install_packages() {
+  local missing=()
+  for p in "${PK_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing Debian packages: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq || true
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+pk_build() {
+  local preset=$1; shift
+  local dir="build/$preset"
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake --preset "$preset" >/dev/null
+  fi
+  local targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Frame animations: a list of sprite frames with a delay per frame and a loop count, a global
+// cache of them by name, and the action that plays one on a sprite.
+
+#include <pk/actions/Action.h>
+
+#include <string>
+#include <vector>
+
+namespace pk {
+
+class SpriteFrame;
+
+class Animation : public Ref {
+public:
+    static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerUnit, unsigned loops = 1);
+    bool init(const std::vector<SpriteFrame*>& frames, float delayPerUnit, unsigned loops);
+    ~Animation() override;
+    const std::vector<SpriteFrame*>& getFrames() const { return frames_; }
+    float getDelayPerUnit() const { return delay_; }
+    unsigned getLoops() const { return loops_; }
+    /// frames × delay × loops.
+    float getDuration() const;
+
+private:
+    std::vector<SpriteFrame*> frames_;
+    float delay_ = 0;
+    unsigned loops_ = 1;
+};
+
+class AnimationCache {
+public:
+    static AnimationCache* getInstance();
+    /// Replaces an animation of the same name.
+    void addAnimation(Animation* animation, const std::string& name);
+    Animation* getAnimation(const std::string& name) const;
+    void removeAnimation(const std::string& name);
+    void removeAll();
+
+private:
+    AnimationCache() = default;
+    struct Impl;
+    Impl* impl_ = nullptr;
+};
+
+/// Shows the animation's frames on the target sprite, each for its delay.
+class Animate : public IntervalAction {
+public:
+    static Animate* create(Animation* animation);
+    bool init(Animation* animation);
+    ~Animate() override;
+    Animate* clone() const override;
+    Action* reverse() const override { return nullptr; }
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    Animation* getAnimation() const { return animation_; }
+
+private:
+    Animation* animation_ = nullptr;
+    int lastFrame_ = -1;
+};
+
+} // namespace pk

@@ -1,0 +1,29 @@
+#pragma once
+// The application object a game derives from. The backend creates the game's subclass, asks it
+// for its drawing-surface attributes, calls launch once, then enterBackground / enterForeground
+// as the platform goes away and comes back.
+
+namespace pk {
+
+struct SurfaceAttributes {
+    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8, multisamples = 0;
+};
+
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    static Application* getInstance();
+
+    /// Called before the window exists; set the attributes wanted.
+    virtual void initSurfaceAttributes() {}
+    /// Set up and run the first scene; false aborts the program.
+    virtual bool launch() = 0;
+    virtual void enterBackground() = 0;
+    virtual void enterForeground() = 0;
+
+    static void setSurfaceAttributes(const SurfaceAttributes& attributes);
+    static SurfaceAttributes getSurfaceAttributes();
+};
+
+} // namespace pk

@@ -1,0 +1,28 @@
+#pragma once
+// The debug log and the assertion handler. Every engine and game log line goes through `log`,
+// so tests can capture lines by installing a sink.
+
+#include <functional>
+#include <string>
+
+namespace pk {
+
+/// printf-style debug log; one call is one line.
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+/// Replaces where log lines go (default: stderr). An empty function restores the default.
+void setLogSink(std::function<void(const std::string& line)> sink);
+
+/// Called by PK_ASSERT: logs "%s function:%s line:%d" with the message, then stops the program
+/// in debug builds (NDEBUG unset) or when stopping was asked for; otherwise returns.
+void assertionFailed(const char* file, const char* function, int line, const char* message);
+
+/// Whether a failed assertion stops the program (default: debug builds only). Tests turn it off.
+void setAssertionsStop(bool stop);
+
+} // namespace pk
+
+#define PK_ASSERT(cond, message)                                                  \
+    do {                                                                          \
+        if (!(cond)) ::pk::assertionFailed(__FILE__, __func__, __LINE__, message); \
+    } while (0)

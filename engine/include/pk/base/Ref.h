@@ -1,0 +1,79 @@
+#pragma once
+// Intrusive reference counting. Objects start with one reference owned by the autorelease pool,
+// which the director drains at the end of every frame: a `create`d object that nobody retains
+// by then is freed. Parents, nodes (for components and actions) and RefPtr hold references.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace pk {
+
+class Ref {
+public:
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    virtual ~Ref();
+
+    void retain() { ++refCount_; }
+    /// Frees the object when the last reference goes.
+    void release();
+    /// Hands one reference to the autorelease pool; returns this.
+    Ref* autorelease();
+    uint32_t getReferenceCount() const { return refCount_; }
+
+protected:
+    Ref() = default;
+
+private:
+    uint32_t refCount_ = 1;
+};
+
+/// The pool of pending releases. Drained by the director after each frame and by tests.
+class AutoreleasePool {
+public:
+    static AutoreleasePool& instance();
+    void add(Ref* object) { objects_.push_back(object); }
+    /// Releases everything added so far (objects added while draining wait for the next drain).
+    void drain();
+    size_t size() const { return objects_.size(); }
+
+private:
+    std::vector<Ref*> objects_;
+};
+
+/// Owning smart pointer over Ref: retains on copy, releases on destruction.
+template <class T>
+class RefPtr {
+public:
+    RefPtr() = default;
+    RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }
+    RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
+    RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    ~RefPtr() { if (p_) p_->release(); }
+    RefPtr& operator=(RefPtr o) noexcept { std::swap(p_, o.p_); return *this; }
+    T* get() const { return p_; }
+    T* operator->() const { return p_; }
+    T& operator*() const { return *p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    operator T*() const { return p_; }
+    void reset() { RefPtr().swap(*this); }
+    void swap(RefPtr& o) noexcept { std::swap(p_, o.p_); }
+
+private:
+    T* p_ = nullptr;
+};
+
+/// The usual body of a static `create()`: construct, init, autorelease; null when init fails.
+template <class T, class... Args>
+T* createObject(Args&&... args) {
+    T* object = new T();
+    if (object->init(std::forward<Args>(args)...)) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
+} // namespace pk

@@ -1,0 +1,99 @@
+#pragma once
+// Touch and keyboard listeners bound to nodes at scene-graph priority.
+//
+// Touch: one touch at a time (a second finger while one is down is ignored). Listeners are asked
+// in the order the nodes are drawn, topmost first; a listener whose node is not in the running
+// scene or is hidden (itself or an ancestor) is skipped. `onTouchBegan` returns whether it claims
+// the touch; only claimants get moved/ended. A swallowing listener that claims hides the touch
+// from the listeners below. During a scene transition all input is ignored.
+// A listener is removed automatically when its node is destroyed; handlers may remove any node.
+
+#include <pk/base/Ref.h>
+#include <pk/base/Types.h>
+#include <pk/events/KeyCode.h>
+
+#include <functional>
+
+namespace pk {
+
+class Node;
+
+class Touch {
+public:
+    int getId() const { return id_; }
+    /// Design units, y up.
+    Vec2 getLocation() const { return location_; }
+    Vec2 getPreviousLocation() const { return previous_; }
+    Vec2 getStartLocation() const { return start_; }
+    Vec2 getDelta() const { return location_ - previous_; }
+
+    int id_ = 0;
+    Vec2 location_, previous_, start_;
+};
+
+class EventListener : public Ref {
+public:
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+    Node* getNode() const { return node_; }
+
+protected:
+    EventListener() = default;
+
+private:
+    friend class EventDispatcher;
+    Node* node_ = nullptr;
+    bool enabled_ = true;
+};
+
+class TouchListener : public EventListener {
+public:
+    static TouchListener* create();
+    bool init() { return true; }
+    void setSwallowTouches(bool swallow) { swallow_ = swallow; }
+    bool isSwallowTouches() const { return swallow_; }
+
+    std::function<bool(Touch*)> onTouchBegan;
+    std::function<void(Touch*)> onTouchMoved;
+    std::function<void(Touch*)> onTouchEnded;
+    std::function<void(Touch*)> onTouchCancelled;
+
+private:
+    bool swallow_ = false;
+};
+
+class KeyboardListener : public EventListener {
+public:
+    static KeyboardListener* create();
+    bool init() { return true; }
+    std::function<void(KeyCode)> onKeyPressed;
+    std::function<void(KeyCode)> onKeyReleased;
+};
+
+class EventDispatcher {
+public:
+    /// Retains the listener and binds it to the node. A listener belongs to one node only.
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* node);
+
+    // Delivery, called by backends (design units, y up).
+    void touchBegan(int id, const Vec2& location);
+    void touchMoved(int id, const Vec2& location);
+    void touchEnded(int id, const Vec2& location);
+    void touchCancelled(int id, const Vec2& location);
+    void keyPressed(KeyCode key);
+    void keyReleased(KeyCode key);
+
+    /// Forgets every listener and the touch in progress.
+    void reset();
+
+    EventDispatcher();
+    ~EventDispatcher();
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+} // namespace pk

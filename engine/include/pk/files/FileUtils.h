@@ -1,0 +1,46 @@
+#pragma once
+// Finding and reading files: an ordered search-path list (the resource root is always searched
+// last), full paths, whole-file reads, and the writable directory.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pk {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    /// The folder that relative search paths start from (the game's Resources folder).
+    void setResourceRoot(const std::string& directory);
+    const std::string& getResourceRoot() const;
+    /// Replaces the list; entries are relative to the root (or absolute). The root itself is
+    /// still searched after them.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    const std::vector<std::string>& getSearchPaths() const;
+    void addSearchPath(const std::string& path);
+
+    /// The first existing file: an absolute name as it is, else each search path + name, then
+    /// root + name. Empty when nothing exists.
+    std::string fullPathForFilename(const std::string& name) const;
+    /// A name relative to another file's full path (sheet next to its plist).
+    std::string fullPathFromRelativeFile(const std::string& name, const std::string& relativeTo) const;
+    bool isFileExist(const std::string& name) const;
+    /// The whole file, found like fullPathForFilename; nullopt when missing or unreadable.
+    std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
+    std::optional<std::string> getStringFromFile(const std::string& name) const;
+
+    /// Ends with a separator. Created on first use if missing.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& directory);
+
+private:
+    FileUtils();
+    std::string root_;
+    std::vector<std::string> searchPaths_;
+    std::string writable_;
+};
+
+} // namespace pk

@@ -1,0 +1,43 @@
+#pragma once
+// What a frame draws: textured quads in drawing order, corners in design units. Backends map
+// design units to their pixels; tests read the list directly.
+
+#include <pk/base/Types.h>
+
+#include <vector>
+
+namespace pk {
+
+class Texture;
+
+enum class BlendMode {
+    Alpha,    ///< source-over with straight alpha
+    Additive, ///< source alpha added onto the destination (particles)
+};
+
+struct DrawQuad {
+    /// Null for a solid colour (colour layers).
+    const Texture* texture = nullptr;
+    /// The source rectangle in texture pixels, top-left origin (as the sheet stores it).
+    Rect textureRect;
+    /// Bottom-left, bottom-right, top-right, top-left, in design units.
+    Vec2 corners[4];
+    /// Texture coordinates 0…1 for the same four corners (rotation and flips already applied).
+    Vec2 uv[4];
+    /// Colour with opacity already multiplied down the tree.
+    Color4B color;
+    BlendMode blend = BlendMode::Alpha;
+};
+
+class DrawList {
+public:
+    void clear() { quads_.clear(); }
+    void add(const DrawQuad& quad) { quads_.push_back(quad); }
+    const std::vector<DrawQuad>& quads() const { return quads_; }
+    size_t size() const { return quads_.size(); }
+
+private:
+    std::vector<DrawQuad> quads_;
+};
+
+} // namespace pk

@@ -1,0 +1,57 @@
+#pragma once
+// Sprite frames: named rectangles of a texture, loaded from texture-packer property lists
+// (formats 2 and 3, trimmed and rotated frames). A frame's original size is a sprite's content size.
+
+#include <pk/base/Ref.h>
+#include <pk/base/Types.h>
+
+#include <string>
+
+namespace pk {
+
+class Texture;
+
+class SpriteFrame : public Ref {
+public:
+    static SpriteFrame* create(Texture* texture, const Rect& rectInPixels, bool rotated,
+                               const Vec2& offset, const Size& originalSize);
+    /// A frame covering a whole texture.
+    static SpriteFrame* create(Texture* texture);
+    ~SpriteFrame() override;
+
+    Texture* getTexture() const { return texture_; }
+    /// The frame's pixels in the sheet (unrotated in-game width and height).
+    const Rect& getRect() const { return rect_; }
+    bool isRotated() const { return rotated_; }
+    /// Trimmed rectangle's centre minus the untrimmed centre, y up.
+    const Vec2& getOffset() const { return offset_; }
+    /// The untrimmed size.
+    const Size& getOriginalSize() const { return originalSize_; }
+
+private:
+    SpriteFrame() = default;
+    Texture* texture_ = nullptr;
+    Rect rect_;
+    bool rotated_ = false;
+    Vec2 offset_;
+    Size originalSize_;
+};
+
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache* getInstance();
+    /// Loads every frame of a sheet; the texture file is found beside the plist. Bad or missing
+    /// files log one line naming the file and load nothing (or the frames that are sound).
+    /// Returns the number of frames added.
+    int addSpriteFramesWithFile(const std::string& plist);
+    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    void removeAll();
+
+private:
+    SpriteFrameCache() = default;
+    struct Impl;
+    Impl* impl_ = nullptr;
+};
+
+} // namespace pk

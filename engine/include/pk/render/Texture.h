@@ -1,0 +1,56 @@
+#pragma once
+// A picture known by its file (or by a key for embedded images). The engine core knows sizes
+// only; a drawing backend decodes pixels on first use from `getSource()`.
+
+#include <pk/base/Ref.h>
+#include <pk/base/Types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pk {
+
+class Texture : public Ref {
+public:
+    /// Full path of the image file, or the cache key of an embedded image.
+    const std::string& getPath() const { return path_; }
+    /// Pixels.
+    Size getPixelSize() const { return pixelSize_; }
+    /// The encoded image (PNG, JPEG, TIFF) for embedded textures; empty when the file is the source.
+    const std::vector<uint8_t>& getEmbeddedData() const { return embedded_; }
+
+    /// Backends keep their decoded/uploaded handle here.
+    void* backendHandle = nullptr;
+
+    static Texture* createFromFile(const std::string& fullPath, Size pixelSize);
+    static Texture* createEmbedded(const std::string& key, std::vector<uint8_t> encoded, Size pixelSize);
+
+private:
+    Texture() = default;
+    std::string path_;
+    Size pixelSize_;
+    std::vector<uint8_t> embedded_;
+};
+
+/// Reads the pixel size of a PNG, JPEG or TIFF image from its header; false if not an image.
+bool readImageSize(const std::vector<uint8_t>& bytes, Size& out);
+
+/// Images by name. Headless and desktop share it; the first use of a name reads its header.
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+    /// Resolves the name through the search paths; null (and one log line) when missing or not an image.
+    Texture* addImage(const std::string& name);
+    /// An image given as encoded bytes under a key (particle files embed theirs).
+    Texture* addEmbeddedImage(const std::string& key, std::vector<uint8_t> encoded);
+    Texture* getTextureForKey(const std::string& key) const;
+    void removeAll();
+
+private:
+    TextureCache() = default;
+    struct Impl;
+    Impl* impl_ = nullptr;
+};
+
+} // namespace pk
