@@ -1,0 +1,12 @@
+#include <pk/base/Random.h>
+
+namespace pk {
+
+std::mt19937& randomEngine() {
+    static std::mt19937* engine = new std::mt19937(std::random_device{}());
+    return *engine;
+}
+
+void seedRandomEngine(uint32_t seed) { randomEngine().seed(seed); }
+
+} // namespace pk
