@@ -1,0 +1,103 @@
+#include <pk/files/FileUtils.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace pk {
+namespace {
+
+std::string withSeparator(std::string directory) {
+    if (!directory.empty() && directory.back() != '/') directory += '/';
+    return directory;
+}
+
+bool isAbsolute(const std::string& name) { return !name.empty() && name.front() == '/'; }
+
+bool isFile(const std::string& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+std::string defaultWritablePath() {
+    std::error_code error;
+    fs::path temp = fs::temp_directory_path(error);
+    if (error) temp = "/tmp";
+    return withSeparator((temp / "plonkit").string());
+}
+
+} // namespace
+
+FileUtils* FileUtils::getInstance() {
+    static FileUtils* instance = new FileUtils();
+    return instance;
+}
+
+FileUtils::FileUtils() : writable_(defaultWritablePath()) {}
+
+void FileUtils::setResourceRoot(const std::string& directory) { root_ = withSeparator(directory); }
+
+const std::string& FileUtils::getResourceRoot() const { return root_; }
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_.clear();
+    for (const std::string& path : paths) addSearchPath(path);
+}
+
+const std::vector<std::string>& FileUtils::getSearchPaths() const { return searchPaths_; }
+
+void FileUtils::addSearchPath(const std::string& path) {
+    // An empty entry would only repeat the root, which is searched last anyway.
+    if (!path.empty()) searchPaths_.push_back(withSeparator(path));
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return {};
+    if (isAbsolute(name)) return isFile(name) ? name : std::string();
+    for (const std::string& path : searchPaths_) {
+        std::string candidate = (isAbsolute(path) ? path : root_ + path) + name;
+        if (isFile(candidate)) return candidate;
+    }
+    std::string candidate = root_ + name;
+    return isFile(candidate) ? candidate : std::string();
+}
+
+std::string FileUtils::fullPathFromRelativeFile(const std::string& name, const std::string& relativeTo) const {
+    if (isAbsolute(name)) return name;
+    size_t slash = relativeTo.rfind('/');
+    if (slash == std::string::npos) return name;
+    return relativeTo.substr(0, slash + 1) + name;
+}
+
+bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+
+std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& name) const {
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::string> FileUtils::getStringFromFile(const std::string& name) const {
+    auto bytes = getDataFromFile(name);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+std::string FileUtils::getWritablePath() const {
+    std::error_code error;
+    fs::create_directories(writable_, error);
+    return writable_;
+}
+
+void FileUtils::setWritablePath(const std::string& directory) {
+    writable_ = withSeparator(directory.empty() ? defaultWritablePath() : directory);
+}
+
+} // namespace pk
