@@ -3,6 +3,7 @@
 // delivered in pieces exactly as the parser hands them over.
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,9 @@ public:
     explicit SaxParser(const char* encoding = "UTF-8") : encoding_(encoding) {}
     /// Parses a buffer; false (and one log line naming `what`) on malformed XML.
     bool parse(const char* data, size_t length, SaxDelegate& delegate, const std::string& what = "xml");
+    /// Feeds the buffers to the parser one after another, as a stream read in blocks would be;
+    /// text that spans two buffers reaches the delegate in (at least) two pieces.
+    bool parse(const std::vector<std::string_view>& buffers, SaxDelegate& delegate, const std::string& what = "xml");
     /// Reads the file through the search paths; false when it is missing or malformed.
     bool parseFile(const std::string& name, SaxDelegate& delegate);
 
