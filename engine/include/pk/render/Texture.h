@@ -42,6 +42,9 @@ public:
     static TextureCache* getInstance();
     /// Resolves the name through the search paths; null (and one log line) when missing or not an image.
     Texture* addImage(const std::string& name);
+    /// The same without the log line: the reason goes to `problem`, for loaders that name
+    /// themselves in their own line (a sheet and its texture).
+    Texture* addImage(const std::string& name, std::string* problem);
     /// An image given as encoded bytes under a key (particle files embed theirs).
     Texture* addEmbeddedImage(const std::string& key, std::vector<uint8_t> encoded);
     Texture* getTextureForKey(const std::string& key) const;

@@ -1,0 +1,22 @@
+#pragma once
+// Image headers with the reason a file was refused, so loaders can say why in their log line.
+
+#include <pk/base/Types.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace pk {
+
+/// No texture is wider or taller than this; larger sizes come from broken or hostile headers.
+inline constexpr float MaxImageSide = 16384;
+
+struct ImageHeader {
+    enum Status { Ok, NotAnImage, AbsurdSize } status;
+    Size size;
+};
+
+ImageHeader readImageHeader(const std::vector<uint8_t>& bytes);
+
+} // namespace pk

@@ -1,0 +1,93 @@
+#include <pk/render/Texture.h>
+
+#include "render/ImageHeader.h"
+
+#include <pk/base/Log.h>
+#include <pk/files/FileUtils.h>
+
+#include <unordered_map>
+
+namespace pk {
+
+Texture* Texture::createFromFile(const std::string& fullPath, Size pixelSize) {
+    auto* texture = new Texture();
+    texture->path_ = fullPath;
+    texture->pixelSize_ = pixelSize;
+    texture->autorelease();
+    return texture;
+}
+
+Texture* Texture::createEmbedded(const std::string& key, std::vector<uint8_t> encoded, Size pixelSize) {
+    Texture* texture = createFromFile(key, pixelSize);
+    texture->embedded_ = std::move(encoded);
+    return texture;
+}
+
+struct TextureCache::Impl {
+    std::unordered_map<std::string, RefPtr<Texture>> byKey;
+};
+
+TextureCache* TextureCache::getInstance() {
+    static TextureCache* instance = [] {
+        auto* cache = new TextureCache();
+        cache->impl_ = new Impl();
+        return cache;
+    }();
+    return instance;
+}
+
+namespace {
+
+std::string describe(ImageHeader header) {
+    if (header.status == ImageHeader::NotAnImage) return "not a PNG, JPEG or TIFF image";
+    return "absurd image size " + std::to_string(static_cast<long long>(header.size.width)) + "x" +
+           std::to_string(static_cast<long long>(header.size.height));
+}
+
+} // namespace
+
+Texture* TextureCache::addImage(const std::string& name) {
+    std::string problem;
+    Texture* texture = addImage(name, &problem);
+    if (!texture) log("%s: %s", name.c_str(), problem.c_str());
+    return texture;
+}
+
+Texture* TextureCache::addImage(const std::string& name, std::string* problem) {
+    std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+    if (Texture* cached = path.empty() ? nullptr : getTextureForKey(path)) return cached;
+    auto bytes = path.empty() ? std::nullopt : FileUtils::getInstance()->getDataFromFile(path);
+    if (!bytes) {
+        *problem = "image not found";
+        return nullptr;
+    }
+    ImageHeader header = readImageHeader(*bytes);
+    if (header.status != ImageHeader::Ok) {
+        *problem = describe(header);
+        return nullptr;
+    }
+    Texture* texture = Texture::createFromFile(path, header.size);
+    impl_->byKey[path] = texture;
+    return texture;
+}
+
+Texture* TextureCache::addEmbeddedImage(const std::string& key, std::vector<uint8_t> encoded) {
+    if (Texture* cached = getTextureForKey(key)) return cached;
+    ImageHeader header = readImageHeader(encoded);
+    if (header.status != ImageHeader::Ok) {
+        log("%s: embedded image: %s", key.c_str(), describe(header).c_str());
+        return nullptr;
+    }
+    Texture* texture = Texture::createEmbedded(key, std::move(encoded), header.size);
+    impl_->byKey[key] = texture;
+    return texture;
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& key) const {
+    auto found = impl_->byKey.find(key);
+    return found == impl_->byKey.end() ? nullptr : found->second.get();
+}
+
+void TextureCache::removeAll() { impl_->byKey.clear(); }
+
+} // namespace pk

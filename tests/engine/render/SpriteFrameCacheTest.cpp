@@ -1,0 +1,107 @@
+#include <pk/render/SpriteFrame.h>
+
+#include "engine/files/LogCapture.h"
+
+#include <pk/files/FileUtils.h>
+#include <pk/render/Texture.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class SpriteFrameCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cache_->removeAll();
+        pk::FileUtils::getInstance()->setResourceRoot(PK_FIXTURES_DIR "/engine");
+        pk::FileUtils::getInstance()->setSearchPaths({"sheets"});
+    }
+    void TearDown() override {
+        cache_->removeAll();
+        pk::FileUtils::getInstance()->setSearchPaths({});
+        pk::FileUtils::getInstance()->setResourceRoot("");
+    }
+    pk::SpriteFrameCache* cache_ = pk::SpriteFrameCache::getInstance();
+};
+
+struct ExpectedFrame {
+    const char* name;
+    pk::Rect rect;
+    bool rotated;
+    pk::Vec2 offset;
+    pk::Size original;
+};
+
+void expectFrames(pk::SpriteFrameCache* cache, std::initializer_list<ExpectedFrame> expected) {
+    for (const ExpectedFrame& e : expected) {
+        pk::SpriteFrame* frame = cache->getSpriteFrameByName(e.name);
+        ASSERT_TRUE(frame) << e.name;
+        EXPECT_EQ(frame->getRect(), e.rect) << e.name;
+        EXPECT_EQ(frame->isRotated(), e.rotated) << e.name;
+        EXPECT_EQ(frame->getOffset(), e.offset) << e.name;
+        EXPECT_EQ(frame->getOriginalSize(), e.original) << e.name;
+    }
+}
+
+TEST_F(SpriteFrameCacheTest, LoadsTheTexturePackerSample) {
+    const std::string sheet = PK_FORMATS_DIR "/sheets/packer_fmt2_rotated_trimmed.plist";
+    if (!std::filesystem::exists(sheet)) GTEST_SKIP() << "no shared samples";
+    pktest::LogCapture logs;
+    EXPECT_EQ(cache_->addSpriteFramesWithFile(sheet), 6);
+    EXPECT_TRUE(logs.lines.empty());
+    expectFrames(cache_, {
+        {"tall_bar.png", pk::Rect(1, 1, 8, 60), true, pk::Vec2(0, 0), pk::Size(8, 60)},
+        {"wide_bar.png", pk::Rect(1, 11, 60, 8), false, pk::Vec2(0, 0), pk::Size(60, 8)},
+        {"hero_idle.png", pk::Rect(1, 21, 20, 28), true, pk::Vec2(-2, 0), pk::Size(32, 32)},
+        {"hero_run.png", pk::Rect(31, 39, 16, 16), false, pk::Vec2(0, 0), pk::Size(32, 32)},
+        {"coin_copy.png", pk::Rect(31, 21, 16, 16), false, pk::Vec2(0, 0), pk::Size(16, 16)},
+    });
+    pk::SpriteFrame* coin = cache_->getSpriteFrameByName("coin.png");
+    ASSERT_TRUE(coin);
+    EXPECT_EQ(coin->getTexture(), cache_->getSpriteFrameByName("coin_copy.png")->getTexture());
+    EXPECT_EQ(coin->getTexture()->getPixelSize(), pk::Size(62, 56));
+    EXPECT_EQ(coin->getTexture()->getPath(), PK_FORMATS_DIR "/sheets/gen_sheet.png");
+}
+
+TEST_F(SpriteFrameCacheTest, Format3WithAliasesSkipsOnlyTheBrokenFrames) {
+    pktest::LogCapture logs;
+    EXPECT_EQ(cache_->addSpriteFramesWithFile("fmt3.plist"), 2);
+    expectFrames(cache_, {
+        {"blocks/cell red.png", pk::Rect(2, 2, 10, 20), true, pk::Vec2(1.5f, -1), pk::Size(16, 24)},
+        {"cell_alias.png", pk::Rect(2, 2, 10, 20), true, pk::Vec2(1.5f, -1), pk::Size(16, 24)},
+        {"plain.png", pk::Rect(34, 1, 30, 30), false, pk::Vec2(), pk::Size(30, 30)},
+    });
+    EXPECT_EQ(cache_->getSpriteFrameByName("plain.png")->getTexture()->getPath(),
+              PK_FIXTURES_DIR "/engine/sheets/fmt3_sheet.png");
+    const char* skipped[] = {"outside.png", "rotated_outside.png", "wrong_type.png", "absurd.png", "not_a_dict.png"};
+    ASSERT_EQ(logs.lines.size(), std::size(skipped));
+    for (size_t i = 0; i < std::size(skipped); ++i) {
+        EXPECT_EQ(cache_->getSpriteFrameByName(skipped[i]), nullptr) << skipped[i];
+        EXPECT_NE(logs.lines[i].find(skipped[i]), std::string::npos) << logs.lines[i];
+        EXPECT_NE(logs.lines[i].find("fmt3.plist"), std::string::npos) << logs.lines[i];
+    }
+}
+
+TEST_F(SpriteFrameCacheTest, BrokenSheetsLogOneLineAndLoadNothing) {
+    struct Case { const char* file; const char* mentions; };
+    const Case cases[] = {
+        {"truncated.plist", "XML error"},
+        {"missing_texture.plist", "not_here.png"},
+        {"texture_not_image.plist", "fake_image.png"},
+        {"frames_wrong_type.plist", "frames"},
+        {"format_unknown.plist", "format 7"},
+        {"no_such_sheet.plist", "not found"},
+        {"fmt3_sheet.png", "XML error"},
+    };
+    for (const Case& c : cases) {
+        pktest::LogCapture logs;
+        EXPECT_EQ(cache_->addSpriteFramesWithFile(c.file), 0) << c.file;
+        EXPECT_TRUE(logs.oneLineWith({c.file, c.mentions})) << c.file << ": "
+                                                             << (logs.lines.empty() ? "(none)" : logs.lines[0]);
+    }
+    EXPECT_EQ(cache_->getSpriteFrameByName("a.png"), nullptr);
+}
+
+} // namespace
