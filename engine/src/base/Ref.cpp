@@ -2,8 +2,27 @@
 #include <pk/base/Ref.h>
 
 namespace pk {
+namespace {
 
-Ref::~Ref() = default;
+std::vector<RefDestroyedHook>& destroyedHooks() {
+    static auto* hooks = new std::vector<RefDestroyedHook>();
+    return *hooks;
+}
+
+} // namespace
+
+Ref::~Ref() {
+    if (!watched_) return;
+    for (RefDestroyedHook hook : destroyedHooks()) hook(this);
+}
+
+void addRefDestroyedHook(RefDestroyedHook hook) {
+    auto& hooks = destroyedHooks();
+    for (RefDestroyedHook h : hooks) {
+        if (h == hook) return;
+    }
+    hooks.push_back(hook);
+}
 
 void Ref::release() {
     PK_ASSERT(refCount_ > 0, "release of an object that has no reference left");

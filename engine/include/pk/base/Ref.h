@@ -3,6 +3,7 @@
 // which the director drains at the end of every frame: a `create`d object that nobody retains
 // by then is freed. Parents, nodes (for components and actions) and RefPtr hold references.
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -22,12 +23,21 @@ public:
     Ref* autorelease();
     uint32_t getReferenceCount() const { return refCount_; }
 
+    /// Registries that keep plain pointers to this object (the notification centre) mark it, so
+    /// that its destruction reaches them through the hooks below and a dead object is never called.
+    void markWatched() { watched_ = true; }
+
 protected:
     Ref() = default;
 
 private:
     uint32_t refCount_ = 1;
+    bool watched_ = false;
 };
+
+/// Called from ~Ref for every watched object, with the object's address, before its memory goes.
+using RefDestroyedHook = void (*)(Ref* dying);
+void addRefDestroyedHook(RefDestroyedHook hook);
 
 /// The pool of pending releases. Drained by the director after each frame and by tests.
 class AutoreleasePool {

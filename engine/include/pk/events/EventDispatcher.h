@@ -5,8 +5,12 @@
 // in the order the nodes are drawn, topmost first; a listener whose node is not in the running
 // scene or is hidden (itself or an ancestor) is skipped. `onTouchBegan` returns whether it claims
 // the touch; only claimants get moved/ended. A swallowing listener that claims hides the touch
-// from the listeners below. During a scene transition all input is ignored.
-// A listener is removed automatically when its node is destroyed; handlers may remove any node.
+// from the listeners below. A claimant keeps getting moved/ended while its node stays in the
+// running scene, even if the node is hidden meanwhile. During a scene transition all input is
+// ignored (a touch that ends during one ends for nobody).
+// Keys go to every enabled keyboard listener whose node is running, in registration order.
+// A listener is removed automatically when its node is destroyed; handlers may remove any node
+// or listener, their own included: everything called is retained for the call.
 
 #include <pk/base/Ref.h>
 #include <pk/base/Types.h>
@@ -20,6 +24,8 @@ class Node;
 
 class Touch {
 public:
+    /// A touch that starts, and so far stays, at the location.
+    static Touch at(int id, const Vec2& location);
     int getId() const { return id_; }
     /// Design units, y up.
     Vec2 getLocation() const { return location_; }
@@ -44,6 +50,7 @@ private:
     friend class EventDispatcher;
     Node* node_ = nullptr;
     bool enabled_ = true;
+    bool registered_ = false;
 };
 
 class TouchListener : public EventListener {
@@ -72,7 +79,8 @@ public:
 
 class EventDispatcher {
 public:
-    /// Retains the listener and binds it to the node. A listener belongs to one node only.
+    /// Retains the listener and binds it to the node. A listener belongs to one node only: adding
+    /// one that is already registered is refused with an assertion.
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(Node* node);
@@ -90,10 +98,13 @@ public:
 
     EventDispatcher();
     ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
 
 private:
     struct Impl;
     Impl* impl_;
+    void endTouch(int id, const Vec2& location, bool cancelled);
 };
 
 } // namespace pk

@@ -20,7 +20,8 @@ public:
     virtual void onExit() {}
     /// Per-frame work while the owner is running.
     virtual void update(float /*dt*/) {}
-    /// Called when attached to / detached from a node (before onEnter / after onExit).
+    /// Called when attached by addComponent / detached by removeComponent (before onEnter /
+    /// after onExit). A component whose owner is destroyed is let go without these calls.
     virtual void onAdd() {}
     virtual void onRemove() {}
 

@@ -111,11 +111,12 @@ public:
     bool isCascadeColorEnabled() const { return cascadeColor_; }
 
     // ── life cycle ──────────────────────────────────────────────────────────────────────────
-    /// Called when the node joins the running scene (parents before children). Overrides must
-    /// call the base, which enters children and components and resumes actions and schedules.
+    /// Called when the node joins the running scene. The engine enters a subtree parents before
+    /// children, whatever an override does. Overrides must call the base, which marks the node
+    /// running (its actions and schedules resume) and enters its components.
     virtual void onEnter();
-    /// Called when the node leaves the running scene (children before parents). Overrides must
-    /// call the base.
+    /// Called when the node leaves the running scene; the engine exits a subtree children before
+    /// parents. Overrides must call the base, which exits the components and marks the node idle.
     virtual void onExit();
     bool isRunning() const { return running_; }
     /// Stops all actions and schedules of this node and its subtree.
@@ -136,12 +137,14 @@ public:
     /// Calls update(dt) every frame while running.
     void scheduleUpdate();
     void unscheduleUpdate();
-    /// Per-frame work; the base updates the node's components.
+    /// Per-frame work after scheduleUpdate; the base does nothing. Components are updated by the
+    /// engine right after their node, whether or not the node itself asked for updates.
     virtual void update(float dt);
-    /// Calls `callback` every `interval` seconds (0 = every frame), under `key`. Re-scheduling
-    /// an existing key changes its interval.
+    /// Calls `callback` every `interval` seconds (0 = every frame), under `key`; the call-back
+    /// gets the interval (or the frame time when it runs every frame). Re-scheduling an existing
+    /// key changes its interval and call-back and keeps the time already waited.
     void schedule(std::function<void(float)> callback, float interval, const std::string& key);
-    /// Calls `callback` once after `delay` seconds.
+    /// Calls `callback` once after `delay` seconds (0 = on the next scheduler pass).
     void scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
     void unscheduleAllCallbacks();
@@ -149,7 +152,8 @@ public:
 
     // ── components ──────────────────────────────────────────────────────────────────────────
     /// Retains the component; if the node is running the component is entered at once.
-    /// Refuses (returns false) a component whose name is already present.
+    /// Refuses (returns false) a null component, one that already has an owner, and one whose
+    /// name is already present.
     bool addComponent(Component* component);
     Component* getComponent(const std::string& name) const;
     bool removeComponent(const std::string& name);
@@ -169,8 +173,13 @@ protected:
 
 private:
     friend class Scheduler;
+    friend class Director;
     void insertChild(Node* child, int localZOrder);
-    void detachChild(size_t index, bool cleanup);
+    void detachChild(Node* child, bool cleanup);
+    /// Enters this node, then its subtree; exits the subtree, then this node.
+    void enterTree();
+    void exitTree();
+    bool hasAction(const Action* action) const;
 
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;
@@ -190,7 +199,13 @@ private:
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
     bool running_ = false;
+    bool exiting_ = false;
+    // Bookkeeping of the scheduler, which keeps lists of nodes with actions and updates.
+    bool inActionList_ = false;
+    bool inUpdateList_ = false;
+    bool updateScheduled_ = false;
     std::vector<Component*> components_;
+    std::vector<Action*> actions_;
 };
 
 } // namespace pk

@@ -27,12 +27,16 @@ public:
     static Director* getInstance();
 
     // ── scenes ──
-    /// Makes the first scene. With a scene already running it behaves as replaceScene.
+    /// Makes the first scene: it is retained and entered at once. With a scene already running
+    /// (or one on its way) it behaves as replaceScene.
     void runWithScene(Scene* scene);
-    /// Replaces the running scene at the end of the current frame.
+    /// Replaces the running scene at the end of the current frame (step 4): the old scene exits
+    /// and is cleaned up, then the new one enters. A later request in the same frame wins;
+    /// requests made during a fade wait until it ends.
     void replaceScene(Scene* scene);
-    /// Fades the running scene to black over half the duration, then the new one in; input is
-    /// ignored until the transition ends.
+    /// Fades the running scene to black over half the duration, swaps the scenes, then fades the
+    /// new one in; input is ignored from the request until the transition ends. The fade starts
+    /// at step 4 of the current frame and advances by each later frame's time.
     void replaceSceneWithFade(Scene* scene, float duration);
     Scene* getRunningScene() const;
     bool isInTransition() const;
@@ -43,7 +47,9 @@ public:
     Size getFrameSize() const;
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const;
-    /// The window in design units (for FixedHeight: design height, width from the aspect).
+    /// The window in design units. FixedHeight: the design height, and the frame's width scaled
+    /// by design height / frame height, rounded up to whole units so the window covers the frame.
+    /// Before a design resolution is set, the frame size.
     Size getWinSize() const;
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
@@ -53,13 +59,15 @@ public:
     // ── the frame loop ──
     void setAnimationInterval(double seconds);
     double getAnimationInterval() const;
+    /// Whether the backend should draw its frame statistics (the game turns them off).
     void setDisplayStats(bool on);
+    bool isDisplayStats() const;
     /// Stopping makes runFrame do nothing until startAnimation.
     void stopAnimation();
     void startAnimation();
     bool isAnimating() const;
     /// Runs one frame of dt seconds (see the order above). Does nothing while stopped.
-    void runFrame(float dt);
+    void runFrame(double dt);
     /// Total seconds run by runFrame since start-up.
     double getTotalTime() const;
     unsigned long getTotalFrames() const;
@@ -69,11 +77,15 @@ public:
     Scheduler* getScheduler() const;
     EventDispatcher* getEventDispatcher() const;
 
-    /// Drops the running scene and every pending state (tests start each case clean).
+    /// Drops the running scene, pending scenes and transitions, every listener and the touch in
+    /// progress, the frame counters, and drains the autorelease pool; the loop runs again at
+    /// 1/60 s. Keeps the frame size and design resolution. Tests start each case with it.
     void reset();
 
 private:
     Director();
+    void swapScene(Scene* next);
+    void advanceSceneChange(double dt);
     struct State;
     State* state_;
 };
