@@ -1,7 +1,12 @@
 #pragma once
 // Sound by integer ids. The ids and states are the engine's own, the same in every backend; a
 // backend's device (SDL2_mixer) only makes the noise. Without a device, or headless, nothing is
-// heard and every call is recorded so tests can assert on sounds.
+// heard; every call is recorded in any case, so tests can assert on sounds.
+//
+// Lifetime of a sound: Playing from play() until it is stopped or, when not looping, until it
+// finishes: when the device says so, or, without a device, on the first query made on a later
+// frame than the one it started (or was resumed) on. A stopped or finished id is forgotten and
+// reports Error. Main thread only.
 
 #include <string>
 #include <vector>
@@ -34,19 +39,23 @@ struct AudioCall {
 class AudioEngine {
 public:
     static constexpr int INVALID_ID = -1;
-    /// Returns the new sound's id (≥ 0), or INVALID_ID when the file does not exist.
+    /// Returns the new sound's id (ids start at 1 and are never reused), or INVALID_ID (and a
+    /// log line) when the file is not found through the search paths. Volume is clamped to 0…1.
     static int play(const std::string& file, bool loop = false, float volume = 1.0f);
+    /// Unknown ids are recorded and otherwise ignored, here and below.
     static void stop(int id);
     static void pause(int id);
     static void resume(int id);
+    /// Pauses every playing sound (the application going to the background).
     static void pauseAll();
+    /// Resumes the sounds pauseAll paused; a sound paused on its own (music switched off) stays paused.
     static void resumeAll();
     static void stopAll();
     static void setVolume(int id, float volume);
     /// Error for unknown, stopped and finished ids.
     static AudioState getState(int id);
 
-    /// The device that makes sound (null = silent). Not owned.
+    /// The device that makes sound (null = silent). Not owned; set it before the first sound.
     static void setDevice(AudioDevice* device);
     /// Every call so far, in order.
     static const std::vector<AudioCall>& recordedCalls();

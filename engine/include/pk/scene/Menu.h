@@ -1,8 +1,15 @@
 #pragma once
-// Menus of image items and two-state toggles. A menu takes the touch that lands on one of its
-// enabled items and swallows it; the item's call-back runs when the touch ends on it.
+// Menus of image items and two-state toggles. A menu takes the touch that begins on one of its
+// enabled, visible items and swallows it; the item shows its selected picture while the finger is
+// on it (moving off unselects, moving back reselects) and its call-back runs when the touch ends
+// on it. A touch that begins elsewhere is not taken and reaches what lies below.
 // Opacity and colour cascade to the items and their pictures.
+//
+/// Call-back safety: an item's call-back may remove the item, its menu or the whole scene; the
+/// menu and the item are kept alive until the call-back returns.
 
+#include <pk/base/Ref.h>
+#include <pk/events/EventDispatcher.h>
 #include <pk/scene/Scene.h>
 
 #include <functional>
@@ -14,6 +21,7 @@ namespace pk {
 
 class Sprite;
 
+/// A pressable node with content size, anchor (0.5, 0.5), and a call-back taking the item.
 class MenuItem : public Node {
 public:
     using Callback = std::function<void(Node* sender)>;
@@ -24,9 +32,9 @@ public:
     /// The finger is on the item (shows the selected picture).
     virtual void selected() { selected_ = true; }
     virtual void unselected() { selected_ = false; }
-    /// The press is complete: runs the call-back with this item as sender.
+    /// The press is complete: runs the call-back with this item as sender (not when disabled).
     virtual void activate();
-    /// The item's rectangle in its parent's space (what a touch must land in).
+    /// The item's rectangle in its parent's space (what a touch must land in): its bounding box.
     Rect rect() const;
 
 protected:
@@ -37,7 +45,9 @@ protected:
 };
 
 /// Two pictures: normal and (while pressed) selected. Names are sprite-frame names, or image
-/// files when no frame has that name.
+/// files when no frame has that name. The content size is the normal picture's. A picture that
+/// cannot be found leaves the item without it (logged by the loader) rather than failing: an
+/// empty selected name, or a missing selected picture, keeps the normal one while pressed.
 class MenuItemImage : public MenuItem {
 public:
     static MenuItemImage* create(const std::string& normal, const std::string& selected, Callback callback);
@@ -52,7 +62,10 @@ private:
     Sprite* selectedImage_ = nullptr;
 };
 
-/// Shows one of its items; activating it moves to the next index first, then calls back.
+/// Shows one of its items (all are its children; only the selected one is visible, centred, and
+/// gives the toggle its content size). Activating it moves to the next index first, wrapping
+/// round, then calls back, so the call-back reads the new index. No items (or a null one) is a
+/// programming error and gives null.
 class MenuItemToggle : public MenuItem {
 public:
     static MenuItemToggle* create(Callback callback, std::initializer_list<MenuItem*> items);
@@ -60,6 +73,7 @@ public:
     void activate() override;
     void selected() override;
     void unselected() override;
+    /// An index past the last item is ignored.
     void setSelectedIndex(unsigned index);
     unsigned getSelectedIndex() const { return index_; }
     MenuItem* getSelectedItem() const;
@@ -69,20 +83,41 @@ private:
     unsigned index_ = 0;
 };
 
+/// A full-window layer holding menu items (its direct children), placed in the menu's own space.
+/// Its swallowing touch listener is registered at scene-graph priority while the menu is in the
+/// running scene.
 class Menu : public Layer {
 public:
+    /// Null entries are skipped.
     static Menu* create(std::initializer_list<MenuItem*> items);
     static Menu* create(const std::vector<MenuItem*>& items);
     bool init(const std::vector<MenuItem*>& items);
+    ~Menu() override;
+    /// Stacks the items top to bottom in child order, centred on the menu's origin, `padding`
+    /// units apart (default 5; negative overlaps). Scaled sizes count.
     void alignItemsVertically();
     void alignItemsVerticallyWithPadding(float padding);
+    /// Lines the items up left to right, centred on the menu's origin.
     void alignItemsHorizontally();
     void alignItemsHorizontallyWithPadding(float padding);
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
 
+    void onEnter() override;
+    void onExit() override;
+
+    static constexpr float DEFAULT_PADDING = 5;
+
 private:
+    MenuItem* itemAt(const Touch* touch) const;
+    bool onTouchBegan(Touch* touch);
+    void onTouchMoved(Touch* touch);
+    void onTouchEnded(Touch* touch);
+    void onTouchCancelled();
+
     bool enabled_ = true;
+    RefPtr<TouchListener> listener_;
+    RefPtr<MenuItem> pressed_;
 };
 
 } // namespace pk

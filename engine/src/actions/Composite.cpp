@@ -1,0 +1,322 @@
+#include <pk/actions/Composite.h>
+#include <pk/base/Log.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace pk {
+namespace {
+
+// Parts come back from clone()/reverse() as Action*; a composite only takes finite ones.
+template <class T>
+T* as(Action* action) {
+    return dynamic_cast<T*>(action);
+}
+
+// Copies (or reverses) every part; empty when one of them cannot be.
+template <class Make>
+std::vector<FiniteTimeAction*> mapParts(const std::vector<FiniteTimeAction*>& parts, Make make) {
+    std::vector<FiniteTimeAction*> out;
+    for (FiniteTimeAction* part : parts) {
+        auto* made = as<FiniteTimeAction>(make(part));
+        if (!made) return {};
+        out.push_back(made);
+    }
+    return out;
+}
+
+bool anyNull(const std::vector<FiniteTimeAction*>& parts) {
+    return std::find(parts.begin(), parts.end(), nullptr) != parts.end();
+}
+
+void releaseParts(std::vector<FiniteTimeAction*>& parts) {
+    for (FiniteTimeAction* part : parts) part->release();
+    parts.clear();
+}
+
+} // namespace
+
+// ── CompositeAction ─────────────────────────────────────────────────────────────────────────
+
+void CompositeAction::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    done_ = false;
+    overshoot_ = 0;
+    position_ = 0;
+}
+
+void CompositeAction::step(float dt) {
+    advanceClock(dt);
+    dt = std::max(0.0f, dt);
+    position_ += dt;
+    if (!done_) advance(dt);
+}
+
+void CompositeAction::update(float t) {
+    if (done_ || !target_) return;
+    if (t >= 1) {
+        // The end must be the end even when the parts' durations add up to a hair more than
+        // ours after rounding: run them all out.
+        advance(std::numeric_limits<double>::infinity());
+        return;
+    }
+    double to = static_cast<double>(t) * getDuration();
+    if (to <= position_) return;
+    double delta = to - position_;
+    position_ = to;
+    advance(delta);
+}
+
+bool CompositeAction::stepPart(FiniteTimeAction* part, double dt) {
+    const unsigned run = runId_;
+    part->step(static_cast<float>(dt));
+    return runId_ == run;
+}
+
+// ── Sequence ────────────────────────────────────────────────────────────────────────────────
+
+Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return create(std::vector<FiniteTimeAction*>(actions));
+}
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    return createObject<Sequence>(actions);
+}
+
+bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
+    if (actions.size() < 2 || anyNull(actions)) {
+        PK_ASSERT(false, "Sequence needs at least two actions, none null; run a single action directly");
+        return false;
+    }
+    actions_ = actions;
+    for (FiniteTimeAction* part : actions_) part->retain();
+    float total = 0;
+    for (FiniteTimeAction* part : actions_) total += part->getDuration();
+    return initWithDuration(total);
+}
+
+Sequence::~Sequence() { releaseParts(actions_); }
+
+Sequence* Sequence::clone() const {
+    auto parts = mapParts(actions_, [](FiniteTimeAction* p) { return p->clone(); });
+    return parts.empty() ? nullptr : create(parts);
+}
+
+Sequence* Sequence::reverse() const {
+    auto parts = mapParts(actions_, [](FiniteTimeAction* p) { return p->reverse(); });
+    std::reverse(parts.begin(), parts.end());
+    return parts.empty() ? nullptr : create(parts);
+}
+
+void Sequence::startWithTarget(Node* target) {
+    CompositeAction::startWithTarget(target);
+    current_ = 0;
+    actions_.front()->startWithTarget(target);
+}
+
+void Sequence::stop() {
+    if (target_ && !done_) actions_[current_]->stop();
+    CompositeAction::stop();
+}
+
+void Sequence::advance(double dt) {
+    while (!done_) {
+        FiniteTimeAction* part = actions_[current_];
+        if (!stepPart(part, dt) || !part->isDone()) return;
+        dt = part->getOvershoot();
+        part->stop();
+        if (++current_ == actions_.size()) {
+            done_ = true;
+            overshoot_ = dt;
+            return;
+        }
+        actions_[current_]->startWithTarget(target_);
+    }
+}
+
+// ── Spawn ───────────────────────────────────────────────────────────────────────────────────
+
+Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return create(std::vector<FiniteTimeAction*>(actions));
+}
+
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    return createObject<Spawn>(actions);
+}
+
+bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
+    if (anyNull(actions)) {
+        PK_ASSERT(false, "Spawn got a null action");
+        return false;
+    }
+    actions_ = actions;
+    for (FiniteTimeAction* part : actions_) part->retain();
+    float longest = 0;
+    for (FiniteTimeAction* part : actions_) longest = std::max(longest, part->getDuration());
+    return initWithDuration(longest);
+}
+
+Spawn::~Spawn() { releaseParts(actions_); }
+
+Spawn* Spawn::clone() const {
+    auto parts = mapParts(actions_, [](FiniteTimeAction* p) { return p->clone(); });
+    return parts.size() == actions_.size() ? create(parts) : nullptr;
+}
+
+Spawn* Spawn::reverse() const {
+    auto parts = mapParts(actions_, [](FiniteTimeAction* p) { return p->reverse(); });
+    return parts.size() == actions_.size() ? create(parts) : nullptr;
+}
+
+void Spawn::startWithTarget(Node* target) {
+    CompositeAction::startWithTarget(target);
+    finished_.assign(actions_.size(), false);
+    for (FiniteTimeAction* part : actions_) part->startWithTarget(target);
+}
+
+void Spawn::stop() {
+    if (target_) {
+        for (size_t i = 0; i < actions_.size(); ++i) {
+            if (!finished_[i]) actions_[i]->stop();
+        }
+    }
+    CompositeAction::stop();
+}
+
+void Spawn::advance(double dt) {
+    // The part that ends last decides what is left over: the smallest overshoot of this step.
+    double left = dt;
+    bool all = true;
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        if (finished_[i]) continue;
+        FiniteTimeAction* part = actions_[i];
+        if (!stepPart(part, dt)) return;
+        if (part->isDone()) {
+            finished_[i] = true;
+            left = std::min(left, part->getOvershoot());
+            part->stop();
+        } else {
+            all = false;
+        }
+    }
+    if (all) {
+        done_ = true;
+        overshoot_ = left;
+    }
+}
+
+// ── Repeat ──────────────────────────────────────────────────────────────────────────────────
+
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
+    return createObject<Repeat>(action, times);
+}
+
+bool Repeat::init(FiniteTimeAction* action, unsigned times) {
+    if (!action) {
+        PK_ASSERT(false, "Repeat needs an action");
+        return false;
+    }
+    action->retain();
+    inner_ = action;
+    times_ = times;
+    return initWithDuration(action->getDuration() * static_cast<float>(times));
+}
+
+Repeat::~Repeat() {
+    if (inner_) inner_->release();
+}
+
+Repeat* Repeat::clone() const {
+    auto* copy = as<FiniteTimeAction>(inner_->clone());
+    return copy ? create(copy, times_) : nullptr;
+}
+
+Repeat* Repeat::reverse() const {
+    auto* back = as<FiniteTimeAction>(inner_->reverse());
+    return back ? create(back, times_) : nullptr;
+}
+
+void Repeat::startWithTarget(Node* target) {
+    CompositeAction::startWithTarget(target);
+    count_ = 0;
+    if (times_ > 0) inner_->startWithTarget(target);
+}
+
+void Repeat::stop() {
+    if (target_ && !done_ && times_ > 0) inner_->stop();
+    CompositeAction::stop();
+}
+
+void Repeat::advance(double dt) {
+    if (times_ == 0) {
+        done_ = true;
+        overshoot_ = dt;
+        return;
+    }
+    while (!done_) {
+        if (!stepPart(inner_, dt) || !inner_->isDone()) return;
+        dt = inner_->getOvershoot();
+        inner_->stop();
+        if (++count_ == times_) {
+            done_ = true;
+            overshoot_ = dt;
+            return;
+        }
+        inner_->startWithTarget(target_);
+    }
+}
+
+// ── RepeatForever ───────────────────────────────────────────────────────────────────────────
+
+RepeatForever* RepeatForever::create(IntervalAction* action) {
+    return createObject<RepeatForever>(action);
+}
+
+bool RepeatForever::init(IntervalAction* action) {
+    if (!action) {
+        PK_ASSERT(false, "RepeatForever needs an action");
+        return false;
+    }
+    action->retain();
+    inner_ = action;
+    return true;
+}
+
+RepeatForever::~RepeatForever() {
+    if (inner_) inner_->release();
+}
+
+RepeatForever* RepeatForever::clone() const {
+    auto* copy = as<IntervalAction>(inner_->clone());
+    return copy ? create(copy) : nullptr;
+}
+
+RepeatForever* RepeatForever::reverse() const {
+    auto* back = as<IntervalAction>(inner_->reverse());
+    return back ? create(back) : nullptr;
+}
+
+void RepeatForever::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    inner_->startWithTarget(target);
+}
+
+void RepeatForever::stop() {
+    if (target_) inner_->stop();
+    Action::stop();
+}
+
+void RepeatForever::step(float dt) {
+    const unsigned run = runId_;
+    inner_->step(dt);
+    while (runId_ == run && inner_->isDone()) {
+        double left = inner_->getOvershoot();
+        inner_->stop();
+        inner_->startWithTarget(target_);
+        // A body too short to measure would spin here forever: it waits for the next frame.
+        if (left <= 0 || inner_->getDuration() <= FiniteTimeAction::END_TOLERANCE) return;
+        inner_->step(static_cast<float>(left));
+    }
+}
+
+} // namespace pk
