@@ -13,6 +13,7 @@ class Application {
 public:
     Application();
     virtual ~Application();
+    /// The game's application object: the one alive now (a program has one), or null.
     static Application* getInstance();
 
     /// Called before the window exists; set the attributes wanted.
@@ -22,6 +23,7 @@ public:
     virtual void enterBackground() = 0;
     virtual void enterForeground() = 0;
 
+    /// What the window should be created with; kept for the backend that creates it.
     static void setSurfaceAttributes(const SurfaceAttributes& attributes);
     static SurfaceAttributes getSurfaceAttributes();
 };
