@@ -1,0 +1,43 @@
+#include "Services/AdmobHelper.h"
+
+#include "Services/JavaCalls.h"
+#include "Services/ServiceSettings.h"
+
+#include <pk/base/Log.h>
+
+namespace {
+
+constexpr const char* AdmobHelperClass = "com/googleplay/services/AdmobHelper";
+
+} // namespace
+
+AdmobHelper* AdmobHelper::getInstance() {
+    static AdmobHelper* instance = new AdmobHelper();
+    return instance;
+}
+
+AdmobListener* AdmobHelper::getListener() { return listener_.load(); }
+
+void AdmobHelper::setListener(AdmobListener* listener) { listener_.store(listener); }
+
+void AdmobHelper::loadBannerAd(const std::string& unitId) {
+    JavaCalls::jniCommonVoidCall("LoadBannerAd", AdmobHelperClass, unitId.c_str());
+}
+
+void AdmobHelper::loadInterstitialAd(const std::string& unitId) {
+    JavaCalls::jniCommonVoidCall("LoadInterstitialAd", AdmobHelperClass, unitId.c_str());
+}
+
+void AdmobHelper::showBanner(bool visible) {
+    pk::log("%sAdmobHelper showBanner visible %d", ServiceSettings::AdsLogPrefix, visible ? 1 : 0);
+    JavaCalls::jniCommonVoidCall("ShowBanner", AdmobHelperClass, visible);
+}
+
+void AdmobHelper::showInterstitial() {
+    pk::log("%sAdmobHelper showInterstitial", ServiceSettings::AdsLogPrefix);
+    JavaCalls::jniCommonVoidCall("ShowInterstitial", AdmobHelperClass);
+}
+
+void AdmobHelper::showRewardAd() { JavaCalls::jniCommonVoidCall("ShowRewardVideo", AdmobHelperClass); }
+
+bool AdmobHelper::isRewardLoaded() { return JavaCalls::jniCommonBoolCall("IsRewardLoaded", AdmobHelperClass); }

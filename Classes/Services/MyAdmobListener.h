@@ -1,0 +1,24 @@
+#pragma once
+// The game's ad listener: logs every ad event and shows a rewarded video as soon as Java reports
+// one loaded.
+
+#include "Services/AdmobListener.h"
+
+class MyAdmobListener : public AdmobListener {
+public:
+    void onRewarded() override;
+    void onRewardedVideoAdClosed() override;
+    void onRewardedVideoAdFailedToLoad() override;
+    void onRewardedVideoAdLoaded() override;
+    void onRewardedVideoAdOpened() override;
+    void onRewardedVideoStarted() override;
+    void onRewardedVideoAdLeftApplication() override;
+
+    void onAdClosed(std::string text) override;
+    void onAdFailedToLoad(std::string text) override;
+    void onAdLeftApplication(std::string text) override;
+    void onAdOpened(std::string text) override;
+    void onAdLoaded(std::string text) override;
+    void onAdClicked(std::string text) override;
+    void onAdImpression(std::string text) override;
+};
