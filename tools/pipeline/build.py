@@ -1,0 +1,110 @@
+"""Regenerates every file in Resources/ from the sources in art/. Same sources, same bytes."""
+
+import os
+import sys
+from concurrent.futures import ThreadPoolExecutor
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path[:0] = [os.path.join(ROOT, "art"), os.path.join(ROOT, "art", "gfx"), os.path.join(ROOT, "art", "sound")]
+
+import animations  # noqa: E402
+import backgrounds  # noqa: E402
+import blocks  # noqa: E402
+import buttons  # noqa: E402
+import effects  # noqa: E402
+import fonts  # noqa: E402
+import lettering  # noqa: E402
+import panels  # noqa: E402
+import particles  # noqa: E402
+
+import bmfont  # noqa: E402
+from pack import pack_sheet, sheet_plist, flat_plist  # noqa: E402
+from render import render, save_png, save_jpeg  # noqa: E402
+
+RES = os.path.join(ROOT, "Resources")
+HD = os.path.join(RES, "hd")
+
+SHEETS = {
+    "board_edge": (blocks.edges, 512),
+    "plonkit_plus_0": (lambda: blocks.pictures() + panels.pictures(), 1024),
+    "plonkit_plus_1": (buttons.pictures, 1024),
+    "plonkit_plus_2": (lettering.pictures, 1024),
+    "eff_thunder": (effects.thunder_frames, 1024),
+    "eff_fever": (effects.fever_frames, 1024),
+}
+
+
+def render_all(pictures):
+    with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        return dict(zip((p.name for p in pictures), pool.map(render, pictures)))
+
+
+def write_text(path, content):
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(content)
+
+
+def build_sheets():
+    for sheet_name, (pictures, width) in SHEETS.items():
+        images = render_all(pictures())
+        sheet, frames = pack_sheet(images, width)
+        save_png(sheet, os.path.join(HD, sheet_name + ".png"))
+        write_text(os.path.join(HD, sheet_name + ".plist"), sheet_plist(frames, sheet_name + ".png", sheet.size))
+        if sheet_name == "plonkit_plus_0":
+            # the block pictures are also loadable as image files of the same names
+            for name, image in images.items():
+                if name.startswith("block_"):
+                    save_png(image, os.path.join(HD, name))
+
+
+def build_images():
+    for name, image in render_all(backgrounds.pictures()).items():
+        save_jpeg(image, os.path.join(HD, name))
+    for name, image in render_all(effects.particle_textures()).items():
+        save_png(image, os.path.join(HD, name))
+
+
+def build_particles():
+    for name, values in particles.PARTICLES.items():
+        write_text(os.path.join(HD, name), flat_plist(values))
+
+
+def build_animations():
+    for name, spec in animations.ANIMATIONS.items():
+        write_text(os.path.join(HD, name), animations.xml(spec))
+
+
+def build_fonts():
+    folder = os.path.join(RES, "fonts")
+    os.makedirs(folder, exist_ok=True)
+    for spec in fonts.FONTS:
+        text, page = bmfont.build(spec, spec.file + ".png")
+        write_text(os.path.join(folder, spec.file + ".fnt"), text)
+        save_png(page, os.path.join(folder, spec.file + ".png"))
+
+
+def build_sounds():
+    import audio
+    import sfx
+    import music
+    folder = os.path.join(RES, "sounds")
+    os.makedirs(folder, exist_ok=True)
+    for name, make in list(sfx.EFFECTS.items()) + list(music.TRACKS.items()):
+        audio.write(make(), os.path.join(folder, name))
+
+
+STEPS = {"sheets": build_sheets, "images": build_images, "particles": build_particles,
+         "animations": build_animations, "fonts": build_fonts, "sounds": build_sounds}
+
+
+def main(argv):
+    os.makedirs(HD, exist_ok=True)
+    for step in argv or list(STEPS):
+        if step not in STEPS:
+            sys.exit(f"build-resources: unknown step '{step}' (steps: {', '.join(STEPS)})")
+        print(f"build-resources: {step}", flush=True)
+        STEPS[step]()
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
