@@ -195,6 +195,7 @@ void Node::enterTree() {
     if (running_) return;
     RefPtr<Node> keep(this);
     onEnter();
+    sortChildrenIfNeeded();
     std::vector<RefPtr<Node>> snapshot(children_.begin(), children_.end());
     for (Node* child : snapshot) {
         // An enter handler may have removed this node or the child again, or entered it already.
@@ -208,6 +209,7 @@ void Node::exitTree() {
     if (!running_ || exiting_) return;
     RefPtr<Node> keep(this);
     exiting_ = true;
+    sortChildrenIfNeeded();
     std::vector<RefPtr<Node>> snapshot(children_.begin(), children_.end());
     for (Node* child : snapshot) {
         if (child->parent_ == this && child->running_) child->exitTree();

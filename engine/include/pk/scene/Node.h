@@ -176,7 +176,8 @@ private:
     friend class Director;
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, bool cleanup);
-    /// Enters this node, then its subtree; exits the subtree, then this node.
+    /// Enters this node, then its children in drawing order; exits the children (in drawing
+    /// order), then this node.
     void enterTree();
     void exitTree();
     bool hasAction(const Action* action) const;
