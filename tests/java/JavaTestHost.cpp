@@ -49,6 +49,9 @@ JavaTestHost::JavaTestHost() {
         {classPath.data(), nullptr},
         {libraryPath.data(), nullptr},
         {const_cast<char*>("-Xcheck:jni"), nullptr},
+        // Many test processes run at once: keep each VM small.
+        {const_cast<char*>("-Xmx64m"), nullptr},
+        {const_cast<char*>("-XX:+UseSerialGC"), nullptr},
         {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(captureVmOutput)},
     };
     JavaVMInitArgs args{JNI_VERSION_1_8, static_cast<jint>(std::size(options)), options, JNI_FALSE};
