@@ -58,12 +58,12 @@ Texture* TextureCache::addImage(const std::string& name, std::string* problem) {
     if (Texture* cached = path.empty() ? nullptr : getTextureForKey(path)) return cached;
     auto bytes = path.empty() ? std::nullopt : FileUtils::getInstance()->getDataFromFile(path);
     if (!bytes) {
-        *problem = "image not found";
+        if (problem) *problem = "image not found";
         return nullptr;
     }
     ImageHeader header = readImageHeader(*bytes);
     if (header.status != ImageHeader::Ok) {
-        *problem = describe(header);
+        if (problem) *problem = describe(header);
         return nullptr;
     }
     Texture* texture = Texture::createFromFile(path, header.size);

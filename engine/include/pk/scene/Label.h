@@ -5,7 +5,9 @@
 
 #include <pk/scene/Node.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pk {
 
@@ -34,20 +36,35 @@ public:
     /// Extra distance between lines, in font units.
     void setLineSpacing(float spacing);
     float getLineSpacing() const { return lineSpacing_; }
+    /// A box to align the text in (0 = fit the text on that axis); the content size is the
+    /// larger of the box and the laid-out text.
+    void setDimensions(float width, float height);
     const BitmapFont* getFont() const { return font_; }
+    /// Glyphs with a quad to draw (spaces and missing glyphs have none).
+    size_t getVisibleGlyphCount() const { return glyphs_.size(); }
 
     void draw(DrawList& list, const Transform& nodeToWorld, uint8_t opacity, Color3B color) override;
 
 private:
+    struct PlacedGlyph {
+        Rect local;  ///< node space, y up
+        Rect source; ///< page pixels
+        int page = 0;
+    };
+    struct Line {
+        std::vector<uint32_t> codePoints;
+        float advance = 0;
+    };
     void layout();
+    std::vector<Line> breakLines() const;
     const BitmapFont* font_ = nullptr;
     std::string text_;
     TextHAlignment hAlign_ = TextHAlignment::Left;
     TextVAlignment vAlign_ = TextVAlignment::Top;
     float maxLineWidth_ = 0;
     float lineSpacing_ = 0;
-    struct Glyph;
-    std::vector<Glyph>* glyphs_ = nullptr;
+    Size dimensions_;
+    std::vector<PlacedGlyph> glyphs_;
 };
 
 } // namespace pk

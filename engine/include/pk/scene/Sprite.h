@@ -27,12 +27,15 @@ public:
     bool initWithFile(const std::string& imageFile);
     bool initWithSpriteFrame(SpriteFrame* frame);
 
+    /// Shows the frame (retained) and takes its original size as the content size.
     void setSpriteFrame(SpriteFrame* frame);
     SpriteFrame* getSpriteFrame() const { return frame_; }
     Texture* getTexture() const;
-    /// The rectangle of the texture shown, in texture pixels; also sets the content size.
+    /// The rectangle of the texture shown, in texture pixels; also sets the content size (and
+    /// drops a frame's trimming offset).
     void setTextureRect(const Rect& rect);
     const Rect& getTextureRect() const { return textureRect_; }
+    /// Flips mirror the picture inside the content size, trimming offset included.
     void setFlippedX(bool flipped) { flipX_ = flipped; }
     void setFlippedY(bool flipped) { flipY_ = flipped; }
     bool isFlippedX() const { return flipX_; }
@@ -42,8 +45,12 @@ public:
     void draw(DrawList& list, const Transform& nodeToWorld, uint8_t opacity, Color3B color) override;
 
 private:
+    template <class Init>
+    static Sprite* make(Init init);
     SpriteFrame* frame_ = nullptr;
     Rect textureRect_;
+    bool rotated_ = false;
+    Vec2 offset_;
     bool flipX_ = false, flipY_ = false;
     BlendMode blend_ = BlendMode::Alpha;
 };
