@@ -24,6 +24,11 @@ from render import render, save_png, save_jpeg  # noqa: E402
 RES = os.path.join(ROOT, "Resources")
 HD = os.path.join(RES, "hd")
 
+
+def set_output(folder):
+    global RES, HD
+    RES, HD = folder, os.path.join(folder, "hd")
+
 SHEETS = {
     "board_edge": (blocks.edges, 512),
     "plonkit_plus_0": (lambda: blocks.pictures() + panels.pictures(), 1024),
@@ -98,6 +103,9 @@ STEPS = {"sheets": build_sheets, "images": build_images, "particles": build_part
 
 
 def main(argv):
+    if argv[:1] == ["--out"] and len(argv) > 1:
+        set_output(os.path.abspath(argv[1]))
+        argv = argv[2:]
     os.makedirs(HD, exist_ok=True)
     for step in argv or list(STEPS):
         if step not in STEPS:
