@@ -1,7 +1,8 @@
 #pragma once
 // Particle systems loaded from particle-designer property lists: gravity and radius emitter
 // modes, texture by file name or embedded (base64, often gzip'd) image data. A finite system
-// (duration ≥ 0) removes itself from its parent once its last particle has died.
+// (duration ≥ 0) stops emitting after its duration and removes itself from its parent once its
+// last particle has died. Chance comes from the shared random engine, so seeded runs repeat.
 
 #include <pk/render/DrawList.h>
 #include <pk/scene/Node.h>
@@ -16,29 +17,32 @@ class Texture;
 
 class ParticleSystem : public Node {
 public:
-    /// Null (and a log line naming the file) when the file is missing or malformed.
+    /// Null (and a log line naming the file) when the file is missing or malformed. The node
+    /// starts at the file's source position; particles move with the node.
     static ParticleSystem* create(const std::string& plistFile);
     static ParticleSystem* create(std::shared_ptr<const ParticleConfig> config);
     bool init(std::shared_ptr<const ParticleConfig> config);
     ~ParticleSystem() override;
 
+    /// Emits, then ages and moves every particle. May remove the system from its parent.
     void update(float dt) override;
-    void onEnter() override;
     void draw(DrawList& list, const Transform& nodeToWorld, uint8_t opacity, Color3B color) override;
 
+    /// Stops emitting; living particles play out.
     void stopSystem();
+    /// Clears all particles and starts emitting from the beginning.
     void resetSystem();
     bool isActive() const { return active_; }
     size_t getParticleCount() const;
     void setAutoRemoveOnFinish(bool on) { autoRemove_ = on; }
     const ParticleConfig& getConfig() const { return *config_; }
-    Texture* getTexture() const { return texture_; }
+    Texture* getTexture() const;
 
 private:
     struct State;
+    void emit();
     std::shared_ptr<const ParticleConfig> config_;
     std::unique_ptr<State> state_;
-    Texture* texture_ = nullptr;
     bool active_ = true;
     bool autoRemove_ = true;
 };
