@@ -1,0 +1,43 @@
+#pragma once
+// Draws a frame's draw list through an SDL_Renderer with SDL_RenderGeometry. Runs of quads that
+// share a texture and a blend mode go out as one call; vertex buffers are reused across frames.
+// Textures are decoded (SDL2_image: PNG, JPEG, TIFF) and uploaded once, on first use.
+
+#include <pk/sdl/Viewport.h>
+
+#include <pk/base/Ref.h>
+#include <pk/render/DrawList.h>
+
+#include <SDL.h>
+
+#include <vector>
+
+namespace pk {
+
+class DrawListRenderer {
+public:
+    /// The renderer is not owned and must outlive this object. One DrawListRenderer at a time
+    /// keeps its textures in `Texture::backendHandle`; destroying it frees them and clears the handles.
+    explicit DrawListRenderer(SDL_Renderer* renderer);
+    ~DrawListRenderer();
+    DrawListRenderer(const DrawListRenderer&) = delete;
+    DrawListRenderer& operator=(const DrawListRenderer&) = delete;
+
+    /// Draws onto the current render target; the caller clears and presents.
+    void draw(const DrawList& list, const FrameMapping& mapping);
+    /// Number of SDL_RenderGeometry calls made by the last draw (batching shows here).
+    int lastBatchCount() const { return batches_; }
+
+private:
+    struct Upload;
+    SDL_Texture* textureFor(const Texture* texture);
+    void flush(SDL_Texture* texture, BlendMode blend);
+
+    SDL_Renderer* renderer_;
+    std::vector<RefPtr<Texture>> uploaded_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    int batches_ = 0;
+};
+
+} // namespace pk

@@ -1,0 +1,41 @@
+#include <pk/sdl/SdlKeys.h>
+
+#include <algorithm>
+#include <iterator>
+
+namespace pk {
+
+namespace {
+
+struct KeyPair {
+    SDL_Keycode sdl;
+    KeyCode key;
+};
+
+constexpr KeyPair kKeys[] = {
+    {SDLK_LEFT, KeyCode::LeftArrow},   {SDLK_RIGHT, KeyCode::RightArrow}, {SDLK_UP, KeyCode::UpArrow},
+    {SDLK_DOWN, KeyCode::DownArrow},   {SDLK_SPACE, KeyCode::Space},      {SDLK_BACKSPACE, KeyCode::Backspace},
+    {SDLK_ESCAPE, KeyCode::Escape},    {SDLK_AC_BACK, KeyCode::Back},     {SDLK_p, KeyCode::P},
+    {SDLK_0, KeyCode::Key0},           {SDLK_1, KeyCode::Key1},           {SDLK_2, KeyCode::Key2},
+    {SDLK_3, KeyCode::Key3},           {SDLK_4, KeyCode::Key4},           {SDLK_5, KeyCode::Key5},
+    {SDLK_6, KeyCode::Key6},           {SDLK_7, KeyCode::Key7},           {SDLK_8, KeyCode::Key8},
+    {SDLK_9, KeyCode::Key9},           {SDLK_KP_0, KeyCode::Key0},        {SDLK_KP_1, KeyCode::Key1},
+    {SDLK_KP_2, KeyCode::Key2},        {SDLK_KP_3, KeyCode::Key3},        {SDLK_KP_4, KeyCode::Key4},
+    {SDLK_KP_5, KeyCode::Key5},        {SDLK_KP_6, KeyCode::Key6},        {SDLK_KP_7, KeyCode::Key7},
+    {SDLK_KP_8, KeyCode::Key8},        {SDLK_KP_9, KeyCode::Key9},
+};
+
+constexpr KeyCode kRepeating[] = {KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::DownArrow};
+
+} // namespace
+
+KeyCode keyCodeFromSdl(SDL_Keycode key) {
+    const auto* found = std::find_if(std::begin(kKeys), std::end(kKeys), [key](const KeyPair& p) { return p.sdl == key; });
+    return found == std::end(kKeys) ? KeyCode::None : found->key;
+}
+
+bool keyRepeatsWhenHeld(KeyCode key) {
+    return std::find(std::begin(kRepeating), std::end(kRepeating), key) != std::end(kRepeating);
+}
+
+} // namespace pk

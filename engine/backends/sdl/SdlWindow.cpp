@@ -1,0 +1,243 @@
+#include <pk/sdl/SdlWindow.h>
+
+#include <pk/sdl/Screenshot.h>
+#include <pk/sdl/SdlKeys.h>
+
+#include <pk/app/Application.h>
+#include <pk/base/Log.h>
+#include <pk/events/EventDispatcher.h>
+#include <pk/sched/Director.h>
+
+#include <ctime>
+
+namespace pk {
+
+namespace {
+
+constexpr Uint32 kVideo = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+void requestSurfaceAttributes() {
+    const SurfaceAttributes wanted = Application::getSurfaceAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, wanted.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, wanted.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, wanted.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, wanted.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, wanted.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, wanted.stencil);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, wanted.multisamples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, wanted.multisamples);
+}
+
+// Accelerated with vsync where there is a GPU; the software renderer keeps a plain X server working.
+SDL_Renderer* createRenderer(SDL_Window* window) {
+    const Uint32 tries[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE,
+                            SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE};
+    for (Uint32 flags : tries) {
+        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) return renderer;
+    }
+    return nullptr;
+}
+
+std::string timestampedScreenshotName() {
+    std::time_t now = std::time(nullptr);
+    char name[64];
+    std::strftime(name, sizeof name, "plonkit-%Y%m%d-%H%M%S.png", std::localtime(&now));
+    return name;
+}
+
+void notify(const std::function<void(const WindowInput&)>& observer, const WindowInput& input) {
+    if (observer) observer(input);
+}
+
+EventDispatcher& dispatcher() { return *Director::getInstance()->getEventDispatcher(); }
+
+} // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string& error) {
+    if (SDL_InitSubSystem(kVideo) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> self(new SdlWindow());
+    requestSurfaceAttributes();
+    self->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                     options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    self->renderer_ = self->window_ ? createRenderer(self->window_) : nullptr;
+    int width = 0, height = 0;
+    if (self->renderer_) SDL_GetRendererOutputSize(self->renderer_, &width, &height);
+    self->target_ = self->renderer_ ? SDL_CreateTexture(self->renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height)
+                                    : nullptr;
+    if (!self->target_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(self->target_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(self->target_, SDL_ScaleModeLinear);
+    self->frame_ = Size(static_cast<float>(width), static_cast<float>(height));
+    self->drawer_ = std::make_unique<DrawListRenderer>(self->renderer_);
+    return self;
+}
+
+SdlWindow::~SdlWindow() {
+    drawer_.reset();
+    if (target_) SDL_DestroyTexture(target_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(kVideo);
+}
+
+bool SdlWindow::pollEvents(Application& app, const std::function<void(const WindowInput&)>& observer) {
+    SDL_Event event;
+    while (!closed_ && SDL_PollEvent(&event)) handle(event, app, observer);
+    return !closed_;
+}
+
+void SdlWindow::handle(const SDL_Event& event, Application& app, const std::function<void(const WindowInput&)>& observer) {
+    switch (event.type) {
+    case SDL_QUIT:
+        // Closing is leaving for good: save as a phone would when the game goes away.
+        goBackground(app, observer);
+        closed_ = true;
+        break;
+    case SDL_APP_WILLENTERBACKGROUND: goBackground(app, observer); break;
+    case SDL_APP_DIDENTERFOREGROUND: goForeground(app, observer); break;
+    case SDL_WINDOWEVENT: handleWindowEvent(event.window, app, observer); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: handleKey(event.key, observer); break;
+    default: handlePointer(event, observer); break;
+    }
+}
+
+void SdlWindow::handleWindowEvent(const SDL_WindowEvent& event, Application& app,
+                                  const std::function<void(const WindowInput&)>& observer) {
+    if (event.event == SDL_WINDOWEVENT_MINIMIZED) goBackground(app, observer);
+    if (event.event == SDL_WINDOWEVENT_RESTORED) goForeground(app, observer);
+}
+
+void SdlWindow::handleKey(const SDL_KeyboardEvent& event, const std::function<void(const WindowInput&)>& observer) {
+    if (event.keysym.sym == SDLK_F12) {
+        if (event.type != SDL_KEYDOWN || event.repeat) return;
+        const std::string name = timestampedScreenshotName();
+        if (saveScreenshot(name)) log("screenshot: saved %s", name.c_str());
+        return;
+    }
+    const KeyCode key = keyCodeFromSdl(event.keysym.sym);
+    if (key == KeyCode::None || background_) return;
+    if (event.type == SDL_KEYUP) {
+        dispatcher().keyReleased(key);
+        return;
+    }
+    if (event.repeat && !keyRepeatsWhenHeld(key)) return;
+    dispatcher().keyPressed(key);
+    notify(observer, {WindowInput::KeyPressed, {}, key});
+}
+
+void SdlWindow::handlePointer(const SDL_Event& event, const std::function<void(const WindowInput&)>& observer) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        // Touch screens also send mouse events; the finger events already carry those touches.
+        if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID || pointer_ != Pointer::None) return;
+        pointer_ = Pointer::Mouse;
+        touch(WindowInput::TouchBegan, Vec2(float(event.button.x), float(event.button.y)), observer);
+        break;
+    case SDL_MOUSEMOTION:
+        if (pointer_ != Pointer::Mouse || event.motion.which == SDL_TOUCH_MOUSEID) return;
+        touch(WindowInput::TouchMoved, Vec2(float(event.motion.x), float(event.motion.y)), observer);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (pointer_ != Pointer::Mouse || event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) return;
+        pointer_ = Pointer::None;
+        touch(WindowInput::TouchEnded, Vec2(float(event.button.x), float(event.button.y)), observer);
+        break;
+    case SDL_FINGERDOWN:
+        if (pointer_ != Pointer::None) return;
+        pointer_ = Pointer::Finger;
+        finger_ = event.tfinger.fingerId;
+        touch(WindowInput::TouchBegan, Vec2(event.tfinger.x * width, event.tfinger.y * height), observer);
+        break;
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        if (pointer_ != Pointer::Finger || event.tfinger.fingerId != finger_) return;
+        const bool up = event.type == SDL_FINGERUP;
+        if (up) pointer_ = Pointer::None;
+        touch(up ? WindowInput::TouchEnded : WindowInput::TouchMoved, Vec2(event.tfinger.x * width, event.tfinger.y * height),
+              observer);
+        break;
+    }
+    default: break;
+    }
+}
+
+void SdlWindow::touch(WindowInput::Kind kind, Vec2 windowPoint, const std::function<void(const WindowInput&)>& observer) {
+    if (background_) return;
+    const Vec2 at = windowPointToDesign(windowPoint);
+    constexpr int kTouchId = 0;
+    if (kind == WindowInput::TouchBegan) dispatcher().touchBegan(kTouchId, at);
+    if (kind == WindowInput::TouchMoved) dispatcher().touchMoved(kTouchId, at);
+    if (kind == WindowInput::TouchEnded) dispatcher().touchEnded(kTouchId, at);
+    notify(observer, {kind, at});
+}
+
+Vec2 SdlWindow::windowPointToDesign(Vec2 point) const {
+    int windowWidth = 0, windowHeight = 0, outputWidth = 0, outputHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    if (windowWidth <= 0 || windowHeight <= 0) return {};
+    // Mouse positions are in window points; on high-DPI screens the drawable has more pixels.
+    const Vec2 output(point.x * outputWidth / windowWidth, point.y * outputHeight / windowHeight);
+    const Letterbox box = Letterbox::fit(frame_, Size(float(outputWidth), float(outputHeight)));
+    return FrameMapping::fromDirector().toDesign(box.toFrame(output, frame_));
+}
+
+void SdlWindow::goBackground(Application& app, const std::function<void(const WindowInput&)>& observer) {
+    if (background_) return;
+    background_ = true;
+    app.enterBackground();
+    notify(observer, {WindowInput::Background, {}});
+}
+
+void SdlWindow::goForeground(Application& app, const std::function<void(const WindowInput&)>& observer) {
+    if (!background_) return;
+    background_ = false;
+    app.enterForeground();
+    notify(observer, {WindowInput::Foreground, {}});
+}
+
+void SdlWindow::setBackground(Application& app, bool background) {
+    if (background) {
+        goBackground(app, {});
+    } else {
+        goForeground(app, {});
+    }
+}
+
+void SdlWindow::present(const DrawList& list) {
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    drawer_->draw(list, FrameMapping::fromDirector());
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderClear(renderer_);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const Letterbox box = Letterbox::fit(frame_, Size(float(width), float(height)));
+    const SDL_FRect where{box.x, box.y, box.width, box.height};
+    SDL_RenderCopyF(renderer_, target_, nullptr, &where);
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlWindow::saveScreenshot(const std::string& path) {
+    SurfacePtr pixels(SDL_CreateRGBSurfaceWithFormat(0, int(frame_.width), int(frame_.height), 32, SDL_PIXELFORMAT_RGBA32));
+    SDL_SetRenderTarget(renderer_, target_);
+    const bool read = pixels && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) == 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (!read) {
+        log("%s: cannot read the frame for the screenshot: %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    return savePng(pixels.get(), path);
+}
+
+} // namespace pk

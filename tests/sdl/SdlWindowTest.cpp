@@ -1,0 +1,250 @@
+// The desktop window on SDL's offscreen video driver: input reaches design units through the
+// letterbox, keys map to engine codes, and minimising, restoring and closing reach the application.
+
+#include <pk/sdl/Screenshot.h>
+#include <pk/sdl/SdlKeys.h>
+#include <pk/sdl/SdlWindow.h>
+
+#include <pk/app/Application.h>
+#include <pk/sched/Director.h>
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace pk;
+
+class CountingApp : public Application {
+public:
+    bool launch() override { return true; }
+    void enterBackground() override { calls.push_back("background"); }
+    void enterForeground() override { calls.push_back("foreground"); }
+    std::vector<std::string> calls;
+};
+
+// 90 × 160 pixels show the 1136-unit design height: one pixel is 1136/160 = 7.1 units.
+constexpr float kUnitsPerPixel = 1136.0f / 160;
+
+class SdlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        std::string error;
+        window = SdlWindow::open(WindowOptions{90, 160, "test"}, error);
+        ASSERT_TRUE(window) << error;
+        Director* director = Director::getInstance();
+        director->reset();
+        director->setFrameSize(window->frameSize());
+        director->setDesignResolutionSize(640, 1136, ResolutionPolicy::FixedHeight);
+        poll();
+        seen.clear();
+        app.calls.clear();
+    }
+
+    bool poll() {
+        return window->pollEvents(app, [this](const WindowInput& input) { seen.push_back(input); });
+    }
+
+    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+    static SDL_Event mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.which = which;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.x = x;
+            e.button.y = y;
+            e.button.button = button;
+            e.button.which = which;
+        }
+        return e;
+    }
+
+    static SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    }
+
+    static SDL_Event key(Uint32 type, SDL_Keycode sym, bool repeat = false) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.repeat = repeat ? 1 : 0;
+        return e;
+    }
+
+    static SDL_Event windowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    }
+
+    static SDL_Event plain(Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        return e;
+    }
+
+    void expectTouch(size_t index, WindowInput::Kind kind, Vec2 design) {
+        ASSERT_LT(index, seen.size());
+        EXPECT_EQ(seen[index].kind, kind) << "input " << index;
+        EXPECT_NEAR(seen[index].location.x, design.x, 0.5f) << "input " << index;
+        EXPECT_NEAR(seen[index].location.y, design.y, 0.5f) << "input " << index;
+    }
+
+    CountingApp app;
+    std::unique_ptr<SdlWindow> window;
+    std::vector<WindowInput> seen;
+};
+
+TEST_F(SdlWindowTest, FrameIsTheDrawableAtLaunch) {
+    EXPECT_EQ(window->frameSize(), Size(90, 160));
+}
+
+TEST_F(SdlWindowTest, LeftMouseIsTheTouchInDesignUnitsYUp) {
+    push(mouse(SDL_MOUSEBUTTONDOWN, 45, 160));
+    push(mouse(SDL_MOUSEMOTION, 45, 80));
+    push(mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT));
+    push(mouse(SDL_MOUSEBUTTONUP, 0, 0));
+    push(mouse(SDL_MOUSEMOTION, 20, 20));  // no button held: not a touch
+    EXPECT_TRUE(poll());
+    ASSERT_EQ(seen.size(), 3u);
+    expectTouch(0, WindowInput::TouchBegan, {45 * kUnitsPerPixel, 0});
+    expectTouch(1, WindowInput::TouchMoved, {45 * kUnitsPerPixel, 568});
+    expectTouch(2, WindowInput::TouchEnded, {0, 1136});
+}
+
+TEST_F(SdlWindowTest, ResizedWindowLetterboxesInput) {
+    SDL_SetWindowSize(window->sdlWindow(), 180, 160);
+    // Twice as wide: the frame keeps its shape in the middle, with 45-pixel bars either side.
+    push(mouse(SDL_MOUSEBUTTONDOWN, 90, 80));
+    push(mouse(SDL_MOUSEMOTION, 45, 160));
+    push(mouse(SDL_MOUSEBUTTONUP, 135, 0));
+    EXPECT_TRUE(poll());
+    ASSERT_EQ(seen.size(), 3u);
+    expectTouch(0, WindowInput::TouchBegan, {45 * kUnitsPerPixel, 568});
+    expectTouch(1, WindowInput::TouchMoved, {0, 0});
+    expectTouch(2, WindowInput::TouchEnded, {90 * kUnitsPerPixel, 1136});
+}
+
+TEST_F(SdlWindowTest, OneFingerAtATimeAndNoMouseCopiesOfIt) {
+    push(finger(SDL_FINGERDOWN, 7, 0.5f, 1.0f));
+    push(mouse(SDL_MOUSEBUTTONDOWN, 45, 160, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
+    push(finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f));    // a second finger is ignored
+    push(finger(SDL_FINGERMOTION, 8, 0.2f, 0.2f));
+    push(finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f));
+    push(mouse(SDL_MOUSEBUTTONDOWN, 10, 10));       // the mouse waits for the finger
+    push(finger(SDL_FINGERUP, 8, 0.2f, 0.2f));
+    push(finger(SDL_FINGERUP, 7, 0.0f, 0.0f));
+    EXPECT_TRUE(poll());
+    ASSERT_EQ(seen.size(), 3u);
+    expectTouch(0, WindowInput::TouchBegan, {45 * kUnitsPerPixel, 0});
+    expectTouch(1, WindowInput::TouchMoved, {45 * kUnitsPerPixel, 568});
+    expectTouch(2, WindowInput::TouchEnded, {0, 1136});
+}
+
+TEST_F(SdlWindowTest, KeysBecomeEngineCodesAndOnlyMovesRepeat) {
+    push(key(SDL_KEYDOWN, SDLK_LEFT));
+    push(key(SDL_KEYDOWN, SDLK_LEFT, true));
+    push(key(SDL_KEYUP, SDLK_LEFT));
+    push(key(SDL_KEYDOWN, SDLK_SPACE));
+    push(key(SDL_KEYDOWN, SDLK_SPACE, true));  // holding space must not drop piece after piece
+    push(key(SDL_KEYDOWN, SDLK_q));
+    push(key(SDL_KEYDOWN, SDLK_AC_BACK));
+    EXPECT_TRUE(poll());
+    std::vector<KeyCode> pressed;
+    for (const WindowInput& input : seen) {
+        EXPECT_EQ(input.kind, WindowInput::KeyPressed);
+        pressed.push_back(input.key);
+    }
+    EXPECT_EQ(pressed, (std::vector<KeyCode>{KeyCode::LeftArrow, KeyCode::LeftArrow, KeyCode::Space, KeyCode::Back}));
+}
+
+TEST(SdlKeys, TableCoversTheGamesKeys) {
+    struct Case {
+        SDL_Keycode sdl;
+        KeyCode want;
+    };
+    const Case cases[] = {
+        {SDLK_LEFT, KeyCode::LeftArrow},   {SDLK_RIGHT, KeyCode::RightArrow}, {SDLK_UP, KeyCode::UpArrow},
+        {SDLK_DOWN, KeyCode::DownArrow},   {SDLK_SPACE, KeyCode::Space},      {SDLK_BACKSPACE, KeyCode::Backspace},
+        {SDLK_ESCAPE, KeyCode::Escape},    {SDLK_AC_BACK, KeyCode::Escape},   {SDLK_p, KeyCode::P},
+        {SDLK_0, KeyCode::Key0},           {SDLK_9, KeyCode::Key9},           {SDLK_KP_4, KeyCode::Key4},
+        {SDLK_q, KeyCode::None},           {SDLK_F12, KeyCode::None},         {SDLK_RETURN, KeyCode::None},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keyCodeFromSdl(c.sdl), c.want) << SDL_GetKeyName(c.sdl);
+    EXPECT_EQ(static_cast<int>(keyCodeFromSdl(SDLK_1)), 77) << "the menu's digit shortcuts use 77-80";
+}
+
+TEST_F(SdlWindowTest, MinimiseRestoreAndBackgroundEventsCallTheAppOncePerChange) {
+    push(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    push(plain(SDL_APP_WILLENTERBACKGROUND));
+    push(mouse(SDL_MOUSEBUTTONDOWN, 10, 10));  // nothing to touch while away
+    push(key(SDL_KEYDOWN, SDLK_LEFT));
+    push(windowEvent(SDL_WINDOWEVENT_RESTORED));
+    push(plain(SDL_APP_DIDENTERFOREGROUND));
+    push(plain(SDL_APP_WILLENTERBACKGROUND));
+    push(plain(SDL_APP_DIDENTERFOREGROUND));
+    EXPECT_TRUE(poll());
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground", "background", "foreground"}));
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].kind, WindowInput::Background);
+    EXPECT_EQ(seen[1].kind, WindowInput::Foreground);
+    EXPECT_FALSE(window->isInBackground());
+}
+
+TEST_F(SdlWindowTest, ClosingGoesToTheBackgroundFirstAndEndsPolling) {
+    push(plain(SDL_QUIT));
+    push(key(SDL_KEYDOWN, SDLK_LEFT));
+    EXPECT_FALSE(poll());
+    EXPECT_EQ(app.calls, std::vector<std::string>{"background"});
+    EXPECT_EQ(seen.size(), 1u) << "nothing after the close is handled";
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+TEST_F(SdlWindowTest, ClosingWhileMinimisedDoesNotLeaveTwice) {
+    window->setBackground(app, true);
+    push(plain(SDL_QUIT));
+    EXPECT_FALSE(poll());
+    EXPECT_EQ(app.calls, std::vector<std::string>{"background"});
+}
+
+TEST_F(SdlWindowTest, ScreenshotIsTheFrameAsPresented) {
+    DrawList list;
+    DrawQuad q;
+    q.corners[0] = Vec2(0, 0);
+    q.corners[1] = Vec2(320, 0);
+    q.corners[2] = Vec2(320, 1136);
+    q.corners[3] = Vec2(0, 1136);
+    q.color = {0, 200, 0, 255};
+    list.add(q);
+    window->present(list);
+    const auto path = std::filesystem::temp_directory_path() / "pk_sdl_window_shot.png";
+    ASSERT_TRUE(window->saveScreenshot(path.string()));
+    SurfacePtr back(IMG_Load(path.c_str()));
+    ASSERT_TRUE(back);
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(back.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    ASSERT_EQ(rgba->w, 90);
+    ASSERT_EQ(rgba->h, 160);
+    const auto* pixels = static_cast<const uint8_t*>(rgba->pixels);
+    const uint8_t* left = pixels + 80 * rgba->pitch + 10 * 4;
+    const uint8_t* right = pixels + 80 * rgba->pitch + 80 * 4;
+    EXPECT_NEAR(left[1], 200, 3);
+    EXPECT_NEAR(right[1], 0, 3);
+}
+
+} // namespace
