@@ -88,7 +88,9 @@ bool Director::isInTransition() const {
 }
 
 void Director::swapScene(Scene* next) {
-    if (RefPtr<Scene> old = state_->running) {
+    // The old scene lives until the new one has entered, so nodes may move from one to the other.
+    RefPtr<Scene> old = state_->running;
+    if (old) {
         static_cast<Node*>(old.get())->exitTree();
         old->cleanup();
     }

@@ -1,0 +1,180 @@
+#include "engine/core/CoreFixture.h"
+
+#include <pk/app/Application.h>
+#include <pk/events/EventDispatcher.h>
+#include <pk/events/KeyCode.h>
+#include <pk/headless/HeadlessDriver.h>
+#include <pk/render/DrawList.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using pk::Director;
+using pk::HeadlessDriver;
+using pk::Node;
+using pk::Vec2;
+using pktest::Journal;
+
+class RecordingApp : public pk::Application {
+public:
+    RecordingApp(Journal& journal, bool launches) : journal_(journal), launches_(launches) {}
+    void initSurfaceAttributes() override {
+        journal_.push_back("attributes");
+        pk::SurfaceAttributes attributes;
+        attributes.depth = 16;
+        setSurfaceAttributes(attributes);
+    }
+    bool launch() override {
+        journal_.push_back("launch");
+        Director::getInstance()->runWithScene(pk::Scene::create());
+        return launches_;
+    }
+    void enterBackground() override {
+        journal_.push_back("background");
+        Director::getInstance()->stopAnimation();
+    }
+    void enterForeground() override {
+        journal_.push_back("foreground");
+        Director::getInstance()->startAnimation();
+    }
+
+private:
+    Journal& journal_;
+    bool launches_;
+};
+
+class Headless : public pktest::CoreTest {
+protected:
+    // Journals every touch and key with the number of director frames run before it arrived.
+    void listenOn(Node* node) {
+        auto* events = director()->getEventDispatcher();
+        auto* touches = pk::TouchListener::create();
+        touches->onTouchBegan = [this](pk::Touch* t) { return note("began", t->getLocation()); };
+        touches->onTouchMoved = [this](pk::Touch* t) { note("moved", t->getLocation()); };
+        touches->onTouchEnded = [this](pk::Touch* t) { note("ended", t->getLocation()); };
+        events->addEventListenerWithSceneGraphPriority(touches, node);
+        auto* keys = pk::KeyboardListener::create();
+        keys->onKeyPressed = [this](pk::KeyCode k) { note("key " + std::to_string(static_cast<int>(k)), {}); };
+        events->addEventListenerWithSceneGraphPriority(keys, node);
+    }
+
+    bool note(const std::string& what, Vec2 at) {
+        journal.push_back(what + " " + std::to_string(director()->getTotalFrames()) + " (" +
+                          std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y)) + ")");
+        return true;
+    }
+};
+
+TEST_F(Headless, LaunchAsksForTheSurfaceThenLaunchesTheApp) {
+    for (bool launches : {true, false}) {
+        journal.clear();
+        HeadlessDriver driver;
+        RecordingApp app(journal, launches);
+        EXPECT_EQ(driver.launch(app), launches);
+        EXPECT_EQ(journal, (Journal{"attributes", "launch"}));
+        EXPECT_EQ(pk::Application::getInstance(), &app);
+        EXPECT_EQ(pk::Application::getSurfaceAttributes().depth, 16);
+    }
+    EXPECT_EQ(pk::Application::getInstance(), nullptr);
+}
+
+TEST_F(Headless, StartsACleanSessionWithTheFrameSize) {
+    runScene();
+    HeadlessDriver driver(pk::Size(1080, 2340));
+    EXPECT_EQ(director()->getRunningScene(), nullptr);
+    EXPECT_EQ(director()->getFrameSize(), pk::Size(1080, 2340));
+    EXPECT_EQ(director()->getWinSize(), pk::Size(525, 1136));
+    EXPECT_EQ(driver.now(), 0.0);
+}
+
+TEST_F(Headless, TheClockAdvancesOneSixtiethPerFrame) {
+    HeadlessDriver driver;
+    driver.runFrames(60);
+    EXPECT_NEAR(driver.now(), 1.0, 1e-12);
+    EXPECT_EQ(director()->getTotalFrames(), 60u);
+    EXPECT_NEAR(director()->getTotalTime(), 1.0, 1e-12);
+
+    const struct {
+        double seconds;
+        unsigned long frames;
+    } cases[] = {{0.5, 30}, {0.001, 1}, {1.0 / 60, 1}, {0.26, 16}, {0, 0}, {-1, 0},
+                 {std::numeric_limits<double>::quiet_NaN(), 0}};
+    for (const auto& c : cases) {
+        const unsigned long before = driver.frameCount();
+        driver.runSeconds(c.seconds);
+        EXPECT_EQ(driver.frameCount() - before, c.frames) << c.seconds << " s";
+    }
+}
+
+TEST_F(Headless, InputArrivesAtTheStartOfTheFirstFrameWhoseTimeHasCome) {
+    HeadlessDriver driver;
+    pk::Scene* scene = runScene();
+    listenOn(scene);
+    // Queued out of order; equal times keep the order they were queued in.
+    driver.touchEnded(1.0, {30, 40});
+    driver.touchBegan(0.5, {10, 20});
+    driver.keyPressed(0.5, pk::KeyCode::Key2);
+    driver.touchMoved(0.51, {15, 25});
+    EXPECT_EQ(driver.pendingInputCount(), 4u);
+
+    driver.runFrames(30); // frames 0…29 start before 0.5 s
+    EXPECT_TRUE(journal.empty());
+    driver.runFrames(1);
+    EXPECT_EQ(journal, (Journal{"began 30 (10,20)", "key 78 30 (0,0)"}));
+    driver.runSeconds(1);
+    EXPECT_EQ(journal, (Journal{"began 30 (10,20)", "key 78 30 (0,0)", "moved 31 (15,25)", "ended 60 (30,40)"}));
+    EXPECT_EQ(driver.pendingInputCount(), 0u);
+}
+
+TEST_F(Headless, InputQueuedForThePastArrivesAtTheNextFrame) {
+    HeadlessDriver driver;
+    listenOn(runScene());
+    driver.runFrames(10);
+    driver.touchBegan(-3, {1, 1});
+    driver.touchEnded(0.01, {2, 2});
+    driver.runFrames(1);
+    EXPECT_EQ(journal, (Journal{"began 10 (1,1)", "ended 10 (2,2)"}));
+}
+
+TEST_F(Headless, BackgroundAndForegroundGoToTheApplication) {
+    HeadlessDriver driver;
+    driver.enterBackground(0); // without an application nothing happens
+    driver.runFrames(1);
+
+    RecordingApp app(journal, true);
+    ASSERT_TRUE(driver.launch(app));
+    journal.clear();
+    driver.enterBackground(0.1); // frame 6
+    driver.enterForeground(0.2); // frame 12
+    driver.runSeconds(1);
+    EXPECT_EQ(journal, (Journal{"background", "foreground"}));
+    EXPECT_EQ(driver.frameCount(), 61u);
+    EXPECT_EQ(director()->getTotalFrames(), 55u) << "the stopped loop skipped six frames";
+}
+
+TEST_F(Headless, WalksTheRunningSceneParentsFirstInDrawingOrder) {
+    HeadlessDriver driver;
+    pk::Scene* scene = runScene();
+    Node* front = Node::create();
+    Node* back = Node::create();
+    Node* hidden = Node::create();
+    front->setName("front");
+    back->setName("back");
+    hidden->setName("hidden");
+    hidden->setVisible(false);
+    scene->addChild(front, 3);
+    scene->addChild(back, -1);
+    front->addChild(hidden);
+    std::vector<std::string> seen;
+    driver.walkScene([&](Node& node, int depth) { seen.push_back(std::to_string(depth) + node.getName()); });
+    EXPECT_EQ(seen, (std::vector<std::string>{"0", "1back", "1front", "2hidden"}));
+
+    scene->addChild(pk::LayerColor::create(pk::Color4B{1, 2, 3, 4}));
+    pk::DrawList list;
+    driver.buildDrawList(list);
+    EXPECT_EQ(list.size(), 1u);
+}
+
+} // namespace
