@@ -1,0 +1,104 @@
+#include "App/GameApp.h"
+
+#include "App/GameManager.h"
+#include "App/ResolutionManager.h"
+#include "Components/ComBoardManager.h"
+#include "Persistence/UserData.h"
+#include "Services/AdmobHelper.h"
+#include "Services/MyAdmobListener.h"
+#include "Services/ServiceSettings.h"
+
+#include <pk/base/Log.h>
+#include <pk/files/FileUtils.h>
+#include <pk/render/SpriteFrame.h>
+#include <pk/sched/Director.h>
+
+#include <cstdlib>
+
+const GameApp::Resource GameApp::SmallResource = {pk::Size(320, 568), "hd"};
+const GameApp::Resource GameApp::MediumResource = {pk::Size(640, 1136), "hd"};
+const GameApp::Resource GameApp::LargeResource = {pk::Size(1280, 2272), "hd"};
+
+namespace {
+
+constexpr const char* SpriteSheets[] = {
+    "board_edge.plist", "plonkit_plus_0.plist", "plonkit_plus_1.plist", "plonkit_plus_2.plist"};
+constexpr int BoardRows = 22;
+constexpr int BoardColumns = 10;
+
+} // namespace
+
+void GameApp::initSurfaceAttributes() {
+    pk::SurfaceAttributes attributes;
+    attributes.red = attributes.green = attributes.blue = attributes.alpha = 8;
+    attributes.depth = 24;
+    attributes.stencil = 8;
+    attributes.multisamples = 0;
+    pk::Application::setSurfaceAttributes(attributes);
+}
+
+bool GameApp::launch() {
+    setUpScreen();
+    chooseResourceDirectory();
+    pk::Director::getInstance()->setDisplayStats(false);
+    pk::Director::getInstance()->setAnimationInterval(1.0 / 60);
+    // Piece colours, angles and thunder rows come from the C generator: the same run every launch.
+    std::srand(0);
+    setUpAds();
+    loadSheets();
+    ResolutionManager::getInstance()->setStandarResolution(DesignResolution);
+    setUpBoard();
+    GameManager::getInstance()->runSceneWithID(SceneIds::MainMenu);
+    GameManager::getInstance()->showAds();
+    return true;
+}
+
+// The backend owns the window, so there is no view to create here.
+void GameApp::setUpScreen() {
+    pk::Director::getInstance()->setDesignResolutionSize(DesignResolution.width, DesignResolution.height,
+                                                         pk::ResolutionPolicy::FixedHeight);
+}
+
+void GameApp::chooseResourceDirectory() {
+    pk::Size frame = pk::Director::getInstance()->getFrameSize();
+    const Resource* resource = &SmallResource;
+    if (frame.width > MediumResource.size.width) {
+        resource = &LargeResource;
+        pk::log("hdr %.1f", static_cast<double>(frame.height));
+    } else if (frame.width > SmallResource.size.width) {
+        resource = &MediumResource;
+        pk::log("hd");
+    } else {
+        pk::log("sd");
+    }
+    pk::FileUtils::getInstance()->setSearchPaths({resource->directory});
+}
+
+void GameApp::setUpAds() {
+    AdmobHelper::getInstance()->setListener(new MyAdmobListener());
+    AdmobHelper::loadBannerAd(ServiceSettings::BannerAdUnitId);
+    AdmobHelper::loadInterstitialAd(ServiceSettings::InterstitialAdUnitId);
+}
+
+void GameApp::loadSheets() {
+    for (const char* sheet : SpriteSheets) pk::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+}
+
+void GameApp::setUpBoard() {
+    ComBoardManager::SizeCell *= ResolutionManager::getInstance()->getScaleRatio();
+    ComBoardManager::resetBoards(BoardRows, BoardColumns);
+}
+
+void GameApp::enterBackground() {
+    pk::Director::getInstance()->stopAnimation();
+    GameManager* game = GameManager::getInstance();
+    game->setPauseAll(true);
+    if (game->getCurrentSceneID() == SceneIds::Gameplay && game->isStarted() && !game->isGameOver()) {
+        UserData::getInstance()->saveMode(game->getGameMode());
+    }
+}
+
+void GameApp::enterForeground() {
+    pk::Director::getInstance()->startAnimation();
+    GameManager::getInstance()->setPauseAll(false);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The application object the engine drives: launch (screen, resources, ads, board, first scene),
+// going to the background (pause and save a running game) and coming back.
+
+#include <pk/app/Application.h>
+#include <pk/base/Types.h>
+
+class GameApp : public pk::Application {
+public:
+    /// A screen class: frames of this width and less (or the largest) search this directory.
+    struct Resource {
+        pk::Size size;
+        char directory[100];
+    };
+    static const Resource SmallResource;
+    static const Resource MediumResource;
+    static const Resource LargeResource;
+    static constexpr pk::Size DesignResolution{640, 1136};
+
+    void initSurfaceAttributes() override;
+    bool launch() override;
+    void enterBackground() override;
+    void enterForeground() override;
+
+private:
+    void setUpScreen();
+    void chooseResourceDirectory();
+    void setUpAds();
+    void loadSheets();
+    void setUpBoard();
+};

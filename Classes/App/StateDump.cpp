@@ -1,0 +1,102 @@
+#include "App/StateDump.h"
+
+#include "App/GameManager.h"
+#include "Components/ComBoardManager.h"
+
+#include <pk/audio/AudioEngine.h>
+#include <pk/scene/Sprite.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace StateDump {
+namespace {
+
+constexpr int FallingBlockTag = 12;
+constexpr int LandedCellTag = 13;
+
+std::string number(double value) {
+    if (!std::isfinite(value)) return "null";
+    char text[32];
+    auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+std::string boolean(bool value) { return value ? "true" : "false"; }
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string array(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + quoted(items[i]);
+    return out + "]";
+}
+
+char cellCharacter(int column, int row) {
+    pk::Sprite* cell = ComBoardManager::getCell(column, row);
+    if (!cell) return '.';
+    if (cell->getTag() == LandedCellTag) return '#';
+    if (cell->getTag() == FallingBlockTag) return '@';
+    return '.';
+}
+
+std::vector<std::string> boardRows() {
+    std::vector<std::string> rows;
+    for (int row = ComBoardManager::Rows - 1; row >= 0; --row) {
+        std::string line;
+        for (int column = 0; column < ComBoardManager::Columns; ++column) line += cellCharacter(column, row);
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+// Effects are the one-shot plays; music loops.
+std::vector<std::string> soundsSinceLastDump() {
+    static size_t seen = 0;
+    const auto& calls = pk::AudioEngine::recordedCalls();
+    if (seen > calls.size()) seen = 0;
+    std::vector<std::string> sounds;
+    for (size_t i = seen; i < calls.size(); ++i) {
+        if (calls[i].what == "play" && !calls[i].loop) sounds.push_back(calls[i].file);
+    }
+    seen = calls.size();
+    return sounds;
+}
+
+std::string gameObject(const GameManager& game) {
+    return "{\"score\":" + std::to_string(game.getScore()) + ",\"level\":" + std::to_string(game.getLevel()) +
+           ",\"goal\":" + std::to_string(game.getGoalNumber()) + ",\"combo\":" + std::to_string(game.getCombo()) +
+           ",\"hardCount\":" + std::to_string(game.getHardCount()) + ",\"clock\":" + number(game.getTime()) +
+           ",\"started\":" + boolean(game.isStarted()) + ",\"gameOver\":" + boolean(game.isGameOver()) +
+           ",\"paused\":" + boolean(game.isPaused()) + ",\"touchLocked\":" + boolean(game.isTouchLocked()) +
+           ",\"highScore\":" + boolean(game.isHighScore()) + "}";
+}
+
+} // namespace
+
+std::string toJson(unsigned long frame, double seconds) {
+    const GameManager& game = *GameManager::getInstance();
+    return "{\"frame\":" + std::to_string(frame) + ",\"time\":" + number(seconds) +
+           ",\"scene\":" + std::to_string(game.getCurrentSceneID()) +
+           ",\"mode\":" + std::to_string(game.getGameMode()) + ",\"game\":" + gameObject(game) +
+           ",\"board\":" + array(boardRows()) + ",\"sounds\":" + array(soundsSinceLastDump()) + "}";
+}
+
+} // namespace StateDump

@@ -1,0 +1,177 @@
+#include "Persistence/Archievement.h"
+
+#include "App/SafeInt.h"
+#include "Persistence/ArchievementManager.h"
+#include "Persistence/ByteIO.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+struct AwardSlot {
+    std::string_view name;
+    size_t offset; ///< of its flag byte in the file
+};
+
+// In Award order.
+constexpr AwardSlot AwardSlots[] = {
+    {"HighScore", 4},     {"LevelUp", 12},       {"NotBad", 13},        {"GoingSoFar", 14},
+    {"UltimateZorlin", 15}, {"YouDidItRight", 16}, {"Wow", 17},         {"Zorlinminator", 18},
+    {"Master", 19},       {"Expert", 20},        {"ICantStop", 28},     {"NiceTry", 29},
+    {"GoodJob", 30},      {"MorePower", 31},     {"OverClocking", 32},  {"Challenging", 33},
+    {"YouUnderestimateMe", 34}, {"KeepGoing", 35}, {"CountDown", 40},   {"TimeIsShort", 41},
+    {"TimeKiller", 42},   {"TooMuchTime", 43},
+};
+
+constexpr size_t ModesAt = 0;
+constexpr size_t LinesAt = 8;
+constexpr size_t SecondsAt = 24;
+constexpr size_t TimeGamesAt = 36;
+
+constexpr int TimePlayedGoal = 1800;
+
+void pushArchievement(std::string_view name) {
+    ArchievementManager::getInstance()->pushArchievement(std::string(name));
+}
+
+// Counters and started modes are kept as they change, not only when an achievement is earned,
+// so that progress towards one survives the end of the session.
+void saveProgress() { ArchievementManager::getInstance()->saveProgress(); }
+
+} // namespace
+
+static_assert(std::size(AwardSlots) == 22);
+
+void Archievement::earn(Award award) {
+    if (earned_[award]) return;
+    earned_[award] = true;
+    pushArchievement(AwardSlots[award].name);
+}
+
+void Archievement::countUpClearLine(int rows) {
+    if (rows < 0) return;
+    if (rows == 4) clear4Lines1Move();
+    clearedLines_ = SafeInt::add(clearedLines_, rows);
+    if (clearedLines_ > 10) earn(LevelUp);
+    if (clearedLines_ > 100) earn(NotBad);
+    if (clearedLines_ > 1000) {
+        earn(UltimateZorlin);
+    } else if (clearedLines_ > 300) {
+        earn(GoingSoFar);
+    }
+    if (rows > 0) saveProgress();
+}
+
+void Archievement::clear4Lines1Move() { earn(YouDidItRight); }
+
+void Archievement::playMode(int mode) {
+    if (mode < 0 || mode >= static_cast<int>(modesStarted_.size())) return;
+    bool& started = modesStarted_[static_cast<size_t>(mode)];
+    if (started) return;
+    started = true;
+    bool allStarted = std::all_of(modesStarted_.begin(), modesStarted_.end(), [](bool each) { return each; });
+    if (allStarted) {
+        pushArchievement("ChallengeAccepted");
+    } else {
+        saveProgress();
+    }
+}
+
+void Archievement::beatHighScore() { earn(HighScore); }
+
+void Archievement::reachCombo(int combo) {
+    if (combo == 3) reachCombo3();
+    if (combo == 5) reachCombo5();
+}
+
+void Archievement::reachCombo3() { earn(Wow); }
+void Archievement::reachCombo5() { earn(Zorlinminator); }
+
+void Archievement::reachLevel(int level) {
+    if (level == 5) reachLevel5();
+    if (level == 10) reachLevel10();
+}
+
+void Archievement::reachLevel5() { earn(Master); }
+void Archievement::reachLevel10() { earn(Expert); }
+
+void Archievement::scoreClassic(int score) {
+    if (score >= 300000) {
+        earn(OverClocking);
+    } else if (score >= 100000) {
+        earn(MorePower);
+    } else if (score >= 50000) {
+        earn(GoodJob);
+    }
+}
+
+void Archievement::scoreChallenge(int score) {
+    if (score >= 30000) {
+        earn(YouUnderestimateMe);
+    } else if (score >= 10000) {
+        earn(Challenging);
+    }
+}
+
+void Archievement::scoreEndless(int score) {
+    if (score >= 10000) earn(KeepGoing);
+}
+
+void Archievement::addTimeSeconds(int seconds) {
+    timeSeconds_ = SafeInt::add(timeSeconds_, seconds);
+    if (timeSeconds_ >= TimePlayedGoal) earn(ICantStop);
+    saveProgress();
+}
+
+void Archievement::add1Minute() { addTimeSeconds(60); }
+void Archievement::addSecond(int seconds) { addTimeSeconds(seconds); }
+
+void Archievement::loseGameClassic() { earn(NiceTry); }
+
+void Archievement::completeTimer() {
+    timeGamesFinished_ = SafeInt::add(timeGamesFinished_, 1);
+    if (timeGamesFinished_ == 1) earn(CountDown);
+    if (timeGamesFinished_ == 10) earn(TimeIsShort);
+    if (timeGamesFinished_ == 100) earn(TimeKiller);
+    saveProgress();
+}
+
+void Archievement::loseBeforeTimer() { earn(TooMuchTime); }
+
+bool Archievement::isEarned(const std::string& name) const {
+    for (size_t award = 0; award < AwardCount; ++award) {
+        if (AwardSlots[award].name == name) return earned_[award];
+    }
+    return false;
+}
+
+bool Archievement::isModeStarted(int mode) const {
+    return mode >= 0 && mode < static_cast<int>(modesStarted_.size()) && modesStarted_[static_cast<size_t>(mode)];
+}
+
+std::vector<uint8_t> Archievement::toBytes() const {
+    std::vector<uint8_t> bytes(FileSize, 0);
+    for (size_t mode = 0; mode < modesStarted_.size(); ++mode) ByteIO::putBool(&bytes[ModesAt + mode], modesStarted_[mode]);
+    for (size_t award = 0; award < AwardCount; ++award) ByteIO::putBool(&bytes[AwardSlots[award].offset], earned_[award]);
+    ByteIO::putInt32(&bytes[LinesAt], clearedLines_);
+    ByteIO::putInt32(&bytes[SecondsAt], timeSeconds_);
+    ByteIO::putInt32(&bytes[TimeGamesAt], timeGamesFinished_);
+    return bytes;
+}
+
+Archievement Archievement::fromBytes(std::span<const uint8_t> bytes) {
+    Archievement record;
+    auto covers = [&](size_t offset, size_t width) { return offset + width <= bytes.size(); };
+    for (size_t mode = 0; mode < record.modesStarted_.size(); ++mode) {
+        if (covers(ModesAt + mode, 1)) record.modesStarted_[mode] = ByteIO::getBool(&bytes[ModesAt + mode]);
+    }
+    for (size_t award = 0; award < AwardCount; ++award) {
+        size_t at = AwardSlots[award].offset;
+        if (covers(at, 1)) record.earned_[award] = ByteIO::getBool(&bytes[at]);
+    }
+    if (covers(LinesAt, 4)) record.clearedLines_ = ByteIO::getInt32(&bytes[LinesAt]);
+    if (covers(SecondsAt, 4)) record.timeSeconds_ = ByteIO::getInt32(&bytes[SecondsAt]);
+    if (covers(TimeGamesAt, 4)) record.timeGamesFinished_ = ByteIO::getInt32(&bytes[TimeGamesAt]);
+    return record;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The achievement record: the counters and earned flags of the 23 achievements, stored byte for
+// byte in the achievements file. Each achievement is earned at most once, ever; earning one saves
+// the record through the achievement manager.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+class Archievement {
+public:
+    static constexpr size_t FileSize = 44;
+
+    /// Every score, with the rows it cleared (0 for drop scores).
+    void countUpClearLine(int rows);
+    void clear4Lines1Move();
+    /// A mode started from the menu; starting all four, ever, is "ChallengeAccepted".
+    void playMode(int mode);
+    void beatHighScore();
+    void reachCombo(int combo);
+    void reachCombo3();
+    void reachCombo5();
+    void reachLevel(int level);
+    void reachLevel5();
+    void reachLevel10();
+    // Only the band the new score falls in counts: a jump over a whole band skips it.
+    void scoreClassic(int score);
+    void scoreChallenge(int score);
+    void scoreEndless(int score);
+    /// A time game ran out its minute.
+    void add1Minute();
+    /// Bonus seconds won in a time game.
+    void addSecond(int seconds);
+    void loseGameClassic();
+    void completeTimer();
+    /// A time game lost with seconds left.
+    void loseBeforeTimer();
+
+    /// Whether the achievement of that name is earned; false for names without a flag.
+    bool isEarned(const std::string& name) const;
+    bool isModeStarted(int mode) const;
+    int32_t getClearedLines() const { return clearedLines_; }
+    int32_t getTimeSeconds() const { return timeSeconds_; }
+    int32_t getTimeGamesFinished() const { return timeGamesFinished_; }
+
+    std::vector<uint8_t> toBytes() const;
+    /// Fills the fields the bytes cover (a short file keeps the rest zero); bytes past the
+    /// record are ignored.
+    static Archievement fromBytes(std::span<const uint8_t> bytes);
+
+    bool operator==(const Archievement&) const = default;
+
+private:
+    enum Award : size_t {
+        HighScore, LevelUp, NotBad, GoingSoFar, UltimateZorlin, YouDidItRight, Wow, Zorlinminator,
+        Master, Expert, ICantStop, NiceTry, GoodJob, MorePower, OverClocking, Challenging,
+        YouUnderestimateMe, KeepGoing, CountDown, TimeIsShort, TimeKiller, TooMuchTime, AwardCount,
+    };
+    void earn(Award award);
+    void addTimeSeconds(int seconds);
+
+    std::array<bool, 4> modesStarted_{};
+    std::array<bool, AwardCount> earned_{};
+    int32_t clearedLines_ = 0;
+    int32_t timeSeconds_ = 0;
+    int32_t timeGamesFinished_ = 0;
+};

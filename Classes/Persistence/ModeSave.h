@@ -1,0 +1,48 @@
+#pragma once
+// One mode's saved game: the 852-byte record of its file, and its byte layout.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+struct ModeSave {
+    static constexpr int Columns = 10;
+    /// Rows 20 and 21 of the board are not kept.
+    static constexpr int Rows = 20;
+    static constexpr size_t FileSize = 852;
+
+    /// Column-major, row 0 at the bottom: 1 where a landed block sits, else 0.
+    std::array<int32_t, Columns * Rows> cells{};
+    int32_t clock = 0;
+    /// The same seconds; the time mode restores its countdown from it.
+    int32_t clockCopy = 0;
+    int32_t level = 1;
+    int32_t score = 0;
+    int32_t hardCount = 0;
+    int32_t goal = 0;
+    int32_t combo = 0;
+    int32_t holdType = 14;  // GROUP_NONE
+    int32_t holdColor = 8;  // COLOR_NONE
+    int32_t holdAngle = 0;
+    int32_t holdThunders1 = 0;
+    int32_t holdThunders2 = 0;
+    bool canContinue = false;
+    bool highScore = false;
+    bool reservedFlag = false;
+
+    int32_t& cell(int column, int row) { return cells[static_cast<size_t>(column * Rows + row)]; }
+    int32_t cell(int column, int row) const { return cells[static_cast<size_t>(column * Rows + row)]; }
+
+    /// The file's bytes, little-endian.
+    std::vector<uint8_t> toBytes() const;
+    /// Null when fewer than FileSize bytes are given; bytes past the record are ignored.
+    static std::optional<ModeSave> fromBytes(std::span<const uint8_t> bytes);
+    /// Whether every value is one the game can restore: cells 0 or 1, a hold type and colour of
+    /// the tables, 0–7 thunders of each kind and a level of at least 1.
+    bool isPlausible() const;
+
+    bool operator==(const ModeSave&) const = default;
+};
