@@ -43,7 +43,7 @@ def board_cell():
     return Picture("block_board.png", s, s, body)
 
 
-BOLT = "M24 2 L9 23 L19 23 L14 40 L33 15 L22 15 L28 2 Z"
+BOLT = "M26 1 L7 24 L18 24 L12 41 L36 14 L24 14 L31 1 Z"
 
 
 def thunder_mark():
@@ -51,7 +51,8 @@ def thunder_mark():
     body = (defs(blur("glow", 2.2), radial("halo", [(0, "#fff6a0", 0.8), (1, "#fff6a0", 0.0)]))
             + f'<circle cx="21" cy="21" r="20" fill="url(#halo)"/>'
             + f'<path d="{BOLT}" fill="#ffe04a" filter="url(#glow)"/>'
-            + f'<path d="{BOLT}" fill="#fff7c2" stroke="#b85c00" stroke-width="2" stroke-linejoin="round"/>')
+            + f'<path d="{BOLT}" fill="#fff27a" stroke="#7a2c00" stroke-width="2.5" stroke-linejoin="round"/>'
+            + '<path d="M25 5 L13 21 L19 21" fill="none" stroke="#ffffff" stroke-width="2" stroke-linecap="round"/>')
     return Picture("block_thunder.png", s, s, body)
 
 
