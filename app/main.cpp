@@ -1,2 +1,79 @@
-// Placeholder until the program's command line lands.
-int main() { return 0; }
+// plonkit: the game on the desktop, or headless for tests and automated players (see --help).
+
+#include "Frontends.h"
+#include "InputScript.h"
+#include "Options.h"
+#include "Session.h"
+
+#include "App/GameApp.h"
+
+#include <pk/base/Random.h>
+#include <pk/files/FileUtils.h>
+
+#ifdef PK_HAS_SDL
+#include <SDL.h>
+#endif
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+int fail(int status, const std::string& message) {
+    std::fprintf(stderr, "plonkit: %s\n", message.c_str());
+    return status;
+}
+
+std::optional<std::vector<ScriptEvent>> readScript(const std::string& path, std::string& error) {
+    if (path.empty()) return std::vector<ScriptEvent>();
+    const std::optional<std::string> text = pk::FileUtils::getInstance()->getStringFromFile(path);
+    if (!text) {
+        error = "cannot read the input file " + path;
+        return std::nullopt;
+    }
+    ParsedScript parsed = parseInputScript(*text, path);
+    if (!parsed.error.empty()) {
+        error = parsed.error;
+        return std::nullopt;
+    }
+    return std::move(parsed.events);
+}
+
+// Saved games live in the platform's per-user data directory unless --data-dir says otherwise.
+void chooseDataDirectory(const std::string& wanted) {
+    std::string directory = wanted;
+#ifdef PK_HAS_SDL
+    if (directory.empty()) {
+        if (char* preferred = SDL_GetPrefPath("", "plonkit")) {
+            directory = preferred;
+            SDL_free(preferred);
+        }
+    }
+#endif
+    if (!directory.empty()) pk::FileUtils::getInstance()->setWritablePath(directory);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const ParsedOptions parsed = parseOptions(argc, argv);
+    if (!parsed.error.empty()) return fail(kExitUsage, parsed.error);
+    const Options& options = parsed.options;
+    if (options.help) {
+        std::fputs(helpText(), stdout);
+        return kExitOk;
+    }
+    std::string error;
+    const std::optional<std::vector<ScriptEvent>> script = readScript(options.inputFile, error);
+    if (!script) return fail(kExitUsage, error);
+
+    pk::FileUtils::getInstance()->setResourceRoot(PK_RESOURCE_DIR);
+    chooseDataDirectory(options.dataDir);
+    if (options.seed) pk::seedRandomEngine(*options.seed);
+
+    GameApp app;
+    std::unique_ptr<Frontend> frontend =
+        options.headless ? launchHeadless(app, options, error) : launchWindowed(app, options, error);
+    if (!frontend) return fail(kExitFailed, error);
+    return runSession(*frontend, *script, options);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Where a session runs: headless on the virtual clock, or in the desktop window.
+
+#include "Session.h"
+
+#include <memory>
+#include <string>
+
+namespace pk {
+class Application;
+}
+
+/// Launches the game headless; null with `error` set when launch fails.
+std::unique_ptr<Frontend> launchHeadless(pk::Application& app, const Options& options, std::string& error);
+/// Opens the window and launches the game in it; null with `error` set when either fails.
+std::unique_ptr<Frontend> launchWindowed(pk::Application& app, const Options& options, std::string& error);

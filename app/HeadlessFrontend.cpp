@@ -1,0 +1,72 @@
+#include "Frontends.h"
+
+#include <pk/headless/HeadlessDriver.h>
+#include <pk/render/DrawList.h>
+#include <pk/sched/Director.h>
+
+#ifdef PK_HAS_SDL
+#include <pk/sdl/Screenshot.h>
+#else
+#include <pk/base/Log.h>
+#endif
+
+namespace {
+
+class HeadlessFrontend : public Frontend {
+public:
+    explicit HeadlessFrontend(const Options& options)
+        : driver_(pk::Size(float(options.windowWidth), float(options.windowHeight))) {}
+
+    bool launch(pk::Application& app) { return driver_.launch(app); }
+
+    double now() const override { return driver_.now(); }
+    unsigned long framesRun() const override { return driver_.frameCount(); }
+
+    void deliver(const ScriptEvent& input) override {
+        const double at = driver_.now();
+        switch (input.kind) {
+        case ScriptEvent::TouchBegan: driver_.touchBegan(at, input.location); break;
+        case ScriptEvent::TouchMoved: driver_.touchMoved(at, input.location); break;
+        case ScriptEvent::TouchEnded: driver_.touchEnded(at, input.location); break;
+        case ScriptEvent::Key:
+            driver_.keyPressed(at, input.key);
+            driver_.keyReleased(at, input.key);
+            break;
+        case ScriptEvent::Background: driver_.enterBackground(at); break;
+        case ScriptEvent::Foreground: driver_.enterForeground(at); break;
+        default: break;
+        }
+    }
+
+    bool runFrame() override {
+        driver_.runFrames(1);
+        return true;
+    }
+
+    bool screenshot(const std::string& path) override {
+        pk::DrawList list;
+        driver_.buildDrawList(list);
+#ifdef PK_HAS_SDL
+        const pk::Size frame = pk::Director::getInstance()->getFrameSize();
+        pk::SurfacePtr picture = pk::renderDrawList(list, int(frame.width), int(frame.height), pk::FrameMapping::fromDirector());
+        return picture && pk::savePng(picture.get(), path);
+#else
+        pk::log("%s: this build has no SDL2, so it cannot draw screenshots", path.c_str());
+        return false;
+#endif
+    }
+
+private:
+    pk::HeadlessDriver driver_;
+};
+
+} // namespace
+
+std::unique_ptr<Frontend> launchHeadless(pk::Application& app, const Options& options, std::string& error) {
+    auto frontend = std::make_unique<HeadlessFrontend>(options);
+    if (!frontend->launch(app)) {
+        error = "the game failed to launch";
+        return nullptr;
+    }
+    return frontend;
+}

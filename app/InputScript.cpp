@@ -1,0 +1,133 @@
+#include "InputScript.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+struct EventSpec {
+    const char* name;
+    ScriptEvent::Kind kind;
+    const char* arguments; ///< as the error line shows them; empty for none
+    int count;
+};
+
+constexpr EventSpec kEvents[] = {
+    {"touch-begin", ScriptEvent::TouchBegan, "X Y", 2},  {"touch-move", ScriptEvent::TouchMoved, "X Y", 2},
+    {"touch-end", ScriptEvent::TouchEnded, "X Y", 2},    {"key", ScriptEvent::Key, "NAME", 1},
+    {"background", ScriptEvent::Background, "", 0},     {"foreground", ScriptEvent::Foreground, "", 0},
+    {"screenshot", ScriptEvent::Screenshot, "FILE", 1},  {"dump", ScriptEvent::Dump, "FILE", 1},
+    {"quit", ScriptEvent::Quit, "", 0},
+};
+
+struct KeySpec {
+    const char* name;
+    pk::KeyCode key;
+};
+
+constexpr KeySpec kKeys[] = {
+    {"left", pk::KeyCode::LeftArrow}, {"right", pk::KeyCode::RightArrow}, {"up", pk::KeyCode::UpArrow},
+    {"down", pk::KeyCode::DownArrow}, {"space", pk::KeyCode::Space},      {"backspace", pk::KeyCode::Backspace},
+    {"escape", pk::KeyCode::Escape},  {"p", pk::KeyCode::P},              {"0", pk::KeyCode::Key0},
+    {"1", pk::KeyCode::Key1},         {"2", pk::KeyCode::Key2},           {"3", pk::KeyCode::Key3},
+    {"4", pk::KeyCode::Key4},         {"5", pk::KeyCode::Key5},           {"6", pk::KeyCode::Key6},
+    {"7", pk::KeyCode::Key7},         {"8", pk::KeyCode::Key8},           {"9", pk::KeyCode::Key9},
+};
+
+std::optional<double> readNumber(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+const EventSpec* findEvent(const std::string& name) {
+    const auto* found = std::find_if(std::begin(kEvents), std::end(kEvents), [&](const EventSpec& e) { return name == e.name; });
+    return found == std::end(kEvents) ? nullptr : found;
+}
+
+std::optional<pk::KeyCode> findKey(const std::string& name) {
+    const auto* found = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const KeySpec& k) { return name == k.name; });
+    if (found == std::end(kKeys)) return std::nullopt;
+    return found->key;
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line.substr(0, line.find('#')));
+    return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+// Reads one line into `event`; the problem when the line is not sound.
+std::string parseLine(const std::vector<std::string>& w, ScriptEvent& event) {
+    if (w.size() < 2) return "a line is SECONDS EVENT ARGS, e.g. '1.5 key left'";
+    const std::optional<double> at = readNumber(w[0]);
+    if (!at || *at < 0) return "'" + w[0] + "' is not a time in seconds (0 or more)";
+    const EventSpec* spec = findEvent(w[1]);
+    if (!spec) return "unknown event '" + w[1] + "'";
+    if (static_cast<int>(w.size()) - 2 != spec->count) {
+        return spec->count == 0 ? std::string(spec->name) + " takes no arguments"
+                                : std::string(spec->name) + " wants " + spec->arguments;
+    }
+    event.at = *at;
+    event.kind = spec->kind;
+    if (spec->kind == ScriptEvent::TouchBegan || spec->kind == ScriptEvent::TouchMoved || spec->kind == ScriptEvent::TouchEnded) {
+        const std::optional<double> x = readNumber(w[2]), y = readNumber(w[3]);
+        if (!x || !y) return std::string(spec->name) + " wants X Y as numbers, not '" + w[2] + " " + w[3] + "'";
+        event.location = pk::Vec2(static_cast<float>(*x), static_cast<float>(*y));
+    } else if (spec->kind == ScriptEvent::Key) {
+        const std::optional<pk::KeyCode> key = findKey(w[2]);
+        if (!key) return "unknown key '" + w[2] + "' (left right up down space backspace escape p 0-9)";
+        event.key = *key;
+    } else if (spec->count == 1) {
+        event.file = w[2];
+    }
+    return {};
+}
+
+} // namespace
+
+ParsedScript parseInputScript(const std::string& text, const std::string& sourceName) {
+    ParsedScript parsed;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        const std::vector<std::string> w = words(line);
+        if (w.empty()) continue;
+        ScriptEvent event;
+        if (std::string problem = parseLine(w, event); !problem.empty()) {
+            parsed.error = sourceName + ":" + std::to_string(number) + ": " + problem;
+            parsed.events.clear();
+            return parsed;
+        }
+        parsed.events.push_back(event);
+    }
+    std::stable_sort(parsed.events.begin(), parsed.events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; });
+    return parsed;
+}
+
+const char* scriptKeyName(pk::KeyCode key) {
+    const auto* found = std::find_if(std::begin(kKeys), std::end(kKeys), [key](const KeySpec& k) { return k.key == key; });
+    return found == std::end(kKeys) ? nullptr : found->name;
+}
+
+std::string formatScriptLine(const ScriptEvent& event) {
+    const auto* spec = std::find_if(std::begin(kEvents), std::end(kEvents), [&](const EventSpec& e) { return e.kind == event.kind; });
+    // Six decimals keep a frame start time (n/60) from rounding past the frame it belongs to.
+    char line[512];
+    int length = std::snprintf(line, sizeof line, "%.6f %s", event.at, spec->name);
+    if (spec->arguments == std::string("X Y")) {
+        std::snprintf(line + length, sizeof line - length, " %.2f %.2f", event.location.x, event.location.y);
+    } else if (event.kind == ScriptEvent::Key) {
+        const char* name = scriptKeyName(event.key);
+        std::snprintf(line + length, sizeof line - length, " %s", name ? name : "?");
+    } else if (spec->count == 1) {
+        return line + (" " + event.file);
+    }
+    return line;
+}
+

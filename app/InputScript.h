@@ -1,0 +1,36 @@
+#pragma once
+// Input files: one event a line, "SECONDS EVENT ARGS", '#' starts a comment. The same format is
+// replayed by --input and written by --record.
+
+#include <pk/base/Types.h>
+#include <pk/events/KeyCode.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ScriptEvent {
+    enum Kind { TouchBegan, TouchMoved, TouchEnded, Key, Background, Foreground, Screenshot, Dump, Quit };
+    double at = 0;
+    Kind kind = Quit;
+    pk::Vec2 location;
+    pk::KeyCode key = pk::KeyCode::None;
+    std::string file;
+
+    /// Events the program acts on itself, rather than handing to the game as input.
+    bool isAction() const { return kind == Screenshot || kind == Dump || kind == Quit; }
+};
+
+struct ParsedScript {
+    /// In time order; lines with the same time keep their order.
+    std::vector<ScriptEvent> events;
+    /// Empty when every line is sound; otherwise "NAME:LINE: problem" for the first bad line.
+    std::string error;
+};
+
+ParsedScript parseInputScript(const std::string& text, const std::string& sourceName);
+
+/// The script's name of a key, or null for keys scripts cannot name.
+const char* scriptKeyName(pk::KeyCode key);
+/// One line of the format, without its newline (what the recorder writes).
+std::string formatScriptLine(const ScriptEvent& event);

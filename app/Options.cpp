@@ -1,0 +1,163 @@
+#include "Options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+
+namespace {
+
+constexpr int kLargestWindow = 16384;
+
+// Each reader turns the option's text into its field; false when the text does not fit.
+using Reader = std::function<bool(Options&, const std::string&)>;
+
+struct OptionSpec {
+    const char* name;
+    const char* wants; ///< what the value must be, for the error line; null for a flag
+    Reader read;
+};
+
+bool readWhole(const std::string& text, unsigned long long largest, unsigned long long& out) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoull(text.c_str(), &end, 10);
+    return errno == 0 && *end == '\0' && out <= largest;
+}
+
+bool readSeconds(const std::string& text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && std::isfinite(out) && out >= 0;
+}
+
+bool readWindow(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    unsigned long long w = 0, h = 0;
+    if (x == std::string::npos || !readWhole(text.substr(0, x), kLargestWindow, w) ||
+        !readWhole(text.substr(x + 1), kLargestWindow, h) || w == 0 || h == 0) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+Reader text(std::string Options::*field) {
+    return [field](Options& o, const std::string& value) {
+        o.*field = value;
+        return !value.empty();
+    };
+}
+
+const OptionSpec kOptions[] = {
+    {"--help", nullptr, [](Options& o, const std::string&) { return o.help = true; }},
+    {"--headless", nullptr, [](Options& o, const std::string&) { return o.headless = true; }},
+    {"--frames", "a whole number of frames",
+     [](Options& o, const std::string& v) {
+         unsigned long long n = 0;
+         if (!readWhole(v, std::numeric_limits<unsigned long>::max(), n)) return false;
+         o.frames = static_cast<unsigned long>(n);
+         return true;
+     }},
+    {"--seconds", "a number of seconds, 0 or more",
+     [](Options& o, const std::string& v) {
+         double s = 0;
+         if (!readSeconds(v, s)) return false;
+         o.seconds = s;
+         return true;
+     }},
+    {"--seed", "a whole number from 0 to 4294967295",
+     [](Options& o, const std::string& v) {
+         unsigned long long n = 0;
+         if (!readWhole(v, std::numeric_limits<uint32_t>::max(), n)) return false;
+         o.seed = static_cast<uint32_t>(n);
+         return true;
+     }},
+    {"--data-dir", "a directory", text(&Options::dataDir)},
+    {"--input", "a file", text(&Options::inputFile)},
+    {"--record", "a file", text(&Options::recordFile)},
+    {"--dump-state", "a file or -", text(&Options::dumpStateFile)},
+    {"--screenshot", "a PNG file", text(&Options::screenshotFile)},
+    {"--window", "WIDTHxHEIGHT in pixels, e.g. 450x800",
+     [](Options& o, const std::string& v) { return readWindow(v, o.windowWidth, o.windowHeight); }},
+};
+
+const OptionSpec* findOption(const std::string& name) {
+    for (const OptionSpec& spec : kOptions) {
+        if (name == spec.name) return &spec;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ParsedOptions parseOptions(int argc, const char* const argv[]) {
+    ParsedOptions parsed;
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        std::optional<std::string> value;
+        if (const size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+        }
+        if (name == "-h") name = "--help";
+        const OptionSpec* spec = findOption(name);
+        if (!spec) {
+            parsed.error = (name.rfind("-", 0) == 0 ? "unknown option '" : "unexpected argument '") + name + "' (see --help)";
+            return parsed;
+        }
+        if (!spec->wants) {
+            if (value) {
+                parsed.error = name + " takes no value";
+                return parsed;
+            }
+            spec->read(parsed.options, "");
+            continue;
+        }
+        if (!value) {
+            if (i + 1 >= argc) {
+                parsed.error = name + " needs " + spec->wants;
+                return parsed;
+            }
+            value = argv[++i];
+        }
+        if (!spec->read(parsed.options, *value)) {
+            parsed.error = name + " wants " + spec->wants + ", not '" + *value + "'";
+            return parsed;
+        }
+    }
+    if (parsed.options.headless && !parsed.options.recordFile.empty()) {
+        parsed.error = "--record records a player in a window; it cannot be used with --headless";
+    }
+    return parsed;
+}
+
+const char* helpText() {
+    return R"(Usage: plonkit [options]
+Plays Plonkit! in a window. With --headless it runs without a display or sound on a virtual
+clock of 1/60 s per frame, as fast as the machine allows (for tests and automated players).
+
+  --headless          no window and no audio; stops at --frames, --seconds, a quit line, or
+                      else after the input file's last line
+  --frames N          stop after N frames
+  --seconds S         stop after S seconds (virtual when headless)
+  --seed N            seed the piece-type sequence (0 to 4294967295)
+  --data-dir DIR      where saved games, best scores and achievements live
+                      (default: the per-user data directory, e.g. ~/.local/share/plonkit/)
+  --input FILE        replay input; one event a line, SECONDS EVENT ARGS, '#' starts a comment:
+                        touch-begin X Y, touch-move X Y, touch-end X Y  (design units, y up)
+                        key NAME  (press and release: left right up down space backspace
+                                   escape p 0 ... 9)
+                        background, foreground, screenshot FILE, dump FILE (or -), quit
+  --record FILE       in a window, write the player's input to FILE in the --input format
+  --dump-state FILE   at the end, write one JSON object describing the game (- for stdout)
+  --screenshot FILE   at the end, write the last frame as PNG (no display needed headless)
+  --window WxH        frame size in pixels (default 450x800); also the headless frame
+  --help              this text
+
+Exit status: 0 done, 1 something failed while running, 2 a bad option or input line.
+)";
+}

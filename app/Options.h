@@ -1,0 +1,30 @@
+#pragma once
+// The program's command line: what to run, for how long, with which files.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::optional<unsigned long> frames;
+    std::optional<double> seconds;
+    std::optional<uint32_t> seed;
+    std::string dataDir;
+    std::string inputFile;
+    std::string recordFile;
+    std::string dumpStateFile;
+    std::string screenshotFile;
+    int windowWidth = 450;
+    int windowHeight = 800;
+};
+
+struct ParsedOptions {
+    Options options;
+    /// Empty when the command line is sound; otherwise one line saying what is wrong.
+    std::string error;
+};
+
+ParsedOptions parseOptions(int argc, const char* const argv[]);
+const char* helpText();

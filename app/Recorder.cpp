@@ -1,0 +1,24 @@
+#include "Recorder.h"
+
+#include <pk/base/Log.h>
+
+#include <cerrno>
+#include <cstring>
+
+bool Recorder::open(const std::string& path) {
+    path_ = path;
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) pk::log("%s: cannot write the recording: %s", path.c_str(), std::strerror(errno));
+    if (file_) std::fprintf(file_, "# plonkit input recording: SECONDS EVENT ARGS\n");
+    return file_ != nullptr;
+}
+
+Recorder::~Recorder() {
+    if (file_) std::fclose(file_);
+}
+
+void Recorder::record(const ScriptEvent& event) {
+    if (!file_ || (event.kind == ScriptEvent::Key && !scriptKeyName(event.key))) return;
+    std::fprintf(file_, "%s\n", formatScriptLine(event).c_str());
+    std::fflush(file_);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Writes the player's input, as the window delivers it, in the input-file format, so that the
+// file replays the session with --input.
+
+#include "InputScript.h"
+
+#include <cstdio>
+#include <string>
+
+class Recorder {
+public:
+    /// Opens (truncates) the file; false with one log line when it cannot be written.
+    bool open(const std::string& path);
+    ~Recorder();
+    /// Appends one line and flushes it, so a crash or a killed process keeps what was played.
+    void record(const ScriptEvent& event);
+    bool isOpen() const { return file_ != nullptr; }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string path_;
+};

@@ -1,0 +1,95 @@
+#include "Session.h"
+
+#include "App/StateDump.h"
+
+#include <pk/base/Log.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Input-file times are written with six decimals; a frame that starts within this of a line's
+// time is that line's frame.
+constexpr double kTimeTolerance = 1e-6;
+
+bool writeDump(const std::string& path, const std::string& json) {
+    if (path == "-") {
+        std::printf("%s\n", json.c_str());
+        return std::fflush(stdout) == 0;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    const bool written = file && std::fprintf(file, "%s\n", json.c_str()) >= 0;
+    const bool closed = file && std::fclose(file) == 0;
+    if (!written || !closed) pk::log("%s: cannot write the state dump: %s", path.c_str(), std::strerror(errno));
+    return written && closed;
+}
+
+class Session {
+public:
+    Session(Frontend& frontend, const std::vector<ScriptEvent>& script, const Options& options)
+        : frontend_(frontend), script_(script), options_(options) {}
+
+    int run() {
+        bool closed = false;
+        while (!limitReached()) {
+            actOnDueLines();
+            if (quit_) break;
+            if (!frontend_.runFrame()) {
+                closed = true;
+                break;
+            }
+        }
+        writeEndOutputs();
+        if (!closed) frontend_.finish();
+        return failed_ ? kExitFailed : kExitOk;
+    }
+
+private:
+    bool limitReached() const {
+        if (options_.frames && frontend_.framesRun() >= *options_.frames) return true;
+        if (options_.seconds && frontend_.now() + kTimeTolerance >= *options_.seconds) return true;
+        const bool unlimited = !options_.frames && !options_.seconds;
+        return options_.headless && unlimited && next_ >= script_.size();
+    }
+
+    void actOnDueLines() {
+        const double now = frontend_.now();
+        size_t end = next_;
+        while (end < script_.size() && script_[end].at <= now + kTimeTolerance) ++end;
+        for (size_t i = next_; i < end && !quit_; ++i) {
+            if (script_[i].isAction()) act(script_[i]);
+        }
+        for (size_t i = next_; i < end && !quit_; ++i) {
+            if (!script_[i].isAction()) frontend_.deliver(script_[i]);
+        }
+        next_ = end;
+    }
+
+    void act(const ScriptEvent& line) {
+        if (line.kind == ScriptEvent::Quit) quit_ = true;
+        if (line.kind == ScriptEvent::Dump) failed_ |= !writeDump(line.file, dump());
+        if (line.kind == ScriptEvent::Screenshot) failed_ |= !frontend_.screenshot(line.file);
+    }
+
+    void writeEndOutputs() {
+        if (!options_.screenshotFile.empty()) failed_ |= !frontend_.screenshot(options_.screenshotFile);
+        if (!options_.dumpStateFile.empty()) failed_ |= !writeDump(options_.dumpStateFile, dump());
+    }
+
+    std::string dump() const { return StateDump::toJson(frontend_.framesRun(), frontend_.now()); }
+
+    Frontend& frontend_;
+    const std::vector<ScriptEvent>& script_;
+    const Options& options_;
+    size_t next_ = 0;
+    bool quit_ = false;
+    bool failed_ = false;
+};
+
+} // namespace
+
+int runSession(Frontend& frontend, const std::vector<ScriptEvent>& script, const Options& options) {
+    return Session(frontend, script, options).run();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// One run of the game, the same whether headless or in a window: at the start of every frame the
+// due lines of the input file are acted on (screenshots, dumps and quit first, so they see the
+// state the clock shows, then input for the game), then the frame runs. The run ends at
+// --frames, --seconds, a quit line, the window closing, or (headless, without other limits)
+// after the input file's last line; then --screenshot and --dump-state are written.
+
+#include "InputScript.h"
+#include "Options.h"
+
+#include <string>
+#include <vector>
+
+enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
+
+/// What a session needs from where it runs.
+class Frontend {
+public:
+    virtual ~Frontend() = default;
+    /// The start time of the next frame, in seconds since launch.
+    virtual double now() const = 0;
+    virtual unsigned long framesRun() const = 0;
+    /// Hands an input line to the game, to be delivered before the next frame runs.
+    virtual void deliver(const ScriptEvent& input) = 0;
+    /// Runs one frame; false when the player closed the window.
+    virtual bool runFrame() = 0;
+    /// Writes the current picture as PNG; false (after one log line) on failure.
+    virtual bool screenshot(const std::string& path) = 0;
+    /// Called once when the run ends for a reason other than the player closing the window.
+    virtual void finish() {}
+};
+
+/// Runs until the end; returns the exit status (failed when a screenshot or dump could not be written).
+int runSession(Frontend& frontend, const std::vector<ScriptEvent>& script, const Options& options);
