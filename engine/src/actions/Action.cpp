@@ -16,6 +16,12 @@ void Action::stop() {
     target_ = nullptr;
 }
 
+void Action::forgetTarget() {
+    ++runId_;
+    target_ = nullptr;
+    originalTarget_ = nullptr;
+}
+
 void InstantAction::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     done_ = false;

@@ -119,6 +119,11 @@ void Sequence::stop() {
     CompositeAction::stop();
 }
 
+void Sequence::forgetTarget() {
+    for (FiniteTimeAction* part : actions_) part->forgetTarget();
+    CompositeAction::forgetTarget();
+}
+
 void Sequence::advance(double dt) {
     while (!done_) {
         FiniteTimeAction* part = actions_[current_];
@@ -181,6 +186,11 @@ void Spawn::stop() {
         }
     }
     CompositeAction::stop();
+}
+
+void Spawn::forgetTarget() {
+    for (FiniteTimeAction* part : actions_) part->forgetTarget();
+    CompositeAction::forgetTarget();
 }
 
 void Spawn::advance(double dt) {
@@ -247,6 +257,11 @@ void Repeat::stop() {
     CompositeAction::stop();
 }
 
+void Repeat::forgetTarget() {
+    inner_->forgetTarget();
+    CompositeAction::forgetTarget();
+}
+
 void Repeat::advance(double dt) {
     if (times_ == 0) {
         done_ = true;
@@ -304,6 +319,11 @@ void RepeatForever::startWithTarget(Node* target) {
 void RepeatForever::stop() {
     if (target_) inner_->stop();
     Action::stop();
+}
+
+void RepeatForever::forgetTarget() {
+    inner_->forgetTarget();
+    Action::forgetTarget();
 }
 
 void RepeatForever::step(float dt) {

@@ -91,6 +91,11 @@ void Ease::stop() {
     IntervalAction::stop();
 }
 
+void Ease::forgetTarget() {
+    inner_->forgetTarget();
+    IntervalAction::forgetTarget();
+}
+
 void Ease::update(float t) {
     if (target_) inner_->update(easeValue(curve_, t));
 }

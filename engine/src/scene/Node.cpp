@@ -41,7 +41,10 @@ Node::~Node() {
         component->running_ = false;
         component->release();
     }
-    for (Action* action : actions_) action->release();
+    for (Action* action : actions_) {
+        action->forgetTarget();
+        action->release();
+    }
     Director* director = Director::getInstance();
     director->getScheduler()->forget(this);
     director->getEventDispatcher()->removeEventListenersForTarget(this);

@@ -173,6 +173,22 @@ TEST_F(CallBackSafety, EveryActionSurvivesItsTargetBeingRemovedMidway) {
     }
 }
 
+TEST_F(CallBackSafety, AnActionKeptElsewhereForgetsATargetThatIsDestroyed) {
+    for (const auto& [name, make] : everyAction()) {
+        SCOPED_TRACE(name);
+        SetUp();
+        RefPtr<Action> action = make();
+        target->runAction(action);
+        frames(10);
+        target->removeFromParentAndCleanup(false); // the scene held the only reference
+        ASSERT_EQ(destroyed, 1);
+        EXPECT_EQ(action->getTarget(), nullptr);
+        action->step(0.1f);
+        action->stop();
+        TearDown();
+    }
+}
+
 TEST_F(CallBackSafety, StoppingTwiceIsHarmless) {
     for (const auto& [name, make] : everyAction()) {
         SCOPED_TRACE(name);

@@ -30,6 +30,10 @@ public:
     virtual void startWithTarget(Node* target);
     /// Ends the action without finishing it; the target is forgotten. Safe to call twice.
     virtual void stop();
+    /// Called by a target that is being destroyed while still holding the action: forgets the
+    /// target (in every part of a composite) without touching it, so an action kept elsewhere
+    /// never reaches a freed node.
+    virtual void forgetTarget();
     /// Advances the action's clock by dt seconds.
     virtual void step(float dt) = 0;
     /// Applies progress t (0…1, possibly eased) to the target.

@@ -50,6 +50,7 @@ public:
     Sequence* reverse() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
+    void forgetTarget() override;
 
 private:
     void advance(double dt) override;
@@ -70,6 +71,7 @@ public:
     Spawn* reverse() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
+    void forgetTarget() override;
 
 private:
     void advance(double dt) override;
@@ -88,6 +90,7 @@ public:
     Repeat* reverse() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
+    void forgetTarget() override;
 
 private:
     void advance(double dt) override;
@@ -106,6 +109,7 @@ public:
     RepeatForever* reverse() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
+    void forgetTarget() override;
     void step(float dt) override;
     void update(float) override {}
     bool isDone() const override { return false; }

@@ -31,6 +31,7 @@ public:
     Ease* reverse() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
+    void forgetTarget() override;
     void update(float t) override;
 
 private:
