@@ -4,6 +4,7 @@
 #include "engine/actions/FrameClock.h"
 #include "engine/widgets/WidgetStage.h"
 
+#include <pk/files/FileUtils.h>
 #include <pk/render/DrawList.h>
 #include <pk/scene/Menu.h>
 #include <pk/scene/Sprite.h>
@@ -225,6 +226,20 @@ TEST_F(Menus, OpacityAndColourReachThePictures) {
     Director::getInstance()->buildDrawList(list);
     ASSERT_EQ(list.size(), 1u) << "the normal picture of a only";
     EXPECT_EQ(list.quads()[0].color, (Color4B{255, 0, 0, 64}));
+}
+
+TEST_F(Menus, PicturesComeFromSpriteFramesOrElseFromImageFiles) {
+    FileUtils::getInstance()->setResourceRoot(PK_FIXTURES_DIR "/engine");
+    addFrame("sheets/fake_image.png", Size(10, 10)); // a frame of that name wins over the file
+    auto* framed = MenuItemImage::create("sheets/fake_image.png", "", nullptr);
+    auto* filed = MenuItemImage::create("sheets/fmt3_sheet.png", "btn_click.png", nullptr);
+    FileUtils::getInstance()->setResourceRoot("");
+    EXPECT_EQ(framed->getContentSize(), Size(10, 10));
+    EXPECT_EQ(framed->getSelectedImage(), nullptr);
+    ASSERT_NE(filed->getNormalImage(), nullptr);
+    EXPECT_EQ(filed->getContentSize(), Size(64, 32)) << "the normal picture, an image file, gives the size";
+    ASSERT_NE(filed->getSelectedImage(), nullptr);
+    EXPECT_EQ(filed->getSelectedImage()->getContentSize(), Size(100, 40));
 }
 
 TEST_F(Menus, MissingPicturesGiveAnEmptyItemNotACrash) {
