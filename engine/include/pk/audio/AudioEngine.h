@@ -24,7 +24,7 @@ public:
     virtual void pause(int id) = 0;
     virtual void resume(int id) = 0;
     virtual void setVolume(int id, float volume) = 0;
-    /// Whether a non-looping sound has finished by itself.
+    /// Whether a non-looping sound has finished by itself (also true for one it could not play).
     virtual bool isFinished(int id) = 0;
 };
 
