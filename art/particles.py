@@ -38,11 +38,11 @@ PARTICLES = {
         **colour("startColor", 0.85, 0.92, 1.0, 0.55), **colour("finishColor", 0.85, 0.92, 1.0, 0.0), **NORMAL),
     # fever: flames licking up from the board's bottom edge ...
     "fever_bot.plist": effect(
-        "fever_bot", "particle_flame.png", duration=-1, maxParticles=110, particleLifespan=0.8,
-        particleLifespanVariance=0.25, angle=90, angleVariance=12, speed=150, speedVariance=50,
+        "fever_bot", "particle_flame.png", duration=-1, maxParticles=110, particleLifespan=0.7,
+        particleLifespanVariance=0.2, angle=90, angleVariance=12, speed=120, speedVariance=40,
         gravityy=60, sourcePositionVariancex=190, sourcePositionVariancey=4, startParticleSize=46,
         startParticleSizeVariance=14, finishParticleSize=10,
-        **colour("startColor", 1.0, 0.6, 0.12, 0.85), **colour("startColorVariance", 0, 0.15, 0.1, 0.1),
+        **colour("startColor", 1.0, 0.6, 0.12, 0.65), **colour("startColorVariance", 0, 0.15, 0.1, 0.1),
         **colour("finishColor", 1.0, 0.15, 0.05, 0.0), **ADDITIVE),
     # ... and down from its top edge
     "fever_top.plist": effect(
