@@ -7,18 +7,13 @@
 namespace pk {
 namespace {
 
-// Parts come back from clone()/reverse() as Action*; a composite only takes finite ones.
-template <class T>
-T* as(Action* action) {
-    return dynamic_cast<T*>(action);
-}
-
-// Copies (or reverses) every part; empty when one of them cannot be.
+// Copies (or reverses) every part; empty when one of them cannot be. Parts come back as
+// Action*, and a composite only takes finite ones.
 template <class Make>
 std::vector<FiniteTimeAction*> mapParts(const std::vector<FiniteTimeAction*>& parts, Make make) {
     std::vector<FiniteTimeAction*> out;
     for (FiniteTimeAction* part : parts) {
-        auto* made = as<FiniteTimeAction>(make(part));
+        auto* made = dynamic_cast<FiniteTimeAction*>(make(part));
         if (!made) return {};
         out.push_back(made);
     }
@@ -47,9 +42,7 @@ void CompositeAction::startWithTarget(Node* target) {
 
 void CompositeAction::step(float dt) {
     advanceClock(dt);
-    dt = std::max(0.0f, dt);
-    position_ += dt;
-    if (!done_) advance(dt);
+    if (!done_ && target_) advance(std::max(0.0f, dt));
 }
 
 void CompositeAction::update(float t) {
@@ -237,12 +230,12 @@ Repeat::~Repeat() {
 }
 
 Repeat* Repeat::clone() const {
-    auto* copy = as<FiniteTimeAction>(inner_->clone());
+    auto* copy = dynamic_cast<FiniteTimeAction*>(inner_->clone());
     return copy ? create(copy, times_) : nullptr;
 }
 
 Repeat* Repeat::reverse() const {
-    auto* back = as<FiniteTimeAction>(inner_->reverse());
+    auto* back = dynamic_cast<FiniteTimeAction*>(inner_->reverse());
     return back ? create(back, times_) : nullptr;
 }
 
@@ -302,12 +295,12 @@ RepeatForever::~RepeatForever() {
 }
 
 RepeatForever* RepeatForever::clone() const {
-    auto* copy = as<IntervalAction>(inner_->clone());
+    auto* copy = dynamic_cast<IntervalAction*>(inner_->clone());
     return copy ? create(copy) : nullptr;
 }
 
 RepeatForever* RepeatForever::reverse() const {
-    auto* back = as<IntervalAction>(inner_->reverse());
+    auto* back = dynamic_cast<IntervalAction*>(inner_->reverse());
     return back ? create(back) : nullptr;
 }
 

@@ -14,7 +14,8 @@ namespace pk {
 
 /// The clockwork shared by Sequence, Spawn and Repeat. Under an easing (update(t) called from
 /// outside) progress is turned into forward steps of the parts; a curve that dips back, such
-/// as back-in, holds the parts where they are until it moves forward again.
+/// as back-in, holds the parts where they are until it moves forward again, and progress at or
+/// past 1 runs every part to its end.
 class CompositeAction : public IntervalAction {
 public:
     void startWithTarget(Node* target) override;
@@ -34,6 +35,7 @@ protected:
     double overshoot_ = 0;
 
 private:
+    /// How far update(t) has driven the parts, in seconds.
     double position_ = 0;
 };
 
