@@ -3,6 +3,7 @@
 #include "App/GameManager.h"
 #include "App/ResolutionManager.h"
 #include "Components/ComBoardManager.h"
+#include "Lib/AnimatePacker.h"
 #include "Persistence/UserData.h"
 #include "Services/AdmobHelper.h"
 #include "Services/MyAdmobListener.h"
@@ -46,6 +47,8 @@ bool GameApp::launch() {
     std::srand(0);
     setUpAds();
     loadSheets();
+    AnimatePacker::getInstance()->loadAnimations("eff_thunder.xml");
+    AnimatePacker::getInstance()->loadAnimations("eff_fever.xml");
     ResolutionManager::getInstance()->setStandarResolution(DesignResolution);
     setUpBoard();
     GameManager::getInstance()->runSceneWithID(SceneIds::MainMenu);

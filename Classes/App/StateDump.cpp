@@ -2,8 +2,11 @@
 
 #include "App/GameManager.h"
 #include "Components/ComBoardManager.h"
+#include "Components/ComCounter.h"
 
 #include <pk/audio/AudioEngine.h>
+#include <pk/sched/Director.h>
+#include <pk/scene/Scene.h>
 #include <pk/scene/Sprite.h>
 
 #include <charconv>
@@ -89,6 +92,28 @@ std::string gameObject(const GameManager& game) {
            ",\"highScore\":" + boolean(game.isHighScore()) + "}";
 }
 
+// The counter rides on a node of the gameplay layer; nothing else carries one.
+const ComCounter* findCounter(const pk::Node* node) {
+    if (!node) return nullptr;
+    if (auto* counter = dynamic_cast<const ComCounter*>(node->getComponent(ComponentNames.at(COMCOUNTER))))
+        return counter;
+    for (const pk::Node* child : node->getChildren())
+        if (const ComCounter* counter = findCounter(child)) return counter;
+    return nullptr;
+}
+
+std::string counterObject() {
+    const ComCounter* counter = findCounter(pk::Director::getInstance()->getRunningScene());
+    if (!counter) return "null";
+    return "{\"combo\":" + std::to_string(counter->getComboCount()) +
+           ",\"hardCount\":" + std::to_string(counter->getHardCount()) +
+           ",\"fever\":" + boolean(counter->getIsFever()) + ",\"highScore\":" + boolean(counter->getIsHighScore()) +
+           ",\"softDrop\":" + boolean(counter->getIsSoftDrop()) +
+           ",\"softDistance\":" + std::to_string(counter->getSoftDistance()) +
+           ",\"hardDrop\":" + boolean(counter->getIsHardDrop()) +
+           ",\"dropDistance\":" + std::to_string(counter->getDropDistance()) + "}";
+}
+
 } // namespace
 
 std::string toJson(unsigned long frame, double seconds) {
@@ -96,7 +121,8 @@ std::string toJson(unsigned long frame, double seconds) {
     return "{\"frame\":" + std::to_string(frame) + ",\"time\":" + number(seconds) +
            ",\"scene\":" + std::to_string(game.getCurrentSceneID()) +
            ",\"mode\":" + std::to_string(game.getGameMode()) + ",\"game\":" + gameObject(game) +
-           ",\"board\":" + array(boardRows()) + ",\"sounds\":" + array(soundsSinceLastDump()) + "}";
+           ",\"board\":" + array(boardRows()) + ",\"sounds\":" + array(soundsSinceLastDump()) +
+           ",\"counter\":" + counterObject() + "}";
 }
 
 } // namespace StateDump

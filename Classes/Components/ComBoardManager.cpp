@@ -2,6 +2,7 @@
 
 #include "App/GameManager.h"
 #include "Components/ComThunder.h"
+#include "Lib/AnimatePacker.h"
 
 #include <pk/actions/Actions.h>
 #include <pk/actions/Animation.h>
@@ -228,13 +229,13 @@ bool ComBoardManager::moveUpRows() {
 
 void ComBoardManager::onEffectThunder(int row) {
     if (!EffectNode) return;
-    pk::Animation* animation = pk::AnimationCache::getInstance()->getAnimation("thunder");
-    if (!animation) return;
+    pk::Animate* animate = AnimatePacker::getInstance()->getAnimate("thunder");
+    if (!animate) return;
     pk::Sprite* flash = pk::Sprite::create();
     float x = std::trunc(pk::Director::getInstance()->getWinSize().width / 2);
     float y = std::trunc(ControlPos.y + SizeCell * (float(row) - (Rows - 1) / 2.0f));
     flash->setPosition(x, y);
-    flash->runAction(pk::Sequence::create({pk::Animate::create(animation), pk::RemoveSelf::create()}));
+    flash->runAction(pk::Sequence::create({animate, pk::RemoveSelf::create()}));
     EffectNode->addChild(flash, 100);
 }
 

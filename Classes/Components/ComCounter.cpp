@@ -1,13 +1,175 @@
 #include "Components/ComCounter.h"
 
+#include "App/GameManager.h"
 #include "App/GameTables.h"
+#include "App/SafeInt.h"
+#include "Gameplay/LayerHud.h"
+
+#include <pk/actions/Actions.h>
+#include <pk/base/Log.h>
+#include <pk/events/NotificationCenter.h>
+#include <pk/sched/Director.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const char* const kLineRewards[] = {"reward.line1", "reward.line2", "reward.line3", "reward.line4"};
+constexpr int kMaxRows = 4;
+const char* const kThunderSound = "sounds/thunder_appear.mp3";
+const char* const kComboSound = "sounds/combo_2.wav";
+const char* const kRowSound = "sounds/filled_row.mp3";
+const pk::Vec2 kFloatBy(0, 100);
+constexpr float kFloatSeconds = 1;
+
+GameManager* game() { return GameManager::getInstance(); }
+
+int configInt(const char* key) { return static_cast<int>(GameManager::getConfigNum(key)); }
+
+pk::Size window() { return pk::Director::getInstance()->getWinSize(); }
+
+} // namespace
 
 ComCounter* ComCounter::create() { return pk::createObject<ComCounter>(); }
 
-ComCounter::ComCounter() { setName(ComponentNames.at(COMCOUNTER)); }
+ComCounter::ComCounter() {
+    setName(ComponentNames.at(COMCOUNTER));
+    pk::NotificationCenter::getInstance()->addObserver(this, "loadsetting", [this] { onLoadSetting(); });
+    setHardCount(checkHardCount(0));
+}
 
-void ComCounter::countUpLine(int) {}
+ComCounter::~ComCounter() { pk::NotificationCenter::getInstance()->removeAllObservers(this); }
 
-void ComCounter::countDropScore(const pk::Vec2&) {}
+void ComCounter::onExit() {
+    pk::Component::onExit();
+    endlessEvent_ = nullptr;
+    timelyEvent_ = nullptr;
+    challengeEvent_ = nullptr;
+}
 
-void ComCounter::emptyCount() {}
+void ComCounter::countUpLine(int rows) {
+    PK_ASSERT(rows >= 1 && rows <= kMaxRows, "countUpLine takes the rows of one landing, 1 to 4");
+    if (rows < 1) return;
+
+    comboCount_ = SafeInt::add(comboCount_, 1);
+    setHardCount(checkHardCount(0));
+    pk::log("Combo count %d", comboCount_);
+
+    if (challengeEvent_) {
+        if (configInt("cond.thunder2") == comboCount_) {
+            game()->playEffect(kThunderSound);
+            challengeEvent_->onItemThunder2();
+        }
+        if (configInt("cond.thunder1") <= rows) {
+            game()->playEffect(kThunderSound);
+            challengeEvent_->onItemThunder1();
+        }
+    }
+    if (timelyEvent_) {
+        if (rows >= configInt("cond.clear4")) timelyEvent_->onClear4();
+        if (configInt("cond.combo") == comboCount_) timelyEvent_->onCombo6m();
+    }
+    if (mainGameEvent_) {
+        if (comboCount_ >= configInt("cond.comboeff")) {
+            mainGameEvent_->onComboDisplay(comboCount_);
+            game()->playEffect(kComboSound);
+        } else {
+            game()->playEffect(kRowSound);
+        }
+    }
+
+    int points = lineScore(rows);
+    showScore(points);
+    if (fever_) points = SafeInt::clampToInt(points * 2.0);
+
+    game()->setCombo(comboCount_);
+    bool levelUp = false;
+    game()->addScore(points, rows, levelUp);
+    if (levelUp && mainGameEvent_) mainGameEvent_->onLevelUp();
+    if (comboCount_ >= configInt("cond.fever") && mainGameEvent_) mainGameEvent_->onFeverMode();
+    checkHighScore();
+}
+
+// Rows times the level, plus the combo bonus for every clearing landing after the first; a
+// damaged saved game may restore an absurd level or combo, so the sums stick at the int range.
+int ComCounter::lineScore(int rows) const {
+    const int level = game()->getLevel();
+    const int reward = configInt(kLineRewards[std::min(rows, kMaxRows) - 1]);
+    const float combo = GameManager::getConfigNum("reward.basecombo") * static_cast<float>(comboCount_ - 1) *
+                        static_cast<float>(level);
+    return SafeInt::add(SafeInt::clampToInt(double(reward) * level), SafeInt::clampToInt(combo));
+}
+
+void ComCounter::showScore(int points) {
+    if (!mainGameEvent_) return;
+    char text[64];
+    const pk::Size size = window();
+    if (fever_) {
+        std::snprintf(text, sizeof text, "Fever score\n%d x 2", points);
+        mainGameEvent_->displayText(text, 0, pk::Vec2(size.width / 2, size.height - 300), nullptr);
+    } else {
+        std::snprintf(text, sizeof text, "+%d", points);
+        mainGameEvent_->displayText(text, 1, pk::Vec2(size.width / 2, size.height / 2),
+                                    pk::MoveBy::create(kFloatSeconds, kFloatBy));
+    }
+}
+
+void ComCounter::countDropScore(const pk::Vec2& point) {
+    int points = 0;
+    if (hardDrop_) points = SafeInt::clampToInt(GameManager::getConfigNum("reward.hard") * double(dropDistance_));
+    if (softDrop_) return;
+
+    bool levelUp = false;
+    game()->addScore(points, 0, levelUp);
+    if (points == 0) return;
+    if (mainGameEvent_) {
+        char text[32];
+        std::snprintf(text, sizeof text, "+%d", points);
+        mainGameEvent_->displayText(text, 0, point, pk::MoveBy::create(kFloatSeconds, kFloatBy));
+    }
+    checkHighScore();
+}
+
+void ComCounter::emptyCount() {
+    comboCount_ = 0;
+    hardCount_ = SafeInt::add(hardCount_, -1);
+    if (endlessEvent_) {
+        if (hardCount_ <= 0) endlessEvent_->onHardLine();
+        setHardCount(checkHardCount(hardCount_));
+    }
+    game()->setCombo(0);
+}
+
+void ComCounter::checkHighScore() {
+    if (highScore_ || !game()->isHighScore()) return;
+    highScore_ = true;
+    if (mainGameEvent_) mainGameEvent_->onHighScore();
+}
+
+int ComCounter::checkHardCount(int count) { return count > 0 ? count : configInt("cond.hardline"); }
+
+void ComCounter::setHardCount(int count) {
+    hardCount_ = count;
+    game()->setHardCount(count);
+}
+
+void ComCounter::setIsSoftDrop(bool on) {
+    softDrop_ = on;
+    if (!on) LayerHud::getInstance()->setSoftLabelValue(0);
+}
+
+void ComCounter::setSoftDistance(int rows) {
+    softDistance_ = rows;
+    if (rows < 1) return;
+    LayerHud::getInstance()->setSoftLabelValue(rows);
+    // The game manager's high-score flag lasts one addScore only: a soft-drop point that passes
+    // the best would otherwise hide it from every later check.
+    checkHighScore();
+}
+
+void ComCounter::onLoadSetting() {
+    // A damaged file must not turn the combo bonus into a penalty.
+    comboCount_ = std::max(0, game()->getCombo());
+    setHardCount(checkHardCount(game()->getHardCount()));
+}
