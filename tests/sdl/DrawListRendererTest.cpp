@@ -211,6 +211,27 @@ TEST(DrawListRenderer, EmbeddedTiffFromAParticleFileDecodes) {
     EXPECT_GT(centre.r + centre.g + centre.b, 60) << "the particle's soft dot shows in the middle";
 }
 
+TEST(DrawListRenderer, EveryGameImageDecodes) {
+    const std::filesystem::path resources = std::filesystem::path(PK_SOURCE_DIR) / "Resources";
+    LogCapture log;
+    int images = 0;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(resources)) {
+        const std::string extension = file.path().extension().string();
+        if (extension != ".png" && extension != ".jpg") continue;
+        std::ifstream in(file.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        Size size;
+        ASSERT_TRUE(readImageSize(bytes, size)) << file.path();
+        RefPtr<Texture> texture = Texture::createFromFile(file.path().string(), size);
+        DrawList list;
+        list.add(textured(texture, Rect(0, 0, 32, 32)));
+        draw(list);
+        ++images;
+    }
+    if (images == 0) GTEST_SKIP() << "no images yet";
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
 TEST(DrawListRenderer, UndecodableTextureIsSkippedAndReportedOnce) {
     RefPtr<Texture> broken = Texture::createEmbedded("broken.png", {0x89, 'P', 'N', 'G', 1, 2, 3}, Size(4, 4));
     LogCapture log;

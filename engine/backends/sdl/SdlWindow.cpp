@@ -38,6 +38,14 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
     return nullptr;
 }
 
+// SDL falls back to drivers that draw nowhere when there is no display; a player would get an
+// invisible game, so they count only when asked for by name (SDL_VIDEODRIVER, as tests do).
+bool drawsNowhereUnasked() {
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return (driver == "offscreen" || driver == "dummy") && !(asked && *asked);
+}
+
 std::string timestampedScreenshotName() {
     std::time_t now = std::time(nullptr);
     char name[64];
@@ -56,6 +64,11 @@ EventDispatcher& dispatcher() { return *Director::getInstance()->getEventDispatc
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string& error) {
     if (SDL_InitSubSystem(kVideo) != 0) {
         error = SDL_GetError();
+        return nullptr;
+    }
+    if (drawsNowhereUnasked()) {
+        SDL_QuitSubSystem(kVideo);
+        error = "no display found";
         return nullptr;
     }
     std::unique_ptr<SdlWindow> self(new SdlWindow());

@@ -1,0 +1,172 @@
+// The command line and input files, parsed without running the game.
+
+#include "InputScript.h"
+#include "Options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+ParsedOptions parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "plonkit");
+    return parseOptions(int(args.size()), args.data());
+}
+
+TEST(Options, EveryOptionReadsItsValue) {
+    const ParsedOptions p = parse({"--headless", "--frames", "120", "--seconds=2.5", "--seed", "4294967295", "--data-dir", "/tmp/d",
+                                   "--input", "in.txt", "--dump-state", "-", "--screenshot", "s.png", "--window", "300x500"});
+    ASSERT_EQ(p.error, "");
+    const Options& o = p.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 120ul);
+    EXPECT_EQ(o.seconds, 2.5);
+    EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.inputFile, "in.txt");
+    EXPECT_EQ(o.dumpStateFile, "-");
+    EXPECT_EQ(o.screenshotFile, "s.png");
+    EXPECT_EQ(o.windowWidth, 300);
+    EXPECT_EQ(o.windowHeight, 500);
+    EXPECT_FALSE(o.help);
+}
+
+TEST(Options, DefaultsAreAWindowOf450By800WithNoLimits) {
+    const ParsedOptions p = parse({});
+    ASSERT_EQ(p.error, "");
+    EXPECT_FALSE(p.options.headless);
+    EXPECT_FALSE(p.options.frames);
+    EXPECT_FALSE(p.options.seconds);
+    EXPECT_FALSE(p.options.seed);
+    EXPECT_EQ(p.options.windowWidth, 450);
+    EXPECT_EQ(p.options.windowHeight, 800);
+}
+
+TEST(Options, BadCommandLinesSayWhatIsWrong) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"stray"}, "unexpected argument 'stray'"},
+        {{"--frames"}, "--frames needs a whole number"},
+        {{"--frames", "ten"}, "--frames wants a whole number of frames, not 'ten'"},
+        {{"--frames", "-1"}, "not '-1'"},
+        {{"--frames", "1.5"}, "not '1.5'"},
+        {{"--frames", "99999999999999999999999"}, "not '99999999999999999999999'"},
+        {{"--seconds", "nan"}, "--seconds wants"},
+        {{"--seconds", "-2"}, "--seconds wants"},
+        {{"--seed", "4294967296"}, "--seed wants"},
+        {{"--window", "450"}, "--window wants WIDTHxHEIGHT"},
+        {{"--window", "0x800"}, "--window wants"},
+        {{"--window", "450x800x2"}, "--window wants"},
+        {{"--window", "99999x800"}, "--window wants"},
+        {{"--input", ""}, "--input wants a file"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--headless", "--record", "r.txt"}, "--record records a player in a window"},
+    };
+    for (const Case& c : cases) {
+        const ParsedOptions p = parse(c.args);
+        EXPECT_NE(p.error.find(c.says), std::string::npos) << c.args[0] << " gave: " << p.error;
+        EXPECT_EQ(p.error.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+TEST(InputScript, ReadsEveryEventWithCommentsAndBlankLines) {
+    const ParsedScript s = parseInputScript(
+        "# a demo\n"
+        "\n"
+        "0.5 touch-begin 320 400   # the centre\n"
+        "0.6 touch-move 320.5 -10\n"
+        "0.7 touch-end 1e2 0\n"
+        "1 key left\n"
+        "  1.25\tkey 7\n"
+        "2 background\n"
+        "3 foreground\n"
+        "4 screenshot out.png\n"
+        "5 dump -\n"
+        "6 quit\n",
+        "demo.txt");
+    ASSERT_EQ(s.error, "");
+    ASSERT_EQ(s.events.size(), 10u);
+    EXPECT_EQ(s.events[0].kind, ScriptEvent::TouchBegan);
+    EXPECT_EQ(s.events[0].at, 0.5);
+    EXPECT_EQ(s.events[0].location, pk::Vec2(320, 400));
+    EXPECT_EQ(s.events[1].location, pk::Vec2(320.5f, -10));
+    EXPECT_EQ(s.events[2].location, pk::Vec2(100, 0));
+    EXPECT_EQ(s.events[3].key, pk::KeyCode::LeftArrow);
+    EXPECT_EQ(s.events[4].key, pk::KeyCode::Key7);
+    EXPECT_EQ(s.events[4].at, 1.25);
+    EXPECT_EQ(s.events[5].kind, ScriptEvent::Background);
+    EXPECT_EQ(s.events[6].kind, ScriptEvent::Foreground);
+    EXPECT_EQ(s.events[7].file, "out.png");
+    EXPECT_EQ(s.events[8].file, "-");
+    EXPECT_EQ(s.events[9].kind, ScriptEvent::Quit);
+}
+
+TEST(InputScript, OutOfOrderLinesPlayInTimeOrderKeepingTies) {
+    const ParsedScript s = parseInputScript("2 key up\n1 key left\n1 key right\n0 key down\n", "x");
+    ASSERT_EQ(s.error, "");
+    std::vector<pk::KeyCode> keys;
+    for (const ScriptEvent& e : s.events) keys.push_back(e.key);
+    EXPECT_EQ(keys, (std::vector<pk::KeyCode>{pk::KeyCode::DownArrow, pk::KeyCode::LeftArrow, pk::KeyCode::RightArrow,
+                                              pk::KeyCode::UpArrow}));
+}
+
+TEST(InputScript, BadLinesNameTheFileAndLine) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"1 key left\n\n# fine\nsoon key left\n", "demo.txt:4: 'soon' is not a time"},
+        {"-1 key left\n", "demo.txt:1: '-1' is not a time"},
+        {"inf quit\n", "demo.txt:1: 'inf' is not a time"},
+        {"1\n", "demo.txt:1: a line is SECONDS EVENT ARGS"},
+        {"1 jump\n", "demo.txt:1: unknown event 'jump'"},
+        {"1 touch-begin 10\n", "demo.txt:1: touch-begin wants X Y"},
+        {"1 touch-move 10 20 30\n", "demo.txt:1: touch-move wants X Y"},
+        {"1 touch-end ten 20\n", "demo.txt:1: touch-end wants X Y as numbers"},
+        {"1 touch-end 10 nan\n", "demo.txt:1: touch-end wants X Y as numbers"},
+        {"1 key\n", "demo.txt:1: key wants NAME"},
+        {"1 key f\n", "demo.txt:1: unknown key 'f'"},
+        {"1 key LEFT\n", "demo.txt:1: unknown key 'LEFT'"},
+        {"1 quit now\n", "demo.txt:1: quit takes no arguments"},
+        {"1 dump\n", "demo.txt:1: dump wants FILE"},
+        {"1 key left\r\n2 key right\r\n3 key p q\r\n", "demo.txt:3: key wants NAME"},
+    };
+    for (const Case& c : cases) {
+        const ParsedScript s = parseInputScript(c.text, "demo.txt");
+        EXPECT_NE(s.error.find(c.says), std::string::npos) << c.text << " gave: " << s.error;
+        EXPECT_TRUE(s.events.empty());
+    }
+}
+
+TEST(InputScript, WrittenLinesReadBackAsTheSameEvents) {
+    ScriptEvent touch;
+    touch.kind = ScriptEvent::TouchMoved;
+    touch.at = 61.0 / 60;
+    touch.location = pk::Vec2(12.25f, 1130.5f);
+    ScriptEvent key;
+    key.kind = ScriptEvent::Key;
+    key.at = 2.0 / 60;
+    key.key = pk::KeyCode::Key0;
+    ScriptEvent away;
+    away.kind = ScriptEvent::Background;
+    away.at = 3;
+    std::string text;
+    for (const ScriptEvent& e : {touch, key, away}) text += formatScriptLine(e) + "\n";
+    const ParsedScript s = parseInputScript(text, "recorded");
+    ASSERT_EQ(s.error, "") << text;
+    ASSERT_EQ(s.events.size(), 3u);
+    EXPECT_NEAR(s.events[0].at, 2.0 / 60, 1e-6);
+    EXPECT_EQ(s.events[0].key, pk::KeyCode::Key0);
+    EXPECT_NEAR(s.events[1].at, 61.0 / 60, 1e-6) << "within a frame's tolerance of its frame start";
+    EXPECT_EQ(s.events[1].location, pk::Vec2(12.25f, 1130.5f));
+    EXPECT_EQ(s.events[2].kind, ScriptEvent::Background);
+}
+
+} // namespace

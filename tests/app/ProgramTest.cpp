@@ -1,0 +1,188 @@
+// The built plonkit program, run as scripts and players run it: exit codes, error lines,
+// input replay, state dumps and screenshots.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int countLines(const std::string& text) {
+    int lines = 0;
+    for (char c : text) lines += c == '\n';
+    return lines;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("plonkit_" + std::string(info->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    /// Runs the program with `args` (shell words) in the test's directory; `env` goes before it.
+    Outcome run(const std::string& args, const std::string& env = "") {
+        const std::string command = "cd '" + dir.string() + "' && " + env + " '" PK_PLONKIT "' " + args + " >out.txt 2>err.txt";
+        const int raw = std::system(command.c_str());
+        Outcome result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.out = slurp(dir / "out.txt");
+        result.err = slurp(dir / "err.txt");
+        return result;
+    }
+
+    Outcome headless(const std::string& args) { return run("--headless --data-dir data " + args); }
+
+    void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+
+    fs::path dir;
+};
+
+TEST_F(ProgramTest, HelpListsEveryOption) {
+    const Outcome r = run("--help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--headless", "--frames", "--seconds", "--seed", "--data-dir", "--input", "--record",
+                               "--dump-state", "--screenshot", "--window", "--help"}) {
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    }
+}
+
+TEST_F(ProgramTest, BadOptionsGiveOneLineAndStatusTwo) {
+    for (const char* args : {"--bogus", "--frames", "--frames x", "--window 12", "--headless --record r.txt", "extra"}) {
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(r.err.rfind("plonkit: ", 0), 0u) << args << ": " << r.err;
+        EXPECT_EQ(countLines(r.err), 1) << args << ": " << r.err;
+    }
+}
+
+TEST_F(ProgramTest, BadInputLineNamesItsLineAndNothingRuns) {
+    write("in.txt", "# demo\n0.5 key left\n1 key jump\n");
+    const Outcome r = headless("--input in.txt --dump-state -");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "plonkit: in.txt:3: unknown key 'jump' (left right up down space backspace escape p 0-9)\n");
+    EXPECT_EQ(r.out, "") << "no dump from a run that never started";
+}
+
+TEST_F(ProgramTest, MissingInputFileIsAClearError) {
+    const Outcome r = headless("--input nowhere.txt");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot read the input file nowhere.txt"), std::string::npos) << r.err;
+}
+
+TEST_F(ProgramTest, InputDrivesTheRunAndDumpsLandWhenScripted) {
+    write("in.txt",
+          "0.1 touch-begin 320 500\n"
+          "0.2 touch-move 360 500\n"
+          "0.3 touch-end 360 500\n"
+          "0.4 key left\n"
+          "0.5 dump half.json\n"
+          "0.75 screenshot mid.png\n"
+          "1 quit\n"
+          "5 key right  # after quit: never reached\n");
+    const Outcome r = headless("--input in.txt --dump-state -");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string half = slurp(dir / "half.json");
+    EXPECT_NE(half.find("\"frame\":30,"), std::string::npos) << half;
+    EXPECT_NE(r.out.find("\"frame\":60,"), std::string::npos) << r.out;
+    EXPECT_EQ(countLines(r.out), 1) << "one JSON object on stdout";
+    for (const char* field : {"\"time\":", "\"scene\":", "\"game\":", "\"board\":", "\"sounds\":"}) {
+        EXPECT_NE(r.out.find(field), std::string::npos) << field;
+    }
+    EXPECT_TRUE(fs::exists(dir / "mid.png"));
+}
+
+TEST_F(ProgramTest, HeadlessStopsAtItsLimitsOrAfterTheLastLine) {
+    write("in.txt", "0.25 key left\n");
+    struct Case {
+        const char* args;
+        const char* frame;
+    };
+    const Case cases[] = {
+        {"--frames 7", "\"frame\":7,"},
+        {"--seconds 0.5", "\"frame\":30,"},
+        {"--seconds 0.5 --frames 3", "\"frame\":3,"},
+        {"--input in.txt", "\"frame\":16,"},  // the frame that starts at 0.25 s runs with the key
+        {"--input in.txt --frames 2", "\"frame\":2,"},
+        {"", "\"frame\":0,"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = headless(std::string(c.args) + " --dump-state -");
+        EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
+        EXPECT_NE(r.out.find(c.frame), std::string::npos) << c.args << ": " << r.out;
+    }
+}
+
+TEST_F(ProgramTest, SameSeedAndInputGiveTheSameRun) {
+    write("in.txt", "0.5 key space\n1 key left\n1.5 key up\n2 key space\n");
+    const Outcome first = headless("--seed 7 --input in.txt --seconds 3 --dump-state -");
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    const Outcome second = headless("--seed 7 --input in.txt --seconds 3 --dump-state -");
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, second.out);
+}
+
+TEST_F(ProgramTest, HeadlessScreenshotHasTheFrameSize) {
+    const Outcome r = headless("--frames 2 --window 90x160 --screenshot shot.png");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string png = slurp(dir / "shot.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto bigEndian = [&](size_t at) {
+        return (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) | (uint8_t(png[at + 2]) << 8) | uint8_t(png[at + 3]);
+    };
+    EXPECT_EQ(bigEndian(16), 90u);
+    EXPECT_EQ(bigEndian(20), 160u);
+}
+
+TEST_F(ProgramTest, OutputsThatCannotBeWrittenFailTheRun) {
+    for (const char* args : {"--frames 1 --dump-state no/such/dir/state.json", "--frames 1 --screenshot no/such/dir/shot.png"}) {
+        const Outcome r = headless(args);
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_NE(r.err.find("no/such/dir/"), std::string::npos) << args << ": " << r.err;
+    }
+}
+
+TEST_F(ProgramTest, NoDisplayNamesHeadless) {
+    const Outcome r = run("--data-dir data --frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("plonkit: cannot open a window"), std::string::npos) << r.err;
+}
+
+TEST_F(ProgramTest, WindowRunsFramesAndWritesItsScreenshotAndRecording) {
+    const Outcome r = run("--data-dir data --frames 5 --window 90x160 --screenshot shot.png --record rec.txt --dump-state -",
+                      "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"frame\":5,"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(dir / "shot.png"));
+    // Nobody played: the recording holds its header only, and the program's own end left no input.
+    EXPECT_EQ(slurp(dir / "rec.txt").rfind("#", 0), 0u);
+    EXPECT_EQ(countLines(slurp(dir / "rec.txt")), 1);
+}
+
+} // namespace
