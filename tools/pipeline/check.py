@@ -196,6 +196,12 @@ REQUIRED_GLYPHS = {
 }
 
 
+# How far below the middle of its line box a digit must sit: the screens place these labels by their
+# centre and count on the drop to line numbers up with their boxes and captions.
+DIGIT_DROP = {"box_font-export2x": 57, "number_01-export2x": 57, "number_02-export2x": 57, "number_01-export": 28,
+              "t1-export": 0, "font_new-export": 0}
+
+
 def check_fonts(p):
     for font, glyphs in REQUIRED_GLYPHS.items():
         path = os.path.join(RES, "fonts", font + ".fnt")
@@ -211,6 +217,11 @@ def check_fonts(p):
                 p.append(f"{font}: page {page} is missing")
                 continue
             p.check(png_size(page_path) == (common["scaleW"], common["scaleH"]), f"{font}: scaleW/H differ from {page}")
+        zero = info["chars"].get(ord("0"))
+        if zero:
+            drop = zero["yoffset"] + zero["height"] / 2 - common["lineHeight"] / 2
+            p.check(abs(drop - DIGIT_DROP[font]) <= 6, f"{font}: digits sit {drop:.0f} px below the line's middle, "
+                                                        f"expected about {DIGIT_DROP[font]}")
         missing = [c for c in glyphs if ord(c) not in info["chars"]]
         p.check(not missing, f"{font}: no glyph for {''.join(missing)!r}")
         for code, ch in info["chars"].items():
