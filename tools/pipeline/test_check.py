@@ -56,7 +56,7 @@ FAULTS = [
     ("a background is missing", remove("hd/bg_menu.jpg"), "names"),
     ("a font lacks a glyph the screens show", regex("fonts/font_new-export.fnt", r"char id=120 [^\n]*\n", ""), "fonts"),
     ("a font page is missing", remove("fonts/t1-export.png"), "fonts"),
-    ("a 2x font whose digits sit in the middle of the line", regex("fonts/number_01-export2x.fnt", r"base=\d+", "base=50"), "fonts"),
+    ("a 2x font whose digits sit in the middle of the line", regex("fonts/number_01-export2x.fnt", r"(char id=48 [^\n]*?yoffset=)\d+", r"\g<1>8"), "fonts"),
     ("a landing burst that never ends", edit("hd/block_ptx_01.plist", "<key>duration</key>\n\t<real>0.1</real>", "<key>duration</key>\n\t<real>-1</real>"), "particles"),
     ("fever flames that stop", edit("hd/fever_top.plist", "<key>duration</key>\n\t<real>-1</real>", "<key>duration</key>\n\t<real>2</real>"), "particles"),
     ("a particle texture is missing", remove("hd/particle_flame.png"), "particles"),
