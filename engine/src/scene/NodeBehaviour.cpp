@@ -27,7 +27,7 @@ Action* Node::runAction(Action* action) {
     action->retain();
     actions_.push_back(action);
     action->startWithTarget(this);
-    scheduler()->addAction(this);
+    scheduler()->addAction(this, action);
     return action;
 }
 

@@ -32,6 +32,8 @@ struct Scheduler::Impl {
     std::vector<Node*> actionNodes;
     std::vector<Node*> updateNodes;
     std::vector<std::shared_ptr<Timer>> timers;
+    bool steppingActions = false;
+    std::vector<RefPtr<Action>> startedWhileStepping; ///< retained, so no address is reused
 
     std::shared_ptr<Timer> find(const Node* target, const std::string& key) const {
         for (const auto& timer : timers) {
@@ -43,6 +45,13 @@ struct Scheduler::Impl {
     void remove(const std::shared_ptr<Timer>& timer) {
         timer->removed = true;
         std::erase(timers, timer);
+    }
+
+    bool startedDuringThisPass(const Action* action) const {
+        for (const auto& started : startedWhileStepping) {
+            if (started.get() == action) return true;
+        }
+        return false;
     }
 
     void addToUpdates(Node* target) {
@@ -63,16 +72,20 @@ void Scheduler::tick(double dt) {
 
 void Scheduler::stepActions(double dt) {
     const std::vector<RefPtr<Node>> nodes(impl_->actionNodes.begin(), impl_->actionNodes.end());
+    impl_->steppingActions = true;
     for (Node* node : nodes) {
         if (!node->inActionList_) continue;
         const std::vector<RefPtr<Action>> actions(node->actions_.begin(), node->actions_.end());
         for (Action* action : actions) {
             if (!node->running_) break;
             if (!node->hasAction(action)) continue; // stopped by an earlier one
+            if (impl_->startedDuringThisPass(action)) continue;
             action->step(static_cast<float>(dt));
             if (action->isDone() && node->hasAction(action)) node->stopAction(action);
         }
     }
+    impl_->steppingActions = false;
+    impl_->startedWhileStepping.clear();
     std::erase_if(impl_->actionNodes, [](Node* node) {
         if (!node->actions_.empty()) return false;
         node->inActionList_ = false;
@@ -122,7 +135,8 @@ void Scheduler::runTimers(double dt) {
     }
 }
 
-void Scheduler::addAction(Node* target) {
+void Scheduler::addAction(Node* target, Action* action) {
+    if (impl_->steppingActions && action) impl_->startedWhileStepping.emplace_back(action);
     if (!target || target->inActionList_) return;
     target->inActionList_ = true;
     impl_->actionNodes.push_back(target);

@@ -172,6 +172,27 @@ TEST_F(Scheduling, AnActionMayRemoveItsNodeOrStopItselfAndItsSiblingsDuringItsSt
     }
 }
 
+TEST_F(Scheduling, AnActionStartedWhileActionsStepWaitsForTheNextFrame) {
+    pk::Scene* scene = runScene();
+    Node* earlier = Node::create();
+    Node* starter = Node::create();
+    Node* later = Node::create();
+    for (Node* node : {earlier, starter, later}) {
+        scene->addChild(node);
+        node->runAction(ProbeAction::create("idle", 100, journal)); // registers the node in this order
+    }
+    auto* trigger = ProbeAction::create("trigger", 1, journal);
+    starter->runAction(trigger);
+    trigger->whenStepping = [&] {
+        earlier->runAction(ProbeAction::create("earlier", 1, journal));
+        later->runAction(ProbeAction::create("later", 1, journal));
+    };
+    runFrames(2);
+    std::erase(journal, "step idle");
+    EXPECT_EQ(journal, (Journal{"step trigger", "stop trigger", "step earlier", "stop earlier",
+                                "step later", "stop later"}));
+}
+
 TEST_F(Scheduling, NodesOutsideTheRunningSceneWait) {
     pk::Scene* scene = runScene();
     RefPtr<Node> waiting = Node::create();

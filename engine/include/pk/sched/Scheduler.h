@@ -21,6 +21,7 @@
 
 namespace pk {
 
+class Action;
 class Node;
 
 class Scheduler {
@@ -31,8 +32,9 @@ public:
     void tick(double dt);
 
     // Used by Node; not for game code.
-    /// Registers a node that has actions to step.
-    void addAction(Node* target);
+    /// Registers a node that has just started `action`. An action started while actions are
+    /// being stepped waits for the next pass, like everything else added during a pass.
+    void addAction(Node* target, Action* action);
     void scheduleUpdate(Node* target);
     void unscheduleUpdate(Node* target);
     /// Registers a node whose components need per-frame updates.
