@@ -130,6 +130,16 @@ TEST_F(Menus, AnItemDisabledDuringTheTouchDoesNotActivate) {
     EXPECT_TRUE(activated.empty());
 }
 
+TEST_F(Menus, ATouchWhoseEndWasLostDoesNotBlockTheNextOne) {
+    dispatcher()->touchBegan(1, OnA);
+    dispatcher()->reset(); // the end of this touch never arrives, and the menu is re-entered
+    menu->removeFromParent();
+    scene->addChild(menu, 1);
+    EXPECT_FALSE(a->isSelected());
+    touch({OnB, OnB});
+    EXPECT_EQ(activated, (std::vector<std::string>{"b"}));
+}
+
 TEST_F(Menus, AToggleFlipsBeforeItsCallBack) {
     std::vector<unsigned> seen;
     auto* toggle = MenuItemToggle::create(
