@@ -113,7 +113,10 @@ TEST_F(BitmapFontTest, FontsAreCachedByFullPathAndPagesLoadOnFirstUse) {
     EXPECT_EQ(font->getPageTexture(1), nullptr);
     EXPECT_EQ(font->getPageTexture(-1), nullptr);
 
-    const pk::BitmapFont* missing = cache->getFont("missing_page.fnt");
+    // Parsed afresh, so no earlier test has tried its page yet.
+    auto text = pk::FileUtils::getInstance()->getStringFromFile("missing_page.fnt");
+    ASSERT_TRUE(text);
+    auto missing = pk::BitmapFont::parse(*text, PK_FIXTURES_DIR "/engine/fonts/missing_page.fnt");
     ASSERT_TRUE(missing);
     pktest::LogCapture logs;
     EXPECT_EQ(missing->getPageTexture(0), nullptr);

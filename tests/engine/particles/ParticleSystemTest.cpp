@@ -5,6 +5,7 @@
 #include <pk/base/Random.h>
 #include <pk/base/Ref.h>
 #include <pk/files/FileUtils.h>
+#include <pk/files/Plist.h>
 #include <pk/render/ParticleConfig.h>
 #include <pk/render/Texture.h>
 
@@ -70,9 +71,12 @@ TEST_F(ParticleSystemTest, TheFourSampleFilesLoad) {
         {"fire_gravity_external_png.plist", Mode::Gravity, 500, -1, pk::BlendMode::Additive, {}, 1},
     };
     for (const Case& c : cases) {
+        // Read afresh rather than through the shared cache, so the log lines are this test's.
+        const std::string path = std::string(PK_FORMATS_DIR "/particles/") + c.file;
         pktest::LogCapture logs;
-        pk::RefPtr<pk::ParticleSystem> system =
-            pk::ParticleSystem::create(std::string(PK_FORMATS_DIR "/particles/") + c.file);
+        auto root = pk::loadPlist(path);
+        ASSERT_TRUE(root) << c.file;
+        pk::RefPtr<pk::ParticleSystem> system = pk::ParticleSystem::create(pk::ParticleConfig::fromPlist(*root, path));
         ASSERT_TRUE(system) << c.file;
         const pk::ParticleConfig& config = system->getConfig();
         EXPECT_EQ(config.mode, c.mode) << c.file;

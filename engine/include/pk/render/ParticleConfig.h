@@ -6,6 +6,7 @@
 #include <pk/base/Ref.h>
 #include <pk/base/Types.h>
 #include <pk/render/DrawList.h>
+#include <pk/render/Texture.h>
 
 #include <memory>
 #include <string>
@@ -13,7 +14,6 @@
 namespace pk {
 
 class PlistValue;
-class Texture;
 
 /// A colour with 0…1 channels, as particle files store them.
 struct ColorF {
