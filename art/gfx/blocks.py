@@ -29,7 +29,7 @@ def block(name, colour):
               f'fill="{shade(colour, 0.62)}"/>'
             + rect(9, 9, s - 18, s - 18, 2, "url(#face)")
             + rect(10, 10, s - 20, 9, 3, "url(#gloss)")
-            + f'<circle cx="8" cy="8" r="2" fill="#ffffff" opacity="0.85"/>')
+            + '<circle cx="8" cy="8" r="2" fill="#ffffff" opacity="0.85"/>')
     return Picture(name, s, s, body)
 
 
@@ -49,7 +49,7 @@ BOLT = "M26 1 L7 24 L18 24 L12 41 L36 14 L24 14 L31 1 Z"
 def thunder_mark():
     s = BLOCK
     body = (defs(blur("glow", 2.2), radial("halo", [(0, "#fff6a0", 0.8), (1, "#fff6a0", 0.0)]))
-            + f'<circle cx="21" cy="21" r="20" fill="url(#halo)"/>'
+            + '<circle cx="21" cy="21" r="20" fill="url(#halo)"/>'
             + f'<path d="{BOLT}" fill="#ffe04a" filter="url(#glow)"/>'
             + f'<path d="{BOLT}" fill="#fff27a" stroke="#7a2c00" stroke-width="2.5" stroke-linejoin="round"/>'
             + '<path d="M25 5 L13 21 L19 21" fill="none" stroke="#ffffff" stroke-width="2" stroke-linecap="round"/>')

@@ -46,7 +46,7 @@ def popup_title(name, words, w):
     h = 96
     size = fit(words, 44, w - 100)
     body = (defs(linear("rib", [(0, "#ff9d2e"), (1, "#d9480f")]))
-            + f'<path d="M0 30 L40 30 L30 60 L40 90 L0 90 L14 60 Z" fill="#a8320a"/>'
+            + '<path d="M0 30 L40 30 L30 60 L40 90 L0 90 L14 60 Z" fill="#a8320a"/>'
             + f'<path d="M{w} 30 L{w - 40} 30 L{w - 30} 60 L{w - 40} 90 L{w} 90 L{w - 14} 60 Z" fill="#a8320a"/>'
             + rect(26, 8, w - 52, 76, 18, "#5a1800")
             + rect(30, 12, w - 60, 68, 15, "url(#rib)")

@@ -111,7 +111,7 @@ def mp3_frames(path):
         raise ValueError("starts with an ID3 tag")
     i, count, rates, sample_rate = 0, 0, set(), None
     while i + 4 <= len(data):
-        b1, b2, b3 = data[i + 1], data[i + 2], data[i + 3]
+        b1, b2 = data[i + 1], data[i + 2]
         if data[i] != 0xFF or (b1 & 0xE0) != 0xE0:
             raise ValueError(f"lost frame sync at byte {i}")
         version = (b1 >> 3) & 3  # 3 = MPEG-1, 2 = MPEG-2
@@ -291,7 +291,7 @@ def check_sounds(p):
                 p.check(w.getsampwidth() == 2 and w.getnchannels() in (1, 2), f"{name}: not 16-bit PCM")
         else:
             try:
-                count, rates, _, seconds = mp3_frames(path)
+                _, rates, _, seconds = mp3_frames(path)
             except ValueError as e:
                 p.append(f"{name}: {e}")
                 continue

@@ -24,13 +24,6 @@ def shelf_pack(sizes, width):
     return positions, y + shelf + PAD
 
 
-def power_of_two(n):
-    p = 64
-    while p < n:
-        p *= 2
-    return p
-
-
 def round_up(n, step=16):
     # the renderer takes any texture size, so sheets only keep a tidy multiple
     return -(-n // step) * step
