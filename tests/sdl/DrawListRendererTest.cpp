@@ -5,7 +5,9 @@
 
 #include <pk/base/Log.h>
 #include <pk/files/Plist.h>
+#include <pk/render/SpriteFrame.h>
 #include <pk/render/Texture.h>
+#include <pk/scene/Sprite.h>
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -178,6 +180,35 @@ TEST(DrawListRenderer, TexturesMapTheirCoordinatesAndTakeTheColour) {
     list.add(tinted);
     frame = draw(list);
     expectPixel(frame.get(), 16, 16, {255, 128, 0});
+}
+
+TEST(DrawListRenderer, SheetFramesStoredTurnedAreDrawnUpright) {
+    RefPtr<Texture> sheet = Texture::createEmbedded("sheet", checkerPng(), Size(kChecker, kChecker));
+    struct Case {
+        const char* what;
+        bool rotated;
+        Pixel topLeft, topRight, bottomLeft, bottomRight;
+    };
+    // A sheet stores a turned frame clockwise, so upright it shows the sheet turned back.
+    const Case cases[] = {
+        {"upright frame", false, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}},
+        {"turned frame", true, {0, 255, 0}, {255, 255, 255}, {255, 0, 0}, {0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RefPtr<SpriteFrame> frame =
+            SpriteFrame::create(sheet, Rect(0, 0, kChecker, kChecker), c.rotated, Vec2(), Size(kChecker, kChecker));
+        RefPtr<Sprite> sprite = Sprite::createWithSpriteFrame(frame);
+        ASSERT_TRUE(sprite);
+        DrawList list;
+        sprite->draw(list, Transform{0.5f, 0, 0, 0.5f, 0, 0}, 255, Color3B::WHITE);
+        ASSERT_EQ(list.size(), 1u);
+        SurfacePtr picture = draw(list);
+        expectPixel(picture.get(), 8, 8, c.topLeft);
+        expectPixel(picture.get(), 24, 8, c.topRight);
+        expectPixel(picture.get(), 8, 24, c.bottomLeft);
+        expectPixel(picture.get(), 24, 24, c.bottomRight);
+    }
 }
 
 TEST(DrawListRenderer, TextureFilesAreReadFromTheirPath) {
