@@ -57,7 +57,10 @@ void HeadlessDriver::keyReleased(double at, KeyCode key) {
 void HeadlessDriver::enterBackground(double at) { queue({at, InputKind::Background, {}, 0, 0}); }
 void HeadlessDriver::enterForeground(double at) { queue({at, InputKind::Foreground, {}, 0, 0}); }
 
-void HeadlessDriver::queue(const Input& input) {
+void HeadlessDriver::queue(const Input& given) {
+    Input input = given;
+    // A time that is not a number would break the queue's order; it means "as soon as possible".
+    if (std::isnan(input.at)) input.at = now();
     auto after = std::upper_bound(queue_.begin(), queue_.end(), input.at,
                                   [](double at, const Input& queued) { return at < queued.at; });
     queue_.insert(after, input);

@@ -128,14 +128,15 @@ TEST_F(Headless, InputArrivesAtTheStartOfTheFirstFrameWhoseTimeHasCome) {
     EXPECT_EQ(driver.pendingInputCount(), 0u);
 }
 
-TEST_F(Headless, InputQueuedForThePastArrivesAtTheNextFrame) {
+TEST_F(Headless, InputQueuedForThePastOrForNoTimeArrivesAtTheNextFrame) {
     HeadlessDriver driver;
     listenOn(runScene());
     driver.runFrames(10);
     driver.touchBegan(-3, {1, 1});
-    driver.touchEnded(0.01, {2, 2});
+    driver.touchEnded(std::numeric_limits<double>::quiet_NaN(), {2, 2});
+    driver.keyPressed(0.01, pk::KeyCode::Key0);
     driver.runFrames(1);
-    EXPECT_EQ(journal, (Journal{"began 10 (1,1)", "ended 10 (2,2)"}));
+    EXPECT_EQ(journal, (Journal{"began 10 (1,1)", "key 76 10 (0,0)", "ended 10 (2,2)"}));
 }
 
 TEST_F(Headless, BackgroundAndForegroundGoToTheApplication) {

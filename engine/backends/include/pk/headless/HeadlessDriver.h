@@ -10,7 +10,8 @@
 //      the application has stopped the frame loop);
 //   3. the clock advances by 1/60 s.
 // An input queued for time t is delivered at the start of the first frame whose start time has
-// reached t: frame n (counting from 0) starts at n/60 s.
+// reached t: frame n (counting from 0) starts at n/60 s. A time in the past, or not a number,
+// means the next frame.
 
 #include <pk/base/Types.h>
 
