@@ -50,7 +50,7 @@ private:
 
 class RotateTo : public IntervalAction {
 public:
-    /// Turns the shortest way to the given angle (degrees, clockwise positive).
+    /// Turns the shortest way to the given angle (degrees, clockwise positive) and ends exactly on it.
     static RotateTo* create(float duration, float degrees);
     bool init(float duration, float degrees);
     RotateTo* clone() const override;
@@ -75,6 +75,7 @@ private:
     float start_ = 0, delta_ = 0;
 };
 
+/// Fades from the current opacity; eased values are rounded and kept within 0…255.
 class FadeTo : public IntervalAction {
 public:
     static FadeTo* create(float duration, uint8_t opacity);
@@ -104,7 +105,8 @@ public:
     Action* reverse() const override;
 };
 
-/// Toggles visibility `times` times over the duration; restores the starting visibility at the end.
+/// Toggles visibility `times` times over the duration (each blink spends its first half
+/// toggled); restores the starting visibility at the end, and when stopped early.
 class Blink : public IntervalAction {
 public:
     static Blink* create(float duration, int times);
@@ -143,7 +145,8 @@ private:
     std::function<void()> function_;
 };
 
-/// Removes the target from its parent with clean-up.
+/// Removes the target from its parent with clean-up, which stops every action of the target,
+/// so parts of a sequence after it do not run.
 class RemoveSelf : public InstantAction {
 public:
     static RemoveSelf* create();
