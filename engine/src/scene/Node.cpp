@@ -69,9 +69,11 @@ void Node::addChild(Node* child, int localZOrder) {
         PK_ASSERT(false, "addChild: the child already has a parent; remove it from there first");
         return;
     }
-    if (child == this) {
-        PK_ASSERT(false, "addChild: a node cannot be its own child");
-        return;
+    for (const Node* ancestor = this; ancestor; ancestor = ancestor->parent_) {
+        if (ancestor == child) {
+            PK_ASSERT(false, "addChild: a node cannot be a child of itself or of its own subtree");
+            return;
+        }
     }
     insertChild(child, localZOrder);
 }

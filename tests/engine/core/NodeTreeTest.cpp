@@ -76,10 +76,12 @@ TEST_F(NodeTree, RefusesChildrenThatCannotJoin) {
     second->addChild(child, 0, 8); // already has a parent
     second->addChild(nullptr);
     second->addChild(second.get());
+    child->addChild(first.get()); // would make a cycle
     EXPECT_EQ(child->getParent(), first.get());
     EXPECT_EQ(child->getTag(), 7) << "a refused addChild must not retag the child";
     EXPECT_EQ(second->getChildrenCount(), 0u);
-    EXPECT_EQ(log.lines.size(), 6u) << "each refusal logs the message and the place";
+    EXPECT_EQ(child->getChildrenCount(), 0u);
+    EXPECT_EQ(log.lines.size(), 8u) << "each refusal logs the message and the place";
 }
 
 TEST_F(NodeTree, EntersParentsFirstAndExitsChildrenFirst) {
