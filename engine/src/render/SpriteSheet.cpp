@@ -31,6 +31,10 @@ constexpr FormatKeys Format2Keys{"frame", "rotated", "offset", "sourceSize"};
 constexpr FormatKeys Format3Keys{"textureRect", "textureRotated", "spriteOffset", "spriteSourceSize"};
 
 std::optional<FrameEntry> readFrame(const PlistValue& dict, const FormatKeys& keys, std::string& problem) {
+    if (!dict.isDict()) {
+        problem = "not a dictionary";
+        return std::nullopt;
+    }
     const PlistValue* rectValue = dict.get(keys.rect);
     auto rect = rectValue && rectValue->asString() ? parsePlistRect(*rectValue->asString()) : std::nullopt;
     if (!rect) {
@@ -114,8 +118,7 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     for (size_t i = 0; i < frames->keys().size(); ++i) {
         const std::string& name = frames->keys()[i];
         const PlistValue& dict = frames->items()[i];
-        auto entry = dict.isDict() ? readFrame(dict, keys, problem) : std::nullopt;
-        if (!dict.isDict()) problem = "not a dictionary";
+        auto entry = readFrame(dict, keys, problem);
         if (!entry || !insideTexture(*entry, texture->getPixelSize(), problem)) {
             log("%s: frame \"%s\" skipped: %s", path.c_str(), name.c_str(), problem.c_str());
             continue;
