@@ -25,15 +25,18 @@ public:
     /// The first existing file: an absolute name as it is, else each search path + name, then
     /// root + name. Empty when nothing exists.
     std::string fullPathForFilename(const std::string& name) const;
-    /// A name relative to another file's full path (sheet next to its plist).
+    /// A name relative to another file's full path (sheet next to its plist); absolute names
+    /// stay as they are. Only composes the path: it need not exist.
     std::string fullPathFromRelativeFile(const std::string& name, const std::string& relativeTo) const;
     bool isFileExist(const std::string& name) const;
     /// The whole file, found like fullPathForFilename; nullopt when missing or unreadable.
     std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
     std::optional<std::string> getStringFromFile(const std::string& name) const;
 
-    /// Ends with a separator. Created on first use if missing.
+    /// Ends with a separator. Created on first use if missing. Until a backend or the command
+    /// line (--data-dir) sets it, a "plonkit" folder in the system's temp directory.
     std::string getWritablePath() const;
+    /// An empty directory restores the default.
     void setWritablePath(const std::string& directory);
 
 private:

@@ -19,6 +19,7 @@ struct DrawQuad {
     /// Null for a solid colour (colour layers).
     const Texture* texture = nullptr;
     /// The source rectangle in texture pixels, top-left origin (as the sheet stores it).
+    /// A rotated sheet frame keeps its in-game width and height here; `uv` says how to sample it.
     Rect textureRect;
     /// Bottom-left, bottom-right, top-right, top-left, in design units.
     Vec2 corners[4];
