@@ -38,6 +38,9 @@ constexpr KeySpec kKeys[] = {
     {"7", pk::KeyCode::Key7},         {"8", pk::KeyCode::Key8},           {"9", pk::KeyCode::Key9},
 };
 
+// A headless run without limits plays to its last line, so an absurd time would run for ever.
+constexpr double kLatestTime = 1e6;
+
 std::optional<double> readNumber(const std::string& text) {
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
@@ -65,7 +68,7 @@ std::vector<std::string> words(const std::string& line) {
 std::string parseLine(const std::vector<std::string>& w, ScriptEvent& event) {
     if (w.size() < 2) return "a line is SECONDS EVENT ARGS, e.g. '1.5 key left'";
     const std::optional<double> at = readNumber(w[0]);
-    if (!at || *at < 0) return "'" + w[0] + "' is not a time in seconds (0 or more)";
+    if (!at || *at < 0 || *at > kLatestTime) return "'" + w[0] + "' is not a time in seconds (0 to 1000000)";
     const EventSpec* spec = findEvent(w[1]);
     if (!spec) return "unknown event '" + w[1] + "'";
     if (static_cast<int>(w.size()) - 2 != spec->count) {

@@ -15,6 +15,9 @@
 #endif
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <optional>
 
 namespace {
@@ -26,12 +29,15 @@ int fail(int status, const std::string& message) {
 
 std::optional<std::vector<ScriptEvent>> readScript(const std::string& path, std::string& error) {
     if (path.empty()) return std::vector<ScriptEvent>();
-    const std::optional<std::string> text = pk::FileUtils::getInstance()->getStringFromFile(path);
-    if (!text) {
+    // The player's own path, relative to where the program was started, not a game resource.
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!file || std::filesystem::is_directory(path)) {
         error = "cannot read the input file " + path;
         return std::nullopt;
     }
-    ParsedScript parsed = parseInputScript(*text, path);
+    ParsedScript parsed = parseInputScript(text.str(), path);
     if (!parsed.error.empty()) {
         error = parsed.error;
         return std::nullopt;

@@ -125,6 +125,7 @@ TEST(InputScript, BadLinesNameTheFileAndLine) {
         {"1 key left\n\n# fine\nsoon key left\n", "demo.txt:4: 'soon' is not a time"},
         {"-1 key left\n", "demo.txt:1: '-1' is not a time"},
         {"inf quit\n", "demo.txt:1: 'inf' is not a time"},
+        {"1e300 quit\n", "demo.txt:1: '1e300' is not a time"},
         {"1\n", "demo.txt:1: a line is SECONDS EVENT ARGS"},
         {"1 jump\n", "demo.txt:1: unknown event 'jump'"},
         {"1 touch-begin 10\n", "demo.txt:1: touch-begin wants X Y"},
