@@ -23,9 +23,10 @@ float ComBoardManager::SizeCell = 36;
 const float ComBoardManager::CellScale = 0.85f;
 pk::Vec2 ComBoardManager::ControlPos;
 pk::Node* ComBoardManager::EffectNode = nullptr;
-// Never destroyed, like the engine's singletons: sprites must not be released after the engine
-// has gone at process exit.
-std::vector<ComBoardManager::Column>& ComBoardManager::Boards = *new std::vector<ComBoardManager::Column>();
+// Sized like Columns × Rows from the start, so reads before the first reset stay in bounds. Never
+// destroyed, like the engine's singletons: no sprite is released after the engine at process exit.
+std::vector<ComBoardManager::Column>& ComBoardManager::Boards =
+    *new std::vector<ComBoardManager::Column>(Columns, Column(Rows));
 
 namespace {
 

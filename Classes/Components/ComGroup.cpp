@@ -169,7 +169,8 @@ void ComGroup::doMoveDown(bool soft) {
 
 void ComGroup::doMoveBottom() {
     pk::log("cpp ComGroup::doMoveBottom");
-    if (game()->isGameOver() || !getOwner()) return;
+    // Without blocks every place is valid: there would be no bottom to stop at.
+    if (game()->isGameOver() || !getOwner() || blocks_.empty()) return;
     pk::Vec2 step(0, -ComBoardManager::SizeCell);
     int steps = 0;
     for (;;) {

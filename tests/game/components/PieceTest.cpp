@@ -267,6 +267,18 @@ TEST_F(PieceLanding, HardDropLogsAndDoesNothingOnceTheGameIsOver) {
     EXPECT_EQ(spawner_->spawned, 0);
 }
 
+TEST_F(PieceLanding, HardDropOfAPieceThatHasNotEnteredReturns) {
+    ComGroup* piece = ComGroup::create();
+    piece->setOffsets(kShapeT);
+    pk::RefPtr<pk::Node> offStage(pk::Node::create());
+    pk::Node* node = pk::Node::create();
+    node->addComponent(piece);
+    offStage->addChild(node);
+    piece->doMoveBottom();
+    EXPECT_EQ(node->getPosition(), pk::Vec2());
+    EXPECT_EQ(spawner_->spawned, 0);
+}
+
 TEST_F(PieceLanding, LandingSoundFollowsTheDropFlags) {
     struct Case {
         bool hard;
