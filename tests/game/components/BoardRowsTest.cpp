@@ -3,6 +3,7 @@
 #include "App/GameManager.h"
 #include "Components/ComBoardManager.h"
 
+#include <pk/base/Ref.h>
 #include <pk/scene/Sprite.h>
 
 #include <cmath>
@@ -96,7 +97,7 @@ TEST_F(BoardRows, ClearOfAnEmptyRowUnlocksAtOnceAndBadRowsAreIgnored) {
 
 TEST_F(BoardRows, ThunderClearSquashesAndUnlocksAfterAQuarterSecond) {
     fillRow(2, 4);
-    pk::Sprite* cell = ComBoardManager::getCell(0, 2);
+    pk::RefPtr<pk::Sprite> cell(ComBoardManager::getCell(0, 2));
     ComBoardManager::doClearRow(2, 1);
     EXPECT_EQ(cellCount(), 0);
     EXPECT_EQ(framesUntilUnlocked(30), 15);
