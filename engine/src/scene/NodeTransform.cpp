@@ -16,8 +16,12 @@ void Node::setRotation(float degrees) { rotation_ = degrees; }
 Transform Node::getNodeToParentTransform() const {
     // Scale, then turn clockwise (y is up, so clockwise is the negative mathematical sense),
     // with the anchor point of the content landing on the position.
-    const float radians = rotation_ * std::numbers::pi_v<float> / 180.0f;
-    const float cosine = std::cos(radians), sine = std::sin(radians);
+    float cosine = 1, sine = 0; // most nodes never turn: spare them the trigonometry
+    if (rotation_ != 0) {
+        const float radians = rotation_ * std::numbers::pi_v<float> / 180.0f;
+        cosine = std::cos(radians);
+        sine = std::sin(radians);
+    }
     Transform t;
     t.a = cosine * scaleX_;
     t.b = -sine * scaleX_;

@@ -73,9 +73,10 @@ void Scheduler::tick(double dt) {
 void Scheduler::stepActions(double dt) {
     const std::vector<RefPtr<Node>> nodes(impl_->actionNodes.begin(), impl_->actionNodes.end());
     impl_->steppingActions = true;
+    std::vector<RefPtr<Action>> actions; // reused from node to node: one allocation per pass
     for (Node* node : nodes) {
         if (!node->inActionList_) continue;
-        const std::vector<RefPtr<Action>> actions(node->actions_.begin(), node->actions_.end());
+        actions.assign(node->actions_.begin(), node->actions_.end());
         for (Action* action : actions) {
             if (!node->running_) break;
             if (!node->hasAction(action)) continue; // stopped by an earlier one
@@ -96,11 +97,12 @@ void Scheduler::stepActions(double dt) {
 void Scheduler::runUpdates(double dt) {
     const auto frameTime = static_cast<float>(dt);
     const std::vector<RefPtr<Node>> nodes(impl_->updateNodes.begin(), impl_->updateNodes.end());
+    std::vector<RefPtr<Component>> components;
     for (Node* node : nodes) {
         if (!node->inUpdateList_ || !node->running_) continue;
         if (node->updateScheduled_) node->update(frameTime);
         if (node->components_.empty()) continue;
-        const std::vector<RefPtr<Component>> components(node->components_.begin(), node->components_.end());
+        components.assign(node->components_.begin(), node->components_.end());
         for (Component* component : components) {
             if (!node->running_) break;
             if (component->getOwner() == node) component->update(frameTime);
