@@ -1,9 +1,8 @@
 #pragma once
 // What the counter tells the play screen about a landing: the main game's effects and each mode's
 // own rewards. The gameplay layer implements evtMainGame; each mode layer adds its mode's interface.
-//
-/// The counter holds these as plain pointers and never deletes through them (hence the protected
-/// destructors); a layer must unregister itself before it is destroyed.
+// The counter holds them as plain pointers and never deletes through them, hence the protected
+// destructors; a layer that goes away before its counter must unregister itself first.
 
 #include <pk/base/Types.h>
 
