@@ -78,7 +78,9 @@ void GameApp::chooseResourceDirectory() {
 }
 
 void GameApp::setUpAds() {
-    AdmobHelper::getInstance()->setListener(new MyAdmobListener());
+    // Ad callbacks may arrive until the process ends, so the listener is never freed.
+    static auto* listener = new MyAdmobListener();
+    AdmobHelper::getInstance()->setListener(listener);
     AdmobHelper::loadBannerAd(ServiceSettings::BannerAdUnitId);
     AdmobHelper::loadInterstitialAd(ServiceSettings::InterstitialAdUnitId);
 }
