@@ -8,10 +8,10 @@
 #include <pk/actions/Animation.h>
 #include <pk/actions/Composite.h>
 #include <pk/actions/Ease.h>
-#include <pk/audio/AudioEngine.h>
 #include <pk/sched/Director.h>
 #include <pk/scene/Sprite.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
@@ -159,7 +159,7 @@ void ComBoardManager::doClearRow(int row, int thunder) {
     for (int column = 0; column < Columns; ++column) {
         pk::RefPtr<pk::Sprite> sprite = takeCell(column, row);
         if (!sprite) continue;
-        auto* item = static_cast<ComThunder*>(sprite->getComponent(ComponentNames.at(COMTHUNDER)));
+        auto* item = dynamic_cast<ComThunder*>(sprite->getComponent(ComponentNames.at(COMTHUNDER)));
         if (thunder != 0) {
             if (item) item->ActivateEffect();
             runThunderClear(sprite);
@@ -241,6 +241,7 @@ void ComBoardManager::onEffectThunder(int row) {
 }
 
 void ComBoardManager::onItemThunderActivate(eThunderType type) {
+    if (Rows <= 0) return;
     int height = stackHeight();
     if (type == THUNDER1 || (type == THUNDER2 && height < 2)) {
         GameManager::getInstance()->playEffect(kThunderSound);
@@ -258,8 +259,8 @@ void ComBoardManager::onItemThunderActivate(eThunderType type) {
     int upper = std::max(rows[0], rows[1]), lower = std::min(rows[0], rows[1]);
     onEffectThunder(upper);
     onEffectThunder(lower);
-    ComBoardManager::doClearRow(upper, 1);
-    ComBoardManager::doClearRow(lower, 1);
+    doClearRow(upper, 1);
+    doClearRow(lower, 1);
     dropRowsFrom(upper);
     dropRowsFrom(lower);
 }
