@@ -7,9 +7,9 @@ using pk::RefPtr;
 using pktest::Journal;
 using pktest::ProbeComponent;
 
-class Components : public pktest::CoreTest {};
+class NodeComponents : public pktest::CoreTest {};
 
-TEST_F(Components, FollowTheLifeCycleOfTheirNode) {
+TEST_F(NodeComponents, FollowTheLifeCycleOfTheirNode) {
     pk::Scene* scene = runScene();
     RefPtr<Node> owner = Node::create();
     owner->addComponent(ProbeComponent::create("early", journal));
@@ -29,7 +29,7 @@ TEST_F(Components, FollowTheLifeCycleOfTheirNode) {
     EXPECT_EQ(owner->getComponent("early")->getOwner(), owner.get());
 }
 
-TEST_F(Components, UpdateEveryFrameWithoutTheNodeAskingForUpdates) {
+TEST_F(NodeComponents, UpdateEveryFrameWithoutTheNodeAskingForUpdates) {
     pk::Scene* scene = runScene();
     auto* owner = pktest::Probe::create("owner", journal);
     owner->addComponent(ProbeComponent::create("a", journal));
@@ -46,7 +46,7 @@ TEST_F(Components, UpdateEveryFrameWithoutTheNodeAskingForUpdates) {
     EXPECT_EQ(journal, (Journal{"update owner", "c-update a", "c-update b"}));
 }
 
-TEST_F(Components, RefusesDuplicatesStrangersAndNull) {
+TEST_F(NodeComponents, RefusesDuplicatesStrangersAndNull) {
     RefPtr<Node> owner = Node::create();
     RefPtr<Node> other = Node::create();
     ProbeComponent* first = ProbeComponent::create("same", journal);
@@ -59,7 +59,7 @@ TEST_F(Components, RefusesDuplicatesStrangersAndNull) {
     EXPECT_TRUE(other->getComponents().empty());
 }
 
-TEST_F(Components, AComponentMayRemoveItsOwnerWhileUpdating) {
+TEST_F(NodeComponents, AComponentMayRemoveItsOwnerWhileUpdating) {
     pk::Scene* scene = runScene();
     auto* owner = pktest::Probe::create("owner", journal);
     ProbeComponent* lander = ProbeComponent::create("lander", journal);

@@ -12,7 +12,7 @@ using pk::TouchListener;
 using pk::Vec2;
 using pktest::Journal;
 
-class Events : public pktest::CoreTest {
+class InputDispatch : public pktest::CoreTest {
 protected:
     pk::EventDispatcher* events() { return director()->getEventDispatcher(); }
 
@@ -38,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(Events, TouchesAskTheTopmostDrawnNodeFirst) {
+TEST_F(InputDispatch, TouchesAskTheTopmostDrawnNodeFirst) {
     pk::Scene* scene = runScene();
     Node* low = Node::create();
     Node* high = Node::create();
@@ -63,7 +63,7 @@ TEST_F(Events, TouchesAskTheTopmostDrawnNodeFirst) {
                                 "began scene", "began back"}));
 }
 
-TEST_F(Events, ASwallowingClaimHidesTheTouchFromTheListenersBelow) {
+TEST_F(InputDispatch, ASwallowingClaimHidesTheTouchFromTheListenersBelow) {
     struct Case {
         const char* what;
         bool topClaims, topSwallows;
@@ -90,7 +90,7 @@ TEST_F(Events, ASwallowingClaimHidesTheTouchFromTheListenersBelow) {
     }
 }
 
-TEST_F(Events, HiddenAndOffSceneNodesGetNoTouches) {
+TEST_F(InputDispatch, HiddenAndOffSceneNodesGetNoTouches) {
     pk::Scene* scene = runScene();
     Node* hidden = Node::create();
     Node* underHidden = Node::create();
@@ -110,7 +110,7 @@ TEST_F(Events, HiddenAndOffSceneNodesGetNoTouches) {
     EXPECT_EQ(journal, (Journal{"began visible", "moved visible", "ended visible"}));
 }
 
-TEST_F(Events, ASecondFingerIsIgnoredWhileOneIsDown) {
+TEST_F(InputDispatch, ASecondFingerIsIgnoredWhileOneIsDown) {
     pk::Scene* scene = runScene();
     auto* listener = listen(scene, "scene", true, true);
     Vec2 began, moved, ended;
@@ -140,7 +140,7 @@ TEST_F(Events, ASecondFingerIsIgnoredWhileOneIsDown) {
     EXPECT_EQ(began, Vec2(50, 50));
 }
 
-TEST_F(Events, HandlersMayRemoveTheirOwnNodeOrTheListenersBelow) {
+TEST_F(InputDispatch, HandlersMayRemoveTheirOwnNodeOrTheListenersBelow) {
     pk::Scene* scene = runScene();
     Node* piece = Node::create();
     Node* middle = Node::create();
@@ -171,7 +171,7 @@ TEST_F(Events, HandlersMayRemoveTheirOwnNodeOrTheListenersBelow) {
     EXPECT_EQ(journal, (Journal{"began middle"}));
 }
 
-TEST_F(Events, AListenerGoesWithItsNode) {
+TEST_F(InputDispatch, AListenerGoesWithItsNode) {
     pk::Scene* scene = runScene();
     int called = 0;
     {
@@ -191,7 +191,7 @@ TEST_F(Events, AListenerGoesWithItsNode) {
     EXPECT_EQ(called, 0);
 }
 
-TEST_F(Events, AListenerBelongsToOneNode) {
+TEST_F(InputDispatch, AListenerBelongsToOneNode) {
     pk::Scene* scene = runScene();
     Node* first = Node::create();
     Node* second = Node::create();
@@ -205,7 +205,7 @@ TEST_F(Events, AListenerBelongsToOneNode) {
     EXPECT_EQ(journal, (Journal{"began first", "moved first", "ended first"}));
 }
 
-TEST_F(Events, KeysReachRunningNodesHiddenOrNot) {
+TEST_F(InputDispatch, KeysReachRunningNodesHiddenOrNot) {
     pk::Scene* scene = runScene();
     Node* hidden = Node::create();
     RefPtr<Node> offScene = Node::create();
@@ -227,7 +227,7 @@ TEST_F(Events, KeysReachRunningNodesHiddenOrNot) {
     EXPECT_EQ(codes, (std::vector<int>{77, 77, -77, 80}));
 }
 
-TEST_F(Events, DigitKeysHaveTheCodesTheMenusUse) {
+TEST_F(InputDispatch, DigitKeysHaveTheCodesTheMenusUse) {
     const KeyCode digits[] = {KeyCode::Key0, KeyCode::Key1, KeyCode::Key2, KeyCode::Key3, KeyCode::Key4,
                               KeyCode::Key5, KeyCode::Key6, KeyCode::Key7, KeyCode::Key8, KeyCode::Key9};
     for (int d = 0; d < 10; ++d) EXPECT_EQ(static_cast<int>(digits[d]), 76 + d) << "digit " << d;
