@@ -6,6 +6,7 @@
 #include "Gameplay/LayerHud.h"
 
 #include <pk/actions/Actions.h>
+#include <pk/base/Ref.h>
 #include <pk/base/Log.h>
 #include <pk/events/NotificationCenter.h>
 #include <pk/sched/Director.h>
@@ -51,6 +52,8 @@ void ComCounter::onExit() {
 void ComCounter::countUpLine(int rows) {
     PK_ASSERT(rows >= 1 && rows <= kMaxRows, "countUpLine takes the rows of one landing, 1 to 4");
     if (rows < 1) return;
+    // A layer's handler may take the counter's node away; finish this landing first.
+    pk::RefPtr<ComCounter> keepAlive(this);
 
     comboCount_ = SafeInt::add(comboCount_, 1);
     setHardCount(checkHardCount(0));
@@ -123,6 +126,7 @@ void ComCounter::countDropScore(const pk::Vec2& point) {
     bool levelUp = false;
     game()->addScore(points, 0, levelUp);
     if (points == 0) return;
+    pk::RefPtr<ComCounter> keepAlive(this);
     if (mainGameEvent_) {
         char text[32];
         std::snprintf(text, sizeof text, "+%d", points);
@@ -132,6 +136,7 @@ void ComCounter::countDropScore(const pk::Vec2& point) {
 }
 
 void ComCounter::emptyCount() {
+    pk::RefPtr<ComCounter> keepAlive(this);
     comboCount_ = 0;
     hardCount_ = SafeInt::add(hardCount_, -1);
     if (endlessEvent_) {

@@ -162,3 +162,49 @@ TEST_F(CounterModeEvents, LeavingTheSceneDropsTheModeEventsOnly) {
         EXPECT_FALSE(layer.texts.empty()) << mode;
     }
 }
+
+namespace {
+
+/// Ends the game's screen from inside a handler: drops the node that holds the counter.
+class DroppingLayer : public RecordingLayer {
+public:
+    void onHardLine() override {
+        RecordingLayer::onHardLine();
+        drop();
+    }
+    void onComboDisplay(int combo) override {
+        RecordingLayer::onComboDisplay(combo);
+        drop();
+    }
+    void drop() {
+        if (holder) holder->removeFromParent();
+        holder = nullptr;
+    }
+    pk::Node* holder = nullptr;
+};
+
+} // namespace
+
+TEST_F(CounterModeEvents, AHandlerMayTakeTheCountersNodeAway) {
+    for (const char* landings : {"eee", "11"}) {
+        SCOPED_TRACE(landings);
+        newGame(MODE_ENDLESS);
+        DroppingLayer dropping;
+        counter->setMainGameEvent(&dropping);
+        counter->setEndlessEvent(&dropping);
+        dropping.holder = pk::Node::create();
+        dropping.holder->addComponent(counter.get());
+        blockParent_->addChild(dropping.holder);
+        ComCounter* owned = counter.get();
+        counter.reset();
+        pk::AutoreleasePool::instance().drain();
+        for (const char* landing = landings; *landing; ++landing) {
+            if (*landing == 'e')
+                owned->emptyCount();
+            else
+                owned->countUpLine(1);
+        }
+        EXPECT_EQ(dropping.count("hardLine") + dropping.count("combo 2"), 1);
+        pk::AutoreleasePool::instance().drain();
+    }
+}
