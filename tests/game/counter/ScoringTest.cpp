@@ -4,7 +4,7 @@
 #include "game/counter/CounterFixture.h"
 
 #include "App/GameManager.h"
-#include "Persistence/UserData.h"
+#include "Gameplay/LayerHud.h"
 
 #include "engine/files/LogCapture.h"
 
@@ -241,4 +241,19 @@ TEST_F(CounterScoring, WorksWithNoLayerRegistered) {
     EXPECT_EQ(score(), 100 + 300 + 50 + 6);
     EXPECT_TRUE(counter->getIsHighScore());
     EXPECT_TRUE(layer.events.empty() && layer.texts.empty());
+}
+
+TEST_F(CounterScoring, HeadUpDisplayScoresOnePointForAnySoftRowValue) {
+    LayerHud* hud = LayerHud::getInstance();
+    pk::AutoreleasePool::instance().drain();
+    EXPECT_EQ(LayerHud::getInstance(), hud) << "one display for the whole process";
+    const struct {
+        int value, points;
+    } cases[] = {{0, 0}, {1, 1}, {7, 1}, {-2, 1}};
+    for (const auto& c : cases) {
+        const int before = score();
+        hud->setSoftLabelValue(c.value);
+        EXPECT_EQ(score() - before, c.points) << c.value;
+    }
+    EXPECT_EQ(game().getGoalNumber(), 10);
 }
