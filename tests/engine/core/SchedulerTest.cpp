@@ -99,6 +99,25 @@ TEST_F(Scheduling, ACallbackMayUnscheduleItselfAndOthers) {
     EXPECT_EQ(journal, (Journal{"first", "third", "third"})) << "added during a pass runs from the next pass";
 }
 
+TEST_F(Scheduling, ATimerMayRemoveItsOwnNodeAndTheNextTimersNode) {
+    pk::Scene* scene = runScene();
+    auto* first = Probe::create("first", journal);
+    auto* second = Probe::create("second", journal);
+    scene->addChild(first);
+    scene->addChild(second);
+    first->schedule([&](float) {
+        journal.push_back("timer first");
+        first->removeFromParent();
+        second->removeFromParent();
+    }, 0, "t");
+    second->schedule([&](float) { journal.push_back("timer second"); }, 0, "t");
+    pk::AutoreleasePool::instance().drain(); // the scene holds the only references
+    journal.clear();
+    runFrames(2);
+    // Nothing was calling the second node, so it goes at once; its waiting timer goes with it.
+    EXPECT_EQ(journal, (Journal{"timer first", "exit first", "exit second", "free second", "free first"}));
+}
+
 TEST_F(Scheduling, ReschedulingAKeyReplacesItsIntervalAndCallback) {
     pk::Scene* scene = runScene();
     Node* node = Node::create();
