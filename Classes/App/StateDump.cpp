@@ -48,7 +48,10 @@ std::string quoted(const std::string& text) {
 
 std::string array(const std::vector<std::string>& items) {
     std::string out = "[";
-    for (size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + quoted(items[i]);
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) out += ',';
+        out += quoted(items[i]);
+    }
     return out + "]";
 }
 
