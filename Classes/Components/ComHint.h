@@ -1,0 +1,41 @@
+#pragma once
+// The ghost piece: a dimmed copy of the falling piece that shows where a straight drop would
+// land. It rides on its own node, next to a piece component built without thunders, and every
+// frame takes the falling piece's place and shape and slides down until it would collide.
+
+#include <pk/base/Ref.h>
+#include <pk/scene/Component.h>
+#include <pk/scene/Node.h>
+#include <pk/scene/Sprite.h>
+
+#include <vector>
+
+class ComGroup;
+
+class ComHint : public pk::Component {
+public:
+    /// Follows the piece on `target`, which the ghost keeps a reference to.
+    static ComHint* create(pk::Node* target);
+    virtual bool init(pk::Node* target);
+
+    /// Dims the ghost's blocks and puts the ghost on the target. Calling it again is harmless.
+    void onEnter() override;
+    /// Takes the ghost's blocks off the screen.
+    void onExit() override;
+    void update(float dt) override;
+
+    /// Copies the target's cell offsets over the ghost's and places the ghost's blocks.
+    void updateChildLocation();
+    /// Every ghost block is inside the board's edges and on no cell but the target's or its own.
+    bool isValidGridPos() const;
+
+    pk::Node* getTarget() const { return target_.get(); }
+
+private:
+    ComGroup* targetPiece() const;
+    ComGroup* ghostPiece() const;
+    void moveGhostBy(float dy);
+
+    pk::RefPtr<pk::Node> target_;
+    std::vector<pk::RefPtr<pk::Sprite>> ghostBlocks_;
+};
