@@ -8,6 +8,7 @@
 #include <pk/headless/HeadlessDriver.h>
 #include <pk/render/SpriteFrame.h>
 #include <pk/scene/Scene.h>
+#include <pk/scene/Sprite.h>
 #include <pk/sched/Director.h>
 
 #include <cstdlib>
@@ -47,6 +48,12 @@ TEST_F(GameAppTest, LaunchSetsUpScreenResourcesAndBoard) {
     for (const char* frame : {"block_blue.png", "block_board.png", "block_white.png"}) {
         EXPECT_NE(pk::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame), nullptr) << frame;
     }
+    pk::Sprite* fromSheet = Resources::getSprite(TP_BLOCK_RED);
+    ASSERT_NE(fromSheet, nullptr);
+    EXPECT_EQ(fromSheet->getSpriteFrame(), pk::SpriteFrameCache::getInstance()->getSpriteFrameByName("block_red.png"));
+    pk::Sprite* fromFile = Resources::getSprite(TP_BLOCK_RED, true);
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_NE(fromFile->getTexture(), nullptr);
     EXPECT_FLOAT_EQ(ResolutionManager::getInstance()->getScaleRatio(), 0.9984375f);
     EXPECT_FLOAT_EQ(ComBoardManager::SizeCell, 35.94375f);
     EXPECT_EQ(ComBoardManager::Rows, 22);
