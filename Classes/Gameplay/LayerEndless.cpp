@@ -1,0 +1,71 @@
+#include "Gameplay/LayerEndless.h"
+
+#include "App/GameManager.h"
+#include "Components/ComBoardManager.h"
+#include "Components/ComCounter.h"
+#include "Components/ComGroup.h"
+#include "Gameplay/LayerHud.h"
+#include "App/SceneTable.h"
+
+#include <pk/base/Random.h>
+#include <pk/scene/Sprite.h>
+#include <pk/sched/Director.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int GarbageColumns = 10;
+constexpr int GarbageZ = 1;
+constexpr int LandedCellTag = 13;
+} // namespace
+
+LayerEndless* LayerEndless::create() { return pk::createObject<LayerEndless>(); }
+
+void LayerEndless::initNodes() {
+    LayerMainGameplay::initNodes();
+    addFirstLevelShapes();
+    counter_->setEndlessEvent(this);
+}
+
+void LayerEndless::startGame() {
+    LayerMainGameplay::startGame();
+    const int turns = static_cast<int>(GameManager::getConfigNum("cond.hardline"));
+    LayerHud::getInstance()->setLabelString("lbCombo", std::to_string(turns));
+}
+
+void LayerEndless::onHardLine() {
+    if (!ComBoardManager::moveUpRows()) {
+        startOver();
+        return;
+    }
+    addGarbageRow();
+}
+
+void LayerEndless::startOver() {
+    for (const SceneEntry& entry : sceneTable())
+        if (entry.id == SceneIds::Gameplay && entry.create)
+            if (pk::Scene* scene = entry.create()) pk::Director::getInstance()->replaceScene(scene);
+}
+
+void LayerEndless::addGarbageRow() {
+    std::vector<int> columns(GarbageColumns);
+    std::iota(columns.begin(), columns.end(), 0);
+    std::mt19937& random = pk::randomEngine();
+    std::shuffle(columns.begin(), columns.end(), random);
+    const int filled = std::uniform_int_distribution<int>(FewestGarbage, MostGarbage)(random);
+    pk::Node* cells = spawnerNode();
+    if (!cells) return;
+    for (int i = 0; i < filled; ++i) {
+        const auto color = static_cast<GROUP_COLOR>(std::rand() % 8);
+        pk::Sprite* block = Resources::getSprite(ComGroup::getTextureByColor(color), false);
+        if (!block) continue;
+        block->setScale(ComBoardManager::CellScale);
+        cells->addChild(block, GarbageZ, LandedCellTag);
+        if (!ComBoardManager::addNewCell(block, pk::Vec2(float(columns[size_t(i)]), 0))) block->removeFromParent();
+    }
+}

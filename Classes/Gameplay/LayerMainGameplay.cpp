@@ -1,0 +1,438 @@
+#include "Gameplay/LayerMainGameplay.h"
+
+#include "App/GameManager.h"
+#include "App/ResolutionManager.h"
+#include "Components/ComBoardManager.h"
+#include "Components/ComCounter.h"
+#include "Components/ComDrawBackCell.h"
+#include "Components/ComGroup.h"
+#include "Components/ComSpawner.h"
+#include "Gameplay/LayerHud.h"
+#include "Persistence/UserData.h"
+
+#include <pk/actions/Actions.h>
+#include <pk/actions/Composite.h>
+#include <pk/base/Log.h>
+#include <pk/base/Ref.h>
+#include <pk/events/NotificationCenter.h>
+#include <pk/scene/Label.h>
+#include <pk/scene/Menu.h>
+#include <pk/scene/Sprite.h>
+#include <pk/sched/Director.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* BoxTitles[LayerMainGameplay::BoxCount] = {"COMBO", "LEVEL", "GOAL", "NEXT", "TIMER", "HOLD"};
+constexpr const char* EndlessFirstTitle = "TURN";
+constexpr int HoldSlot = 5;
+constexpr float BoxOffsetX = 254;
+constexpr float BoxRightNudge = 4;
+constexpr float BoxRowY[3] = {220, 0, -220};
+constexpr float BoxScale = 0.88f;
+constexpr float BoxTitleRise = 107;
+constexpr float BoxTitleScale = 0.5f;
+constexpr int BoxZ = 1000;
+constexpr int BoxTitleZ = 1001;
+constexpr const char* BoxFont = "fonts/box_font-export2x.fnt";
+constexpr const char* BoxFrame = "box_holder.png";
+
+/// The frame pictures' own margins, which the stretch leaves out.
+constexpr float EdgeInset = 65;
+constexpr float EdgeSideExtra = 8;
+constexpr float EdgeUpright = 40;
+constexpr float EdgeUprightTrim = 0.0192f;
+constexpr float EdgeSideY = 3;
+constexpr int EdgeZ = 100;
+
+constexpr float FirstCountDelay = 0.5f;
+constexpr const char* CountFont = "fonts/t1-export.fnt";
+constexpr const char* CountSound = "sounds/3-2-1.mp3";
+constexpr float CountRise = 100;
+constexpr float CountTinyScale = 0.05f;
+constexpr float CountOffRight = 300;
+constexpr int CountZ = 4;
+constexpr float StartRise = 200;
+constexpr float StartDrift = 30;
+
+constexpr const char* GameOverFrame = "lb_gover.png";
+constexpr const char* TimeOverFrame = "lb_timeover.png";
+constexpr float BannerRise = 200;
+constexpr float BannerStartScale = 8;
+constexpr int BannerZ = 11;
+constexpr float FillInterval = 0.06f;
+constexpr const char* FillKey = "onGameOverCellEffect";
+constexpr int FillZ = 5;
+constexpr int RestoredCellZ = 1;
+constexpr int LandedCellTag = 13;
+
+constexpr const char* TextFont = "fonts/font_new-export.fnt";
+constexpr const char* TextName = "text";
+constexpr const char* OlderTextName = "text2";
+constexpr float TextStackGap = 50;
+constexpr float TextSeconds = 1;
+constexpr int TextZ = 3;
+
+GameManager* game() { return GameManager::getInstance(); }
+float ratio() { return ResolutionManager::getInstance()->getScaleRatio(); }
+pk::Size window() { return pk::Director::getInstance()->getWinSize(); }
+pk::Vec2 windowCentre() { return pk::Vec2(window().width / 2, window().height / 2); }
+
+/// Calls `then` after taking the animated node off the screen; the node may be freed after.
+pk::CallBack* removeThen(pk::Node* node, std::function<void()> then) {
+    pk::RefPtr<pk::Node> keep(node);
+    return pk::CallBack::create([keep, then] {
+        keep->removeFromParent();
+        then();
+    });
+}
+
+} // namespace
+
+LayerMainGameplay::LayerMainGameplay() {
+    game()->setTime(0);
+    pk::NotificationCenter::getInstance()->addObserver(this, "preover", [this] { onGameOver(this); });
+}
+
+LayerMainGameplay::~LayerMainGameplay() {
+    pk::NotificationCenter::getInstance()->removeAllObservers(this);
+    // The counter may outlive this layer if someone else holds it; it must not call back here.
+    if (counter_) counter_->setMainGameEvent(nullptr);
+    if (ComBoardManager::EffectNode == effectLayer_) ComBoardManager::EffectNode = nullptr;
+}
+
+bool LayerMainGameplay::init() {
+    if (!pk::Layer::init()) return false;
+    initNodes();
+    scheduleUpdate();
+    return true;
+}
+
+void LayerMainGameplay::initNodes() {
+    initEdgeBg();
+    initHolderBox();
+
+    spawner_ = ComSpawner::create();
+    pk::Node* spawnerHolder = pk::Node::create();
+    spawnerHolder->addComponent(spawner_);
+    addChild(spawnerHolder, TagSpawner, TagSpawner);
+
+    pk::Node* counterHolder = pk::Node::create();
+    addChild(counterHolder, 0, TagCounter);
+    counter_ = ComCounter::create();
+    counterHolder->addComponent(counter_);
+
+    spawner_->setCounter(counter_);
+    counter_->setMainGameEvent(this);
+
+    runAction(pk::Sequence::create({pk::Delay::create(FirstCountDelay), pk::CallBack::create([this] { countStart(); })}));
+}
+
+void LayerMainGameplay::initEdgeBg() {
+    const pk::Vec2 centre = windowCentre();
+    pk::Node* backCells = pk::Node::create();
+    backCells->setPosition(centre);
+    backCells->addComponent(ComDrawBackCell::create());
+    addChild(backCells, TagBackCell, TagBackCell);
+    pk::Node* frame = pk::Node::create();
+    frame->setPosition(centre);
+    addChild(frame, TagFrame, TagFrame);
+
+    pk::Sprite* top = pk::Sprite::createWithSpriteFrameName("board_edge_top.png");
+    pk::Sprite* left = pk::Sprite::createWithSpriteFrameName("board_edge_left.png");
+    // Without the pictures there is nothing to stretch (and the sizes would divide by zero).
+    if (!top || !left || left->getContentSize().height <= 0) return;
+    const float w = top->getContentSize().width;
+    const float h = left->getContentSize().height;
+
+    const float cell = ComBoardManager::SizeCell;
+    const float boardWidth = cell * float(ComBoardManager::Columns);
+    const float k = boardWidth / (w - EdgeInset);
+    const float m = (boardWidth - (w - EdgeInset)) / (w - EdgeInset) + EdgeSideExtra;
+    const float v = (cell * float(ComBoardManager::Rows) - EdgeUpright) / h - EdgeUprightTrim;
+    const float halfRows = cell * float(ComBoardManager::Rows / 2);
+    const float sideX = cell * float(ComBoardManager::Columns / 2) + m - 1;
+
+    struct Edge {
+        const char* picture;
+        pk::Vec2 position;
+        float scaleY;
+    };
+    const Edge edges[] = {
+        {"board_edge_top.png", {0, halfRows}, 1},
+        {"board_edge_bot.png", {0, -halfRows}, 1},
+        {"board_edge_left.png", {-sideX, EdgeSideY}, v},
+        {"board_edge_right.png", {sideX, EdgeSideY}, v},
+    };
+    for (const Edge& edge : edges) {
+        pk::Sprite* sprite = pk::Sprite::createWithSpriteFrameName(edge.picture);
+        if (!sprite) continue;
+        sprite->setPosition(edge.position);
+        sprite->setScaleX(k);
+        sprite->setScaleY(edge.scaleY);
+        frame->addChild(sprite, EdgeZ);
+    }
+}
+
+pk::Vec2 LayerMainGameplay::boxCentre(int slot) {
+    const bool right = slot >= 3;
+    const float x = right ? BoxOffsetX * ratio() + BoxRightNudge : -BoxOffsetX * ratio();
+    return pk::Vec2(x, BoxRowY[slot % 3]);
+}
+
+const char* LayerMainGameplay::boxTitle(int slot) {
+    if (slot == 0 && game()->getGameMode() == MODE_ENDLESS) return EndlessFirstTitle;
+    return BoxTitles[slot];
+}
+
+void LayerMainGameplay::initHolderBox() {
+    const float r = ratio();
+    pk::Node* boxes = pk::Node::create();
+    boxes->setPosition(windowCentre());
+    addChild(boxes, 0);
+    for (int slot = 0; slot < BoxCount; ++slot) {
+        const pk::Vec2 centre = boxCentre(slot);
+        if (pk::Sprite* box = pk::Sprite::createWithSpriteFrameName(BoxFrame)) {
+            box->setPosition(centre);
+            box->setScale(BoxScale * r);
+            boxes->addChild(box, BoxZ);
+        }
+        if (pk::Label* title = pk::Label::createWithBMFont(BoxFont, boxTitle(slot))) {
+            title->setPosition(centre + pk::Vec2(0, BoxTitleRise * r));
+            title->setScale(BoxTitleScale * r);
+            boxes->addChild(title, BoxTitleZ);
+        }
+    }
+
+    pk::Menu* menu = pk::Menu::create(std::vector<pk::MenuItem*>{});
+    menu->setPosition(windowCentre());
+    addChild(menu, -1);
+    pk::MenuItemImage* hold = pk::MenuItemImage::create(BoxFrame, BoxFrame, [this](pk::Node* sender) { onSelected(sender); });
+    hold->setPosition(boxCentre(HoldSlot));
+    hold->setScale(BoxScale * r);
+    menu->addChild(hold, 1, "holdright");
+}
+
+void LayerMainGameplay::onSelected(pk::Node* sender) {
+    if (sender && sender->getName() == "holdright") pk::NotificationCenter::getInstance()->postNotification("holdright");
+}
+
+void LayerMainGameplay::setLayerEffect(pk::Node* layer) {
+    effectLayer_ = layer;
+    ComBoardManager::EffectNode = layer;
+}
+
+pk::Node* LayerMainGameplay::effects() { return effectLayer_ ? effectLayer_ : this; }
+
+pk::Node* LayerMainGameplay::spawnerNode() const { return getChildByTag(TagSpawner); }
+
+void LayerMainGameplay::countStart() {
+    if (countdown_ == 3) game()->playEffect(CountSound);
+    if (countdown_ > 0)
+        showCountdownNumber();
+    else
+        showStartBanner();
+}
+
+void LayerMainGameplay::showCountdownNumber() {
+    pk::Label* number = pk::Label::createWithBMFont(CountFont, std::to_string(countdown_));
+    --countdown_;
+    pk::RefPtr<LayerMainGameplay> self(this);
+    if (!number) {
+        // Without the font the countdown still has to reach the start.
+        runAction(pk::CallBack::create([self] { self->countStart(); }));
+        return;
+    }
+    const pk::Size win = window();
+    const float y = win.height / 2 + CountRise;
+    number->setPosition(0, y);
+    number->setScale(CountTinyScale);
+    effects()->addChild(number, CountZ);
+    number->runAction(pk::Sequence::create({
+        pk::Spawn::create({pk::MoveTo::create(0.3f, {win.width / 2, y}), pk::ScaleTo::create(0.3f, 1), pk::FadeIn::create(0.3f)}),
+        pk::ScaleTo::create(0.15f, 1.4f),
+        pk::ScaleTo::create(0.15f, 1),
+        pk::Spawn::create({pk::MoveTo::create(0.3f, {win.width + CountOffRight, y}), pk::ScaleTo::create(0.3f, CountTinyScale),
+                           pk::FadeOut::create(0.15f)}),
+        removeThen(number, [self] { self->countStart(); }),
+    }));
+}
+
+void LayerMainGameplay::showStartBanner() {
+    countdown_ = 3;
+    pk::RefPtr<LayerMainGameplay> self(this);
+    pk::Sprite* banner = pk::Sprite::createWithSpriteFrameName("lb_start.png");
+    if (!banner) {
+        runAction(pk::CallBack::create([self] { self->startGame(); }));
+        return;
+    }
+    const pk::Size win = window();
+    banner->setPosition(win.width / 2, win.height / 2 + StartRise);
+    banner->setScale(0);
+    effects()->addChild(banner, CountZ);
+    pk::FiniteTimeAction* pulse = pk::Sequence::create({pk::ScaleTo::create(0.14f, 1.5f), pk::ScaleTo::create(0.14f, 1)});
+    banner->runAction(pk::Sequence::create({
+        pk::Repeat::create(pulse, 2),
+        pk::Delay::create(0.2f),
+        pk::Spawn::create({pk::MoveTo::create(0.2f, {win.width / 2, win.height / 2 + StartRise + StartDrift}),
+                           pk::FadeOut::create(0.2f)}),
+        removeThen(banner, [self] { self->startGame(); }),
+    }));
+}
+
+void LayerMainGameplay::startGame() {
+    pk::Node* holder = spawnerNode();
+    PK_ASSERT(holder, "startGame needs the spawner's node: call initNodes first");
+    auto* spawner = holder ? dynamic_cast<ComSpawner*>(holder->getComponent(ComponentNames.at(COMSPAWNER))) : nullptr;
+    if (spawner) spawner->StartGame();
+    game()->setPaused(false);
+    game()->setStarted(true);
+    game()->lockTouch(false);
+}
+
+void LayerMainGameplay::update(float dt) {
+    GameManager* g = game();
+    if (g->isGameOver() || !g->isStarted() || g->isTouchLocked() || g->isPaused()) return;
+    clock_ += dt;
+    g->setTime(clock_);
+}
+
+void LayerMainGameplay::addFirstLevelShapes() {
+    for (int type = GROUP_O; type < GROUP_NONE; ++type) {
+        const auto shape = static_cast<GROUP_TYPE>(type);
+        if (static_cast<int>(GameManager::getConfigNum(GroupTypeNames.at(shape))) <= 1) spawner_->addTypeToPool(shape);
+    }
+}
+
+void LayerMainGameplay::loadSaveData(const ModeSave& save, eGameMode /*mode*/) {
+    if (!save.canContinue) return;
+    GameManager* g = game();
+    g->setTime(float(save.clock));
+    g->setScore(save.score);
+    g->setLevel(save.level);
+    g->setCombo(save.combo);
+    g->setHardCount(save.hardCount);
+    g->setGoalNumber(save.goal);
+    g->setIsHighScore(save.highScore);
+    HeldPiece held = g->getHeldPiece();
+    held.color = static_cast<GROUP_COLOR>(save.holdColor);
+    held.type = static_cast<GROUP_TYPE>(save.holdType);
+    held.angle = save.holdAngle;
+    g->setHeldPiece(held);
+    g->setReservedFlag(save.reservedFlag);
+
+    clock_ = float(save.clock);
+    secondsLeft_ = float(save.clockCopy);
+
+    pk::Node* cells = spawnerNode();
+    for (int column = 0; column < ModeSave::Columns; ++column) {
+        for (int row = 0; row < ModeSave::Rows; ++row) {
+            if (save.cell(column, row) == 0 || !cells) continue;
+            // Saved blocks keep no colour.
+            pk::Sprite* block = Resources::getSprite(ComGroup::getTextureByColor(COLOR_WHITE), false);
+            if (!block) continue;
+            block->setScale(ComBoardManager::CellScale);
+            cells->addChild(block, RestoredCellZ, LandedCellTag);
+            if (!ComBoardManager::addNewCell(block, pk::Vec2(float(column), float(row)))) block->removeFromParent();
+        }
+    }
+
+    LayerHud::getInstance()->setLabelString("lbScore", std::to_string(save.score));
+    pk::NotificationCenter::getInstance()->postNotification("loadsetting");
+}
+
+void LayerMainGameplay::onGameOver(pk::Ref* /*sender*/) {
+    const bool timeUp = game()->getGameMode() == MODE_TIME && secondsLeft_ <= 0;
+    pk::Sprite* banner = pk::Sprite::createWithSpriteFrameName(timeUp ? TimeOverFrame : GameOverFrame);
+    removeFeverParticle();
+    pk::RefPtr<LayerMainGameplay> self(this);
+    // The schedule is this layer's own, so it never runs after the layer is gone.
+    auto startFill = [self] {
+        LayerMainGameplay* layer = self.get();
+        layer->schedule([layer](float dt) { layer->onGameOverCellEffect(dt); }, FillInterval, FillKey);
+    };
+    if (!banner) {
+        startFill();
+        return;
+    }
+    const pk::Size win = window();
+    banner->setPosition(win.width / 2, win.height / 2 + BannerRise);
+    banner->setScale(BannerStartScale);
+    effects()->addChild(banner, BannerZ);
+    banner->runAction(pk::Sequence::create({
+        pk::Spawn::create({pk::ScaleTo::create(0.45f, 1), pk::FadeIn::create(0.45f), pk::Delay::create(1)}),
+        pk::CallBack::create(startFill),
+    }));
+}
+
+void LayerMainGameplay::onGameOverCellEffect(float /*dt*/) {
+    if (fillRow_ >= ComBoardManager::Rows) {
+        unschedule(FillKey);
+        ++overPosted_;
+        pk::NotificationCenter::getInstance()->postNotification("over");
+        return;
+    }
+    fillRowWhite(fillRow_);
+    ++fillRow_;
+}
+
+void LayerMainGameplay::fillRowWhite(int row) {
+    pk::Node* cells = spawnerNode();
+    if (!cells) return;
+    for (int column = 0; column < ComBoardManager::Columns; ++column) {
+        pk::Sprite* block = pk::Sprite::createWithSpriteFrameName("block_white.png");
+        if (!block) return;
+        block->setPosition(ComBoardManager::GetPosFromIndex(pk::Vec2(float(column), float(row))));
+        block->setScale(ComBoardManager::CellScale);
+        cells->addChild(block, FillZ);
+        block->runAction(pk::FadeIn::create(0.2f));
+    }
+}
+
+void LayerMainGameplay::onLevelUp() {}
+
+void LayerMainGameplay::onHighScore() { UserData::getInstance()->getArchievement().beatHighScore(); }
+
+void LayerMainGameplay::onComboDisplay(int combo) { UserData::getInstance()->getArchievement().reachCombo(combo); }
+
+void LayerMainGameplay::onFeverMode() { onFeverModeEffect(); }
+
+void LayerMainGameplay::onFeverModeEffect() {
+    const float seconds = GameManager::getConfigNum("value.fevertime");
+    removeFeverParticle();
+    if (counter_) counter_->setIsFever(true);
+    stopActionByTag(TagFever);
+    // A new fever restarts the whole period.
+    pk::Action* period = pk::Sequence::create({pk::Delay::create(seconds), pk::CallBack::create([this] {
+                                                   removeFeverParticle();
+                                                   if (counter_) counter_->setIsFever(false);
+                                               })});
+    period->setTag(TagFever);
+    runAction(period);
+}
+
+void LayerMainGameplay::removeFeverParticle() {
+    pk::Node* layer = effects();
+    for (const char* name : {"parbot", "partop"})
+        if (pk::Node* particles = layer->getChildByName(name)) particles->removeFromParent();
+}
+
+void LayerMainGameplay::displayText(const char* text, int /*kind*/, const pk::Vec2& point, pk::IntervalAction* action) {
+    pk::Node* layer = effects();
+    pk::Vec2 place = windowCentre();
+    if (pk::Node* previous = layer->getChildByName(TextName)) {
+        previous->setName(OlderTextName);
+        place = previous->getPosition() - pk::Vec2(0, TextStackGap);
+    }
+    if (point.x != -1 || point.y != -1) place = point;
+    pk::Label* label = pk::Label::createWithBMFont(TextFont, text ? text : "");
+    if (!label) return;
+    label->setAlignment(pk::TextHAlignment::Center, pk::TextVAlignment::Center);
+    label->setPosition(place);
+    label->runAction(pk::Sequence::create({pk::Delay::create(TextSeconds), pk::RemoveSelf::create()}));
+    layer->addChild(label, TextZ, TextName);
+    if (action) label->runAction(action);
+}
