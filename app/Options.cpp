@@ -45,6 +45,13 @@ bool readWindow(const std::string& text, int& width, int& height) {
     return true;
 }
 
+bool isModeName(const std::string& text) {
+    for (const char* name : {"classic", "endless", "challenge", "time"}) {
+        if (text == name) return true;
+    }
+    return false;
+}
+
 Reader text(std::string Options::*field) {
     return [field](Options& o, const std::string& value) {
         o.*field = value;
@@ -75,6 +82,11 @@ const OptionSpec kOptions[] = {
          if (!readWhole(v, std::numeric_limits<uint32_t>::max(), n)) return false;
          o.seed = static_cast<uint32_t>(n);
          return true;
+     }},
+    {"--mode", "classic, endless, challenge or time",
+     [](Options& o, const std::string& v) {
+         o.mode = v;
+         return isModeName(v);
      }},
     {"--data-dir", "a directory", text(&Options::dataDir)},
     {"--input", "a file", text(&Options::inputFile)},
@@ -144,6 +156,8 @@ clock of 1/60 s per frame, as fast as the machine allows (for tests and automate
                       else after the input file's last line
   --frames N          stop after N frames
   --seconds S         stop after S seconds (virtual when headless)
+  --mode MODE         go straight to a game of MODE (classic, endless, challenge, time),
+                      continuing its saved game when it has one in progress
   --seed N            seed the piece-type sequence (0 to 4294967295)
   --data-dir DIR      where saved games, best scores and achievements live
                       (default: the per-user data directory, e.g. ~/.local/share/plonkit/)

@@ -11,6 +11,8 @@ struct Options {
     std::optional<unsigned long> frames;
     std::optional<double> seconds;
     std::optional<uint32_t> seed;
+    /// "classic", "endless", "challenge" or "time"; empty leaves the choice to the main menu.
+    std::string mode;
     std::string dataDir;
     std::string inputFile;
     std::string recordFile;

@@ -2,6 +2,7 @@
 
 #include "Frontends.h"
 #include "InputScript.h"
+#include "ModeStart.h"
 #include "Options.h"
 #include "Session.h"
 
@@ -69,6 +70,9 @@ int main(int argc, char* argv[]) {
         std::fputs(helpText(), stdout);
         return kExitOk;
     }
+    if (const std::string unavailable = modeUnavailable(options.mode); !unavailable.empty()) {
+        return fail(kExitFailed, unavailable);
+    }
     std::string error;
     const std::optional<std::vector<ScriptEvent>> script = readScript(options.inputFile, error);
     if (!script) return fail(kExitUsage, error);
@@ -81,5 +85,6 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<Frontend> frontend =
         options.headless ? launchHeadless(app, options, error) : launchWindowed(app, options, error);
     if (!frontend) return fail(kExitFailed, error);
+    startChosenMode(options.mode);
     return runSession(*frontend, *script, options);
 }
