@@ -1,6 +1,104 @@
 #include "Gameplay/LayerHud.h"
 
 #include "App/GameManager.h"
+#include "App/ResolutionManager.h"
+#include "Lib/ScrollingNumber.h"
+#include "Persistence/UserData.h"
+
+#include <pk/base/Log.h>
+#include <pk/events/NotificationCenter.h>
+#include <pk/render/SpriteFrame.h>
+#include <pk/scene/Button.h>
+#include <pk/scene/Label.h>
+#include <pk/scene/Sprite.h>
+#include <pk/sched/Director.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* TopBarFrame = "top_bar_2.png";
+constexpr const char* PauseSound = "sounds/filled_row.mp3";
+constexpr const char* ModeFont = "fonts/font_new-export.fnt";
+constexpr const char* ScoreFont = "fonts/number_01-export2x.fnt";
+constexpr const char* BestFont = "fonts/number_02-export2x.fnt";
+constexpr const char* BoxFont = "fonts/box_font-export2x.fnt";
+constexpr float ScoreRollSeconds = 0.25f;
+
+/// x = wx·W + rx·r + cx and y = hy·H + by·b + ry·r + cy, with W × H the window, r the scale
+/// ratio and b the top bar's height; worked out in double and stored as float.
+struct Place {
+    double wx, rx, cx;
+    double hy, by, ry, cy;
+};
+
+enum class Align { Left, Centred, RightAnchored, LeftAnchored };
+
+struct LabelSpec {
+    const char* name;
+    const char* font;
+    const char* text;
+    Place place;
+    float scale;
+    /// The box labels shrink with the boxes.
+    bool scaleByRatio;
+    Align align;
+};
+
+constexpr LabelSpec Labels[] = {
+    {"lbMode", ModeFont, "", {0.9, 0, 0, 1, 0, 0, -18}, 0.52f, false, Align::Centred},
+    {"lbBest", BestFont, "0", {0.5, 0, 0, 1, -0.5, 0, 64}, 0.66f, false, Align::Left},
+    {"lbScore", ScoreFont, "0", {0.5, 0, 0, 1, -0.5, 0, 34}, 0.84f, false, Align::Left},
+    {"lbTimeM", BoxFont, "-", {0.5, 254, -2, 0.5, 0, 80, 0}, 0.78f, true, Align::RightAnchored},
+    {"lbTimeSep", BoxFont, ":", {0.5, 254, 4, 0.5, 0, 80, 0}, 0.78f, true, Align::Left},
+    {"lbTimeS", BoxFont, "-", {0.5, 254, 10, 0.5, 0, 80, 0}, 0.78f, true, Align::LeftAnchored},
+    {"lbLevel", BoxFont, "-", {0.5, -254, 0, 0.5, 0, 92, 0}, 1.0f, true, Align::Left},
+    {"lbCombo", BoxFont, "-", {0.5, -254, 0, 0.5, 0, 92, 220}, 1.0f, true, Align::Left},
+    {"lbGoal", BoxFont, "-", {0.5, -254, 0, 0.5, 0, 92, -220}, 1.0f, true, Align::Left},
+};
+
+constexpr const char* ModeNames[] = {"CLASSIC", "Challenge", "Endless", "Timely"};
+
+struct Screen {
+    double width, height, ratio, bar;
+};
+
+Screen screen() {
+    const pk::Size win = pk::Director::getInstance()->getWinSize();
+    const pk::SpriteFrame* bar = pk::SpriteFrameCache::getInstance()->getSpriteFrameByName(TopBarFrame);
+    return {win.width, win.height, ResolutionManager::getInstance()->getScaleRatio(),
+            bar ? bar->getOriginalSize().height : 0.0};
+}
+
+pk::Vec2 placeOn(const Place& p, const Screen& s) {
+    return pk::Vec2(float(p.wx * s.width + p.rx * s.ratio + p.cx),
+                    float(p.hy * s.height + p.by * s.bar + p.ry * s.ratio + p.cy));
+}
+
+void align(pk::Label* label, Align how) {
+    switch (how) {
+    case Align::Left: break;
+    case Align::Centred: label->setAlignment(pk::TextHAlignment::Center, pk::TextVAlignment::Center); break;
+    case Align::RightAnchored:
+        label->setAlignment(pk::TextHAlignment::Right);
+        label->setAnchorPoint(pk::Vec2(1, 0.5f));
+        break;
+    case Align::LeftAnchored:
+        label->setAlignment(pk::TextHAlignment::Left);
+        label->setAnchorPoint(pk::Vec2(0, 0.5f));
+        break;
+    }
+}
+
+// The number a label shows, read the way atoi would: leading digits only, 0 when there are none.
+int shownNumber(const std::string& text) {
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    return int(std::clamp(value, long(INT_MIN), long(INT_MAX)));
+}
+
+} // namespace
 
 LayerHud* LayerHud::instance_ = nullptr;
 
@@ -12,8 +110,119 @@ LayerHud* LayerHud::getInstance() {
     return instance_;
 }
 
+bool LayerHud::init() {
+    if (!pk::Layer::init()) return false;
+    removeAllChildren();
+    displayedScore_ = 0;
+    initLabels();
+    initTopBar();
+    resetHud();
+    return true;
+}
+
+void LayerHud::initLabels() {
+    const Screen s = screen();
+    for (const LabelSpec& spec : Labels) {
+        pk::Label* label = pk::Label::createWithBMFont(spec.font, spec.text);
+        if (!label) continue;
+        align(label, spec.align);
+        label->setPosition(placeOn(spec.place, s));
+        label->setScale(spec.scaleByRatio ? float(spec.scale * s.ratio) : spec.scale);
+        addChild(label, 1, spec.name);
+    }
+}
+
+void LayerHud::initTopBar() {
+    const Screen s = screen();
+    if (pk::Node* bar = addSprite(TopBarFrame, pk::Vec2(float(s.width / 2), float(s.height)))) {
+        bar->setAnchorPoint(pk::Vec2(0.5f, 1));
+        const float pictureWidth = bar->getContentSize().width;
+        if (pictureWidth > 0) bar->setScaleX(float(s.width / pictureWidth));
+    }
+    addSprite("txt_best_2.png", placeOn({0.2, 0, 0, 1, -0.5, 0, 26}, s));
+    addSprite("txt_score.png", placeOn({0.2, 0, 0, 1, -0.5, 0, -14}, s));
+
+    pk::Button* pause = pk::Button::create("btn_pause.png", "btn_pause_click.png");
+    if (!pause) return;
+    pause->setPosition(placeOn({0.9, 0, 0, 1, -0.5, 0, -12}, s));
+    pause->setScale(0.66f);
+    pause->addClickEventListener([this](pk::Node* sender) { onPause(sender); });
+    addChild(pause, 2);
+}
+
+pk::Node* LayerHud::addSprite(const char* frame, const pk::Vec2& position) {
+    pk::Sprite* sprite = pk::Sprite::createWithSpriteFrameName(frame);
+    if (!sprite) return nullptr;
+    sprite->setPosition(position);
+    addChild(sprite, 1);
+    return sprite;
+}
+
+void LayerHud::addToLayer(pk::Node* node, int z, const pk::Vec2& position) {
+    if (!node) {
+        PK_ASSERT(false, "addToLayer: the display needs a node to go on");
+        return;
+    }
+    pk::RefPtr<LayerHud> keep(this);
+    removeFromParent();
+    node->addChild(this, z);
+    setPosition(position);
+    scheduleUpdate();
+}
+
+void LayerHud::resetHud() {
+    const GameManager* game = GameManager::getInstance();
+    setLabelString("lbScore", "0");
+    setLabelString("lbBest", std::to_string(UserData::getInstance()->getHighScore()));
+    for (const char* box : {"lbCombo", "lbGoal", "lbLevel"}) setLabelString(box, "0");
+    setLabelString("lbTimeM", "--");
+    setLabelString("lbTimeS", "--");
+    const int mode = game->getGameMode();
+    const bool named = mode >= 0 && mode < int(std::size(ModeNames));
+    setLabelString("lbMode", named ? ModeNames[mode] : "");
+}
+
+void LayerHud::setLabelString(const std::string& name, const std::string& text) {
+    if (auto* label = dynamic_cast<pk::Label*>(getChildByName(name))) label->setString(text);
+}
+
+pk::Vec2 LayerHud::getLabelTimePos() const {
+    const pk::Node* separator = getChildByName("lbTimeSep");
+    if (!separator) return pk::Vec2(0, 0);
+    return separator->getPosition() - pk::Vec2(0, 40);
+}
+
 void LayerHud::setSoftLabelValue(int value) {
     if (value == 0) return;
     bool levelUp = false;
     GameManager::getInstance()->addScore(1, 0, levelUp);
+}
+
+void LayerHud::onPause(pk::Node*) {
+    GameManager::getInstance()->playEffect(PauseSound);
+    pk::NotificationCenter::getInstance()->postNotification("pause");
+}
+
+void LayerHud::update(float) {
+    const GameManager* game = GameManager::getInstance();
+    if (!game->isStarted()) return;
+    refreshScore();
+    setLabelString("lbTimeM", game->formatTimeM());
+    setLabelString("lbTimeS", game->formatTimeS());
+    const int topLeft = game->getGameMode() == MODE_ENDLESS ? game->getHardCount() : game->getCombo();
+    setLabelString("lbCombo", std::to_string(topLeft));
+    setLabelString("lbGoal", std::to_string(game->getGoalNumber()));
+    setLabelString("lbLevel", std::to_string(game->getLevel()));
+}
+
+// A change during a roll starts a new roll from whatever the label shows at that moment.
+void LayerHud::refreshScore() {
+    const int score = GameManager::getInstance()->getScore();
+    if (score == displayedScore_) return;
+    displayedScore_ = score;
+    auto* label = dynamic_cast<pk::Label*>(getChildByName("lbScore"));
+    if (!label) return;
+    const int from = shownNumber(label->getString());
+    label->stopAllActions();
+    label->runAction(ScrollingNumber::create(from, score, ScoreRollSeconds));
 }
