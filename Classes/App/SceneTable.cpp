@@ -1,10 +1,12 @@
 #include "App/SceneTable.h"
 
+#include "Gameplay/SceneGameplay.h"
+
 namespace {
 
 constexpr SceneEntry Scenes[] = {
     {SceneIds::MainMenu, nullptr, 0.0f},
-    {SceneIds::Gameplay, nullptr, 0.5f},
+    {SceneIds::Gameplay, &createScene<SceneGameplay>, 0.5f},
 };
 
 } // namespace

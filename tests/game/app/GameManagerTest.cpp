@@ -310,7 +310,7 @@ protected:
 } // namespace
 
 TEST_F(SceneSwitchTest, ScenesThatDoNotExistYetBehaveAsUnknownIds) {
-    for (int id : {0, 1, 5, -1}) {
+    for (int id : {0, 5, -1}) {
         game()->runSceneWithID(id);
         EXPECT_EQ(game()->getCurrentSceneID(), 2) << id;
     }

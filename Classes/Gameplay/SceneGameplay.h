@@ -1,0 +1,44 @@
+#pragma once
+// The scene of one game: it resets the game manager and the board, stacks the play screen's
+// layers (background, the mode's gameplay layer, the head-up display, the effect layer), starts
+// the mode's music, hands the layer the mode's saved game, and hears "over" and "pause".
+//
+// z orders: background −2, mode layer 1, head-up display 2, effect layer 3.
+
+#include "App/GameTables.h"
+
+#include <pk/scene/Scene.h>
+
+class LayerMainGameplay;
+
+class SceneGameplay : public pk::Scene {
+public:
+    static constexpr int BackgroundZ = -2;
+    static constexpr int ModeLayerZ = 1;
+    static constexpr int HudZ = 2;
+    static constexpr int EffectLayerZ = 3;
+
+    static SceneGameplay* create();
+    /// Listens for "over" and "pause" until destroyed; resets the game manager and the board.
+    SceneGameplay();
+    ~SceneGameplay() override;
+    /// Builds the children for the game manager's mode; false only when the scene itself fails.
+    bool init() override;
+
+    /// The white fill of a lost game has ended.
+    virtual void observerGameover(pk::Ref* sender);
+    /// The pause button or key was pressed.
+    virtual void observerPause(pk::Ref* sender);
+
+    /// The mode's gameplay layer, or null for a mode without one.
+    LayerMainGameplay* getModeLayer() const { return modeLayer_; }
+    pk::Node* getEffectLayer() const { return effectLayer_; }
+
+private:
+    void addBackground();
+    void addModeLayer(eGameMode mode);
+
+    /// Children of the scene; not owned.
+    LayerMainGameplay* modeLayer_ = nullptr;
+    pk::Node* effectLayer_ = nullptr;
+};
