@@ -5,7 +5,7 @@
 #include "Components/ComCounter.h"
 #include "Components/ComGroup.h"
 #include "Gameplay/LayerHud.h"
-#include "App/SceneTable.h"
+#include "Gameplay/SceneGameplay.h"
 
 #include <pk/base/Random.h>
 #include <pk/scene/Sprite.h>
@@ -40,16 +40,11 @@ void LayerEndless::startGame() {
 
 void LayerEndless::onHardLine() {
     if (!ComBoardManager::moveUpRows()) {
-        startOver();
+        // The new scene resets the game manager and the board and reads the saved game anew.
+        if (SceneGameplay* scene = SceneGameplay::create()) pk::Director::getInstance()->replaceScene(scene);
         return;
     }
     addGarbageRow();
-}
-
-void LayerEndless::startOver() {
-    for (const SceneEntry& entry : sceneTable())
-        if (entry.id == SceneIds::Gameplay && entry.create)
-            if (pk::Scene* scene = entry.create()) pk::Director::getInstance()->replaceScene(scene);
 }
 
 void LayerEndless::addGarbageRow() {

@@ -19,7 +19,5 @@ public:
     void onHardLine() override;
 
 private:
-    /// A fresh gameplay scene of the same mode, without a fade.
-    void startOver();
     void addGarbageRow();
 };
