@@ -114,8 +114,10 @@ bool LayerHud::init() {
     if (!pk::Layer::init()) return false;
     removeAllChildren();
     displayedScore_ = 0;
-    initLabels();
+    // Children of equal z draw in the order they were added, and the bar is nearly opaque: it
+    // goes in first so that the mode, best and score labels show on top of it.
     initTopBar();
+    initLabels();
     resetHud();
     return true;
 }

@@ -18,6 +18,7 @@
 #include <pk/render/SpriteFrame.h>
 #include <pk/sched/Director.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -91,6 +92,10 @@ TEST_F(LayerHudTest, TopBarSpansTheWindowWithThePauseButtonOnTheRight) {
         EXPECT_FLOAT_EQ(pause->getPositionY(), h - 70 - 12);
         EXPECT_FLOAT_EQ(pause->getScale(), 0.66f);
         EXPECT_EQ(pause->getLocalZOrder(), 2);
+        const auto& drawn = hud().getChildren();
+        const auto drawnAt = [&](const pk::Node* node) { return std::find(drawn.begin(), drawn.end(), node) - drawn.begin(); };
+        for (const char* name : {"lbMode", "lbBest", "lbScore"})
+            EXPECT_GT(drawnAt(label(name)), drawnAt(bar)) << name << " must show on top of the bar";
         const float left = float(0.2 * w);
         EXPECT_EQ(pictures, (std::vector<pk::Vec2>{{left, h - 70 + 26}, {left, h - 70 - 14}}))
             << "the best and score titles, in that order";
