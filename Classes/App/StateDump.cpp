@@ -3,6 +3,8 @@
 #include "App/GameManager.h"
 #include "Components/ComBoardManager.h"
 #include "Components/ComCounter.h"
+#include "Components/ComGroup.h"
+#include "Components/ComSpawner.h"
 
 #include <pk/audio/AudioEngine.h>
 #include <pk/sched/Director.h>
@@ -117,6 +119,82 @@ std::string counterObject() {
            ",\"dropDistance\":" + std::to_string(counter->getDropDistance()) + "}";
 }
 
+template <class T>
+const T* findComponent(const pk::Node* node, COMPONENT_ENUM name) {
+    if (!node) return nullptr;
+    if (auto* found = dynamic_cast<const T*>(node->getComponent(ComponentNames.at(name)))) return found;
+    for (const pk::Node* child : node->getChildren())
+        if (const T* found = findComponent<T>(child, name)) return found;
+    return nullptr;
+}
+
+std::string integers(const std::vector<int>& values) {
+    std::string out = "[";
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i) out += ',';
+        out += std::to_string(values[i]);
+    }
+    return out + "]";
+}
+
+std::string thunderTypes(const std::vector<ThunderInfo>& thunders) {
+    std::vector<int> types;
+    for (const ThunderInfo& thunder : thunders) types.push_back(thunder.type);
+    return integers(types);
+}
+
+// Board indices of the blocks, in block order.
+std::string blockCells(const ComGroup& piece) {
+    std::string out = "[";
+    for (size_t i = 0; i < piece.getBlocks().size(); ++i) {
+        pk::Vec2 index = ComBoardManager::GetIndexFromPosition(piece.getBlocks()[i]->getPosition());
+        out += (i ? ",[" : "[") + std::to_string(int(index.x)) + "," + std::to_string(int(index.y)) + "]";
+    }
+    return out + "]";
+}
+
+std::string pieceObject(const ComSpawner* spawner) {
+    const ComGroup* piece = spawner ? ComSpawner::pieceOf(spawner->getCurrentNode()) : nullptr;
+    if (!piece || piece->getBlocks().empty()) return "null";
+    return "{\"type\":" + std::to_string(piece->getGroupType()) + ",\"color\":" +
+           std::to_string(piece->getGroupColor()) + ",\"cells\":" + blockCells(*piece) +
+           ",\"thunders\":" + thunderTypes(piece->getThunders()) + "}";
+}
+
+std::string ghostObject(const ComSpawner* spawner) {
+    const ComGroup* ghost = spawner ? ComSpawner::pieceOf(spawner->getGhostNode()) : nullptr;
+    if (!ghost || ghost->getBlocks().empty()) return "null";
+    return "{\"cells\":" + blockCells(*ghost) + "}";
+}
+
+std::string nextTypes(const ComSpawner* spawner) {
+    std::vector<int> types;
+    if (spawner)
+        for (const GroupInfo& info : spawner->getQueue()) types.push_back(info.type);
+    return integers(types);
+}
+
+std::string holdObject(const ComSpawner* spawner) {
+    if (!spawner) return "null";
+    const GroupInfo hold = spawner->getGHoldRightInfo();
+    return "{\"type\":" + std::to_string(hold.type) + ",\"color\":" + std::to_string(hold.color) +
+           ",\"angle\":" + std::to_string(hold.angle) + ",\"thunders\":" + thunderTypes(hold.thunders) + "}";
+}
+
+std::string poolTypes(const ComSpawner* spawner) {
+    std::vector<int> types;
+    if (spawner)
+        for (GROUP_TYPE type : spawner->getTypePool()) types.push_back(type);
+    return integers(types);
+}
+
+std::string spawnerFields() {
+    const ComSpawner* spawner = findComponent<ComSpawner>(pk::Director::getInstance()->getRunningScene(), COMSPAWNER);
+    return ",\"piece\":" + pieceObject(spawner) + ",\"ghost\":" + ghostObject(spawner) +
+           ",\"next\":" + nextTypes(spawner) + ",\"hold\":" + holdObject(spawner) +
+           ",\"pool\":" + poolTypes(spawner);
+}
+
 } // namespace
 
 std::string toJson(unsigned long frame, double seconds) {
@@ -125,7 +203,7 @@ std::string toJson(unsigned long frame, double seconds) {
            ",\"scene\":" + std::to_string(game.getCurrentSceneID()) +
            ",\"mode\":" + std::to_string(game.getGameMode()) + ",\"game\":" + gameObject(game) +
            ",\"board\":" + array(boardRows()) + ",\"sounds\":" + array(soundsSinceLastDump()) +
-           ",\"counter\":" + counterObject() + "}";
+           ",\"counter\":" + counterObject() + spawnerFields() + "}";
 }
 
 } // namespace StateDump

@@ -2,7 +2,9 @@
 // One JSON object describing the running game, for automated play and tests: the frame and
 // virtual time, the scene and mode, the game manager's counters and flags, the board (top row
 // first: "." empty, "#" a landed cell, "@" a block of the falling piece) and the effect sounds
-// played since the previous dump. Fields are only ever added, never renamed.
+// played since the previous dump; with a spawner in the scene, also the falling piece and its
+// ghost (cells as [column,row] board indices), the next queue, the hold slot and the type pool.
+// Fields are only ever added, never renamed.
 
 #include <string>
 

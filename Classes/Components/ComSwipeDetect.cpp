@@ -88,6 +88,8 @@ bool ComSwipeDetect::checkSwipeDirection(const pk::Vec2& p, const pk::Vec2& q, i
 bool ComSwipeDetect::onTouchBegan(pk::Touch* touch) {
     if (isBlocked()) return false;
     startPoint_ = stepPoint_ = anchorPoint_ = touch->getLocation();
+    // Each touch is its own gesture: a soft drop of the last one must not make this one a flick.
+    direction_ = NONE;
     touchActive_ = true;
     touchTime_ = 0;
     if (ComCounter* c = counter()) c->setSoftDistance(0);

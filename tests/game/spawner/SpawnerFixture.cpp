@@ -1,0 +1,67 @@
+#include "game/spawner/SpawnerFixture.h"
+
+#include "Components/ComBoardManager.h"
+
+#include <pk/events/EventDispatcher.h>
+#include <pk/sched/Director.h>
+#include <pk/scene/Sprite.h>
+
+#include <algorithm>
+
+void SpawnerFixture::SetUp() {
+    // The driver resets the director, so it comes before the board fixture builds the scene.
+    driver_.emplace(pk::Size(640, 1136));
+    BoardFixture::SetUp();
+    pk::Node* counterNode = pk::Node::create();
+    counter_ = ComCounter::create();
+    counterNode->addComponent(counter_);
+    layer_->addChild(counterNode);
+    spawner_ = ComSpawner::create();
+    blockParent_->addComponent(spawner_);
+    spawner_->setCounter(counter_);
+}
+
+void SpawnerFixture::TearDown() {
+    BoardFixture::TearDown();
+    driver_.reset();
+}
+
+void SpawnerFixture::start(const std::vector<GROUP_TYPE>& pool) {
+    for (GROUP_TYPE type : pool) spawner_->addTypeToPool(type);
+    spawner_->StartGame();
+}
+
+Indices SpawnerFixture::cellsOf(const ComGroup* piece) {
+    Indices cells;
+    if (!piece) return cells;
+    for (const auto& block : piece->getBlocks()) {
+        pk::Vec2 index = ComBoardManager::GetIndexFromPosition(block->getPosition());
+        cells.emplace_back(int(index.x), int(index.y));
+    }
+    return cells;
+}
+
+Indices SpawnerFixture::shifted(const Indices& cells, int columns, int rows) {
+    Indices moved;
+    for (auto [column, row] : cells) moved.emplace_back(column + columns, row + rows);
+    return moved;
+}
+
+int SpawnerFixture::bottomRow(const ComGroup* piece) {
+    Indices cells = cellsOf(piece);
+    int lowest = 1 << 20;
+    for (auto cell : cells) lowest = std::min(lowest, cell.second);
+    return lowest;
+}
+
+int SpawnerFixture::landedCount() {
+    int count = 0;
+    for (int column = 0; column < ComBoardManager::Columns; ++column)
+        for (int row = 0; row < ComBoardManager::Rows; ++row) {
+            pk::Sprite* cell = ComBoardManager::getCell(column, row);
+            count += cell && cell->getTag() == 13;
+        }
+    return count;
+}
+
+void SpawnerFixture::press(pk::KeyCode key) { pk::Director::getInstance()->getEventDispatcher()->keyPressed(key); }
