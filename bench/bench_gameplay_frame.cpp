@@ -1,0 +1,276 @@
+// One headless frame of a running classic game with a nearly full board: the update alone, and
+// the update with the draw list a backend would draw. Then that frame's draw list drawn at
+// 640 × 1136 through the SDL backend, with the GL renderer (needs a display; under Xvfb that is
+// Mesa's llvmpipe) and with the software renderer, each beside a plain loop that hands the same
+// quads to SDL_RenderGeometry, so the engine's drawing overhead shows as a ratio of the two.
+
+#include "App/GameApp.h"
+#include "App/GameManager.h"
+#include "Components/ComBoardManager.h"
+#include "Components/ComGroup.h"
+#include "Components/ComSpawner.h"
+#include "Gameplay/LayerMainGameplay.h"
+#include "Gameplay/SceneGameplay.h"
+
+#include <pk/base/Log.h>
+#include <pk/files/FileUtils.h>
+#include <pk/headless/HeadlessDriver.h>
+#include <pk/render/DrawList.h>
+#include <pk/render/Texture.h>
+#include <pk/scene/Sprite.h>
+#include <pk/sched/Director.h>
+
+#include <benchmark/benchmark.h>
+
+#ifdef PK_HAS_SDL
+#include <pk/sdl/DrawListRenderer.h>
+#include <pk/sdl/Viewport.h>
+
+#include <SDL.h>
+#endif
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int FrameWidth = 640;
+constexpr int FrameHeight = 1136;
+constexpr int FilledRows = 18;
+constexpr int LandedCellTag = 13;
+/// Frames after which the falling piece goes back to the top, well before it could land.
+constexpr int FramesPerPiece = 120;
+
+/// A classic game in play on a board filled to row 17, each row with one hole, so nothing clears.
+class RunningGame {
+public:
+    RunningGame() : driver_(pk::Size(FrameWidth, FrameHeight)) {
+        pk::setLogSink([](const std::string&) {});
+        const auto dataDir = std::filesystem::temp_directory_path() / "plonkit-bench-gameplay";
+        std::filesystem::create_directories(dataDir);
+        pk::FileUtils::getInstance()->setResourceRoot(PK_RESOURCE_DIR);
+        pk::FileUtils::getInstance()->setWritablePath(dataDir.string());
+        ComBoardManager::SizeCell = 36;
+        driver_.launch(app_);
+        GameManager::getInstance()->setGameMode(MODE_CLASSIC);
+        GameManager::getInstance()->runSceneWithID(SceneIds::Gameplay);
+        driver_.runSeconds(4.5);
+        fillBoard();
+        driver_.runFrames(1);
+    }
+
+    /// One frame; every so often (outside the timing) the falling piece starts from the top again.
+    void frame(benchmark::State& state) {
+        if (++frames_ % FramesPerPiece == 0) {
+            state.PauseTiming();
+            liftPiece();
+            state.ResumeTiming();
+        }
+        driver_.runFrames(1);
+    }
+
+    void buildDrawList(pk::DrawList& list) const { driver_.buildDrawList(list); }
+    bool isPlaying() const { return spawner() && !GameManager::getInstance()->isGameOver(); }
+
+private:
+    ComSpawner* spawner() const {
+        auto* scene = dynamic_cast<SceneGameplay*>(pk::Director::getInstance()->getRunningScene());
+        return scene && scene->getModeLayer() ? scene->getModeLayer()->getSpawner() : nullptr;
+    }
+
+    void fillBoard() {
+        ComSpawner* pieces = spawner();
+        if (!pieces) return;
+        pk::Node* cells = pieces->getOwner();
+        for (int row = 0; row < FilledRows; ++row) {
+            for (int column = 0; column < ComBoardManager::Columns; ++column) {
+                if (column == (row * 3) % ComBoardManager::Columns) continue;
+                pk::Sprite* block = Resources::getSprite(ComGroup::getTextureByColor(GROUP_COLOR((row + column) % 7)));
+                block->setScale(ComBoardManager::CellScale);
+                cells->addChild(block, 1, LandedCellTag);
+                ComBoardManager::addNewCell(block, pk::Vec2(float(column), float(row)));
+            }
+        }
+    }
+
+    // The hold's way of bringing a piece in again at the spawn point.
+    void liftPiece() {
+        ComSpawner* pieces = spawner();
+        if (!pieces) return;
+        pieces->clearNode(pieces->getCurrentNode());
+        pieces->clearNode(pieces->getGhostNode());
+        pieces->createCurrNodeAndHint();
+    }
+
+    pk::HeadlessDriver driver_;
+    GameApp app_;
+    unsigned long frames_ = 0;
+};
+
+RunningGame& game() {
+    static RunningGame running;
+    return running;
+}
+
+void BM_GameplayFrameUpdate(benchmark::State& state) {
+    RunningGame& running = game();
+    for (auto _ : state) running.frame(state);
+    if (!running.isPlaying()) state.SkipWithError("the game is not in play");
+}
+BENCHMARK(BM_GameplayFrameUpdate);
+
+void BM_GameplayFrameUpdateAndDrawList(benchmark::State& state) {
+    RunningGame& running = game();
+    pk::DrawList list;
+    for (auto _ : state) {
+        running.frame(state);
+        list.clear();
+        running.buildDrawList(list);
+        benchmark::DoNotOptimize(list.quads().data());
+    }
+    state.counters["quads"] = double(list.size());
+    if (!running.isPlaying()) state.SkipWithError("the game is not in play");
+}
+BENCHMARK(BM_GameplayFrameUpdateAndDrawList);
+
+#ifdef PK_HAS_SDL
+
+/// Somewhere to draw: a window with a GL renderer, or a software renderer on a surface.
+class Target {
+public:
+    static std::unique_ptr<Target> gl(std::string& error) {
+        if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = "no display for the GL renderer (run under xvfb-run)";
+            return nullptr;
+        }
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        auto target = std::make_unique<Target>();
+        target->window_ = SDL_CreateWindow("bench", 0, 0, FrameWidth, FrameHeight, 0);
+        target->renderer_ = target->window_ ? SDL_CreateRenderer(target->window_, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        if (!target->renderer_) {
+            error = std::string("no GL renderer: ") + SDL_GetError();
+            return nullptr;
+        }
+        return target;
+    }
+
+    static std::unique_ptr<Target> software(std::string& error) {
+        auto target = std::make_unique<Target>();
+        target->surface_ = SDL_CreateRGBSurfaceWithFormat(0, FrameWidth, FrameHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        target->renderer_ = target->surface_ ? SDL_CreateSoftwareRenderer(target->surface_) : nullptr;
+        if (!target->renderer_) {
+            error = std::string("no software renderer: ") + SDL_GetError();
+            return nullptr;
+        }
+        return target;
+    }
+
+    Target() = default;
+    ~Target() {
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+        if (window_) SDL_DestroyWindow(window_);
+    }
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    void begin() const {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    /// Makes the renderer finish the frame's work.
+    void end() const {
+        if (window_)
+            SDL_RenderPresent(renderer_);
+        else
+            SDL_RenderFlush(renderer_);
+    }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+/// The frame's draw list as plain SDL geometry: one vertex run per texture and blend mode, built once.
+struct PlainBatch {
+    SDL_Texture* texture = nullptr;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+};
+
+std::vector<PlainBatch> plainBatches(const pk::DrawList& list, const pk::FrameMapping& mapping) {
+    std::vector<PlainBatch> batches;
+    for (const pk::DrawQuad& quad : list.quads()) {
+        auto* texture = quad.texture ? static_cast<SDL_Texture*>(quad.texture->backendHandle) : nullptr;
+        const SDL_BlendMode blend = quad.blend == pk::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        if (batches.empty() || batches.back().texture != texture || batches.back().blend != blend)
+            batches.push_back({texture, blend, {}, {}});
+        PlainBatch& batch = batches.back();
+        const int base = int(batch.vertices.size());
+        batch.indices.insert(batch.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        const SDL_Color color{quad.color.r, quad.color.g, quad.color.b, quad.color.a};
+        for (int corner = 0; corner < 4; ++corner) {
+            const pk::Vec2 at = mapping.toFrame(quad.corners[corner]);
+            batch.vertices.push_back({{at.x, at.y}, color, {quad.uv[corner].x, quad.uv[corner].y}});
+        }
+    }
+    return batches;
+}
+
+using TargetMaker = std::unique_ptr<Target> (*)(std::string&);
+
+/// The frame drawn by the engine's renderer (plain false) or by the plain loop (plain true).
+void drawFrame(benchmark::State& state, TargetMaker make, bool plain) {
+    std::string error;
+    std::unique_ptr<Target> target = make(error);
+    if (!target) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    pk::DrawList list;
+    game().buildDrawList(list);
+    const pk::FrameMapping mapping = pk::FrameMapping::fromDirector();
+    pk::DrawListRenderer engine(target->renderer());
+    // The first draw uploads the textures, which the plain loop then shares.
+    target->begin();
+    engine.draw(list, mapping);
+    target->end();
+    const std::vector<PlainBatch> batches = plainBatches(list, mapping);
+    for (auto _ : state) {
+        target->begin();
+        if (plain) {
+            for (const PlainBatch& batch : batches) {
+                if (batch.texture)
+                    SDL_SetTextureBlendMode(batch.texture, batch.blend);
+                else
+                    SDL_SetRenderDrawBlendMode(target->renderer(), batch.blend);
+                SDL_RenderGeometry(target->renderer(), batch.texture, batch.vertices.data(), int(batch.vertices.size()),
+                                   batch.indices.data(), int(batch.indices.size()));
+            }
+        } else {
+            engine.draw(list, mapping);
+        }
+        target->end();
+    }
+    state.counters["quads"] = double(list.size());
+    state.counters["batches"] = double(batches.size());
+}
+
+void BM_DrawGL_Engine(benchmark::State& state) { drawFrame(state, &Target::gl, false); }
+void BM_DrawGL_PlainSDL(benchmark::State& state) { drawFrame(state, &Target::gl, true); }
+void BM_DrawSoftware_Engine(benchmark::State& state) { drawFrame(state, &Target::software, false); }
+void BM_DrawSoftware_PlainSDL(benchmark::State& state) { drawFrame(state, &Target::software, true); }
+BENCHMARK(BM_DrawGL_Engine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawGL_PlainSDL)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawSoftware_Engine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawSoftware_PlainSDL)->Unit(benchmark::kMicrosecond);
+
+#endif
+
+} // namespace
