@@ -5,6 +5,7 @@
 #include "Components/ComCounter.h"
 #include "Components/ComGroup.h"
 #include "Components/ComSpawner.h"
+#include "Gameplay/LayerMainGameplay.h"
 
 #include <pk/audio/AudioEngine.h>
 #include <pk/sched/Director.h>
@@ -195,6 +196,36 @@ std::string spawnerFields() {
            ",\"pool\":" + poolTypes(spawner);
 }
 
+const LayerMainGameplay* findGameplayLayer(const pk::Node* node) {
+    if (!node) return nullptr;
+    if (auto* layer = dynamic_cast<const LayerMainGameplay*>(node)) return layer;
+    for (const pk::Node* child : node->getChildren())
+        if (const LayerMainGameplay* layer = findGameplayLayer(child)) return layer;
+    return nullptr;
+}
+
+// Banners and stamps are unnamed; the named children are the floating texts and fever particles.
+std::vector<std::string> effectNames(const LayerMainGameplay* layer) {
+    std::vector<std::string> names;
+    const pk::Node* effects = layer ? layer->getLayerEffect() : nullptr;
+    if (effects)
+        for (const pk::Node* child : effects->getChildren())
+            if (!child->getName().empty()) names.push_back(child->getName());
+    return names;
+}
+
+std::string gameplayObject(const LayerMainGameplay* layer) {
+    if (!layer) return "null";
+    return "{\"countdown\":" + std::to_string(layer->getCountdown()) + ",\"clock\":" + number(layer->getClock()) +
+           ",\"fillRows\":" + std::to_string(layer->getFillRow()) +
+           ",\"overPosted\":" + std::to_string(layer->getOverPosted()) + "}";
+}
+
+std::string gameplayFields() {
+    const LayerMainGameplay* layer = findGameplayLayer(pk::Director::getInstance()->getRunningScene());
+    return ",\"effects\":" + array(effectNames(layer)) + ",\"gameplay\":" + gameplayObject(layer);
+}
+
 } // namespace
 
 std::string toJson(unsigned long frame, double seconds) {
@@ -203,7 +234,7 @@ std::string toJson(unsigned long frame, double seconds) {
            ",\"scene\":" + std::to_string(game.getCurrentSceneID()) +
            ",\"mode\":" + std::to_string(game.getGameMode()) + ",\"game\":" + gameObject(game) +
            ",\"board\":" + array(boardRows()) + ",\"sounds\":" + array(soundsSinceLastDump()) +
-           ",\"counter\":" + counterObject() + spawnerFields() + "}";
+           ",\"counter\":" + counterObject() + spawnerFields() + gameplayFields() + "}";
 }
 
 } // namespace StateDump

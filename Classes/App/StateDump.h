@@ -3,7 +3,9 @@
 // virtual time, the scene and mode, the game manager's counters and flags, the board (top row
 // first: "." empty, "#" a landed cell, "@" a block of the falling piece) and the effect sounds
 // played since the previous dump; with a spawner in the scene, also the falling piece and its
-// ghost (cells as [column,row] board indices), the next queue, the hold slot and the type pool.
+// ghost (cells as [column,row] board indices), the next queue, the hold slot and the type pool;
+// the names of the effect layer's named children ("effects") and the gameplay layer's countdown,
+// clock, rows of white fill drawn and how often it posted "over" ("gameplay", null without one).
 // Fields are only ever added, never renamed.
 
 #include <string>
