@@ -49,7 +49,6 @@ public:
     void doTouchRelease();
 
     int getDirection() const { return direction_; }
-    float getFallingTimeNow() const { return fallingTime_; }
     bool isTouchActive() const { return touchActive_; }
 
 private:
