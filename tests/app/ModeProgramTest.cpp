@@ -1,0 +1,194 @@
+// The plonkit program run headless with --mode: whole games of hard drops to the end, garbage rows
+// in the endless mode, a saved game carried into the next run, and the modes it cannot play yet.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// Just enough of the dump to read it: the text right after `"key":`, searched after `within`.
+std::string valueOf(const std::string& json, const std::string& key, const std::string& within = "") {
+    const size_t from = within.empty() ? 0 : json.find("\"" + within + "\":");
+    if (from == std::string::npos) return "";
+    const size_t at = json.find("\"" + key + "\":", from);
+    if (at == std::string::npos) return "";
+    const size_t start = at + key.size() + 3;
+    const size_t end = json.find_first_of(",}]", json[start] == '"' ? json.find('"', start + 1) : start);
+    return json.substr(start, end - start);
+}
+
+int intOf(const std::string& json, const std::string& key, const std::string& within = "") {
+    return std::atoi(valueOf(json, key, within).c_str());
+}
+
+/// The board's rows, top row first.
+std::vector<std::string> boardOf(const std::string& json) {
+    std::vector<std::string> rows;
+    size_t at = json.find("\"board\":[");
+    if (at == std::string::npos) return rows;
+    at += 9;
+    while (json[at] == '"') {
+        const size_t end = json.find('"', at + 1);
+        rows.push_back(json.substr(at + 1, end - at - 1));
+        at = end + 1;
+        if (json[at] == ',') ++at;
+    }
+    return rows;
+}
+
+int cellsIn(const std::string& row) { return int(std::count(row.begin(), row.end(), '#')); }
+
+int landedCells(const std::vector<std::string>& board) {
+    int count = 0;
+    for (const std::string& row : board) count += cellsIn(row);
+    return count;
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+class ModeProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("plonkit_mode_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "data");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Outcome run(const std::string& args) {
+        const std::string command =
+            "cd '" + dir_.string() + "' && '" PK_PLONKIT "' --headless --data-dir data " + args + " >out.txt 2>err.txt";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir_ / "out.txt"), slurp(dir_ / "err.txt")};
+    }
+
+    /// Hard drops every 0.3 s from the start, and the given extra lines.
+    void writeDrops(const std::string& name, double until, const std::string& extra = "") {
+        std::ofstream out(dir_ / name);
+        for (int i = 1; i * 0.3 <= until + 1e-9; ++i) out << i * 0.3 << " key space\n";
+        out << extra;
+    }
+
+    std::string dump(const std::string& name) const { return slurp(dir_ / name); }
+
+    fs::path dir_;
+};
+
+} // namespace
+
+TEST_F(ModeProgramTest, ModesWithoutAPlayScreenSaySoInOneLine) {
+    struct Case {
+        const char* args;
+        int status;
+        const char* says;
+    };
+    for (const Case& c : {Case{"--mode challenge --frames 1", 1, "plonkit: the challenge mode cannot be played yet\n"},
+                          Case{"--mode time --frames 1", 1, "plonkit: the time mode cannot be played yet\n"},
+                          Case{"--mode timely --frames 1", 2, "plonkit: --mode wants classic, endless, challenge or time, not 'timely'\n"},
+                          Case{"--frames 1 --mode", 2, "plonkit: --mode needs classic, endless, challenge or time\n"}}) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.err, c.says) << c.args;
+    }
+}
+
+TEST_F(ModeProgramTest, WithoutAModeAClassicGameStarts) {
+    const Outcome r = run("--seconds 4.5 --dump-state -");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(valueOf(r.out, "scene"), "1");
+    EXPECT_EQ(valueOf(r.out, "mode"), "0");
+    EXPECT_EQ(valueOf(r.out, "started", "game"), "true");
+}
+
+TEST_F(ModeProgramTest, HardDropsEndAClassicGameWithTheWhiteFillAndOneOver) {
+    writeDrops("in.txt", 60);
+    const Outcome r = run("--mode classic --seed 7 --input in.txt --seconds 40 --dump-state -");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(valueOf(r.out, "mode"), "0");
+    EXPECT_EQ(valueOf(r.out, "gameOver", "game"), "true");
+    EXPECT_EQ(valueOf(r.out, "fillRows", "gameplay"), "22");
+    EXPECT_EQ(valueOf(r.out, "overPosted", "gameplay"), "1");
+    EXPECT_GT(landedCells(boardOf(r.out)), 0);
+}
+
+TEST_F(ModeProgramTest, EndlessGarbageRisesAfterThreeEmptyLandingsUntilTheGameIsLost) {
+    std::string dumps;
+    for (int tenth = 42; tenth <= 80; ++tenth) dumps += std::to_string(tenth / 10.0) + " dump d" + std::to_string(tenth) + ".json\n";
+    writeDrops("in.txt", 60, dumps);
+    const Outcome r = run("--mode endless --seed 7 --input in.txt --seconds 40 --dump-state -");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(valueOf(r.out, "mode"), "2");
+    EXPECT_EQ(valueOf(r.out, "gameOver", "game"), "true");
+    EXPECT_EQ(valueOf(r.out, "fillRows", "gameplay"), "22");
+    EXPECT_EQ(valueOf(r.out, "overPosted", "gameplay"), "1");
+
+    // Every third landing without a clear brings a bottom row of 4 to 8 blocks with the piece.
+    int garbageRows = 0;
+    std::string before = dump("d42.json");
+    for (int tenth = 43; tenth <= 80; ++tenth) {
+        const std::string after = dump("d" + std::to_string(tenth) + ".json");
+        const int turnsBefore = intOf(before, "hardCount", "counter");
+        if (turnsBefore == 1 && intOf(after, "hardCount", "counter") == 3 && valueOf(after, "gameOver", "game") == "false") {
+            const auto board = boardOf(after);
+            ASSERT_EQ(board.size(), 22u);
+            const int bottom = cellsIn(board.back());
+            EXPECT_GE(bottom, 4) << tenth;
+            EXPECT_LE(bottom, 8) << tenth;
+            EXPECT_EQ(landedCells(board), landedCells(boardOf(before)) + 4 + bottom) << tenth;
+            ++garbageRows;
+        }
+        before = after;
+    }
+    EXPECT_GE(garbageRows, 2);
+}
+
+TEST_F(ModeProgramTest, ASavedClassicGameIsCarriedIntoTheNextRun) {
+    writeDrops("first.txt", 5.1, "5.3 key 0\n5.5 background\n5.6 dump first.json\n5.7 quit\n");
+    ASSERT_EQ(run("--mode classic --seed 7 --input first.txt").status, 0);
+    ASSERT_EQ(fs::file_size(dir_ / "data" / "classic.sav"), 852u);
+    const std::string first = dump("first.json");
+    ASSERT_EQ(valueOf(first, "started", "game"), "true");
+    ASSERT_EQ(valueOf(first, "gameOver", "game"), "false");
+
+    std::ofstream(dir_ / "second.txt") << "0.1 dump before.json\n4.3 dump after.json\n4.4 quit\n";
+    const Outcome r = run("--mode classic --seed 7 --input second.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string before = dump("before.json");
+    const std::string after = dump("after.json");
+
+    // Rows 0 to 19 are kept; the falling piece is not.
+    auto firstBoard = boardOf(first), restored = boardOf(before);
+    ASSERT_EQ(firstBoard.size(), 22u);
+    ASSERT_EQ(restored.size(), 22u);
+    EXPECT_GT(landedCells(firstBoard), 0);
+    for (size_t row = 2; row < 22; ++row) EXPECT_EQ(restored[row], firstBoard[row]) << "board line " << row;
+    for (const char* field : {"score", "level", "goal", "combo"})
+        EXPECT_EQ(valueOf(before, field, "game"), valueOf(first, field, "game")) << field;
+    EXPECT_NE(valueOf(first, "type", "hold"), "14");
+    for (const char* field : {"type", "color"})
+        EXPECT_EQ(valueOf(before, field, "hold"), valueOf(first, field, "hold")) << field;
+    EXPECT_EQ(valueOf(before, "started", "game"), "false");
+
+    EXPECT_EQ(valueOf(after, "started", "game"), "true");
+}
