@@ -5,10 +5,12 @@
 #include "Components/ComCounter.h"
 #include "Components/ComGroup.h"
 #include "Components/ComSpawner.h"
+#include "Gameplay/LayerHud.h"
 #include "Gameplay/LayerMainGameplay.h"
 
 #include <pk/audio/AudioEngine.h>
 #include <pk/sched/Director.h>
+#include <pk/scene/Label.h>
 #include <pk/scene/Scene.h>
 #include <pk/scene/Sprite.h>
 
@@ -196,11 +198,12 @@ std::string spawnerFields() {
            ",\"pool\":" + poolTypes(spawner);
 }
 
-const LayerMainGameplay* findGameplayLayer(const pk::Node* node) {
+template <class T>
+const T* findNode(const pk::Node* node) {
     if (!node) return nullptr;
-    if (auto* layer = dynamic_cast<const LayerMainGameplay*>(node)) return layer;
+    if (auto* found = dynamic_cast<const T*>(node)) return found;
     for (const pk::Node* child : node->getChildren())
-        if (const LayerMainGameplay* layer = findGameplayLayer(child)) return layer;
+        if (const T* found = findNode<T>(child)) return found;
     return nullptr;
 }
 
@@ -222,8 +225,22 @@ std::string gameplayObject(const LayerMainGameplay* layer) {
 }
 
 std::string gameplayFields() {
-    const LayerMainGameplay* layer = findGameplayLayer(pk::Director::getInstance()->getRunningScene());
+    const LayerMainGameplay* layer = findNode<LayerMainGameplay>(pk::Director::getInstance()->getRunningScene());
     return ",\"effects\":" + array(effectNames(layer)) + ",\"gameplay\":" + gameplayObject(layer);
+}
+
+constexpr const char* HudLabels[] = {"lbScore", "lbBest", "lbMode", "lbCombo", "lbLevel", "lbGoal", "lbTimeM", "lbTimeS"};
+
+// The display's texts as the player sees them; null while it is not on the running scene.
+std::string hudObject() {
+    const LayerHud* hud = findNode<LayerHud>(pk::Director::getInstance()->getRunningScene());
+    if (!hud) return "null";
+    std::string out = "{";
+    for (const char* name : HudLabels) {
+        const auto* label = dynamic_cast<const pk::Label*>(hud->getChildByName(name));
+        out += std::string(out.size() > 1 ? "," : "") + quoted(name) + ":" + (label ? quoted(label->getString()) : "null");
+    }
+    return out + "}";
 }
 
 } // namespace
@@ -234,7 +251,8 @@ std::string toJson(unsigned long frame, double seconds) {
            ",\"scene\":" + std::to_string(game.getCurrentSceneID()) +
            ",\"mode\":" + std::to_string(game.getGameMode()) + ",\"game\":" + gameObject(game) +
            ",\"board\":" + array(boardRows()) + ",\"sounds\":" + array(soundsSinceLastDump()) +
-           ",\"counter\":" + counterObject() + spawnerFields() + gameplayFields() + "}";
+           ",\"counter\":" + counterObject() + spawnerFields() + gameplayFields() +
+           ",\"hud\":" + hudObject() + "}";
 }
 
 } // namespace StateDump

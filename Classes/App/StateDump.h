@@ -5,7 +5,8 @@
 // played since the previous dump; with a spawner in the scene, also the falling piece and its
 // ghost (cells as [column,row] board indices), the next queue, the hold slot and the type pool;
 // the names of the effect layer's named children ("effects") and the gameplay layer's countdown,
-// clock, rows of white fill drawn and how often it posted "over" ("gameplay", null without one).
+// clock, rows of white fill drawn and how often it posted "over" ("gameplay", null without one);
+// the head-up display's label texts by label name ("hud", null while it is not on screen).
 // Fields are only ever added, never renamed.
 
 #include <string>

@@ -5,6 +5,7 @@
 #include "game/hud/ScreenFixture.h"
 
 #include "App/GameManager.h"
+#include "App/StateDump.h"
 #include "Gameplay/LayerHud.h"
 #include "Persistence/UserData.h"
 
@@ -274,6 +275,22 @@ TEST_F(LayerHudTest, WithoutItsResourcesTheDisplayIsEmptyButSafe) {
     game().setScore(10);
     frames(20);
     EXPECT_FALSE(log_.empty()) << "the missing fonts are named in the log";
+}
+
+TEST_F(LayerHudTest, TheStateDumpCarriesTheLabelTextsWhileTheDisplayIsOnScreen) {
+    pk::Director::getInstance()->runWithScene(pk::Scene::create());
+    EXPECT_NE(StateDump::toJson(0, 0).find(",\"hud\":null}"), std::string::npos);
+
+    pk::Director::getInstance()->reset();
+    runSceneWithHud();
+    game().setGameMode(MODE_ENDLESS);
+    hud().resetHud();
+    hud().setLabelString("lbGoal", "say \"7\"");
+    const std::string json = StateDump::toJson(0, 0);
+    EXPECT_NE(json.find(",\"hud\":{\"lbScore\":\"0\",\"lbBest\":\"0\",\"lbMode\":\"Endless\",\"lbCombo\":\"0\","
+                        "\"lbLevel\":\"0\",\"lbGoal\":\"say \\\"7\\\"\",\"lbTimeM\":\"--\",\"lbTimeS\":\"--\"}}"),
+              std::string::npos)
+        << json;
 }
 
 } // namespace
