@@ -99,8 +99,11 @@ LayerMainGameplay::LayerMainGameplay() {
 
 LayerMainGameplay::~LayerMainGameplay() {
     pk::NotificationCenter::getInstance()->removeAllObservers(this);
-    // The counter may outlive this layer if someone else holds it; it must not call back here.
-    if (counter_) counter_->setMainGameEvent(nullptr);
+    // A counter kept alive elsewhere must not call back here; ask the child, which still exists,
+    // rather than trust a pointer to a node that may have been taken away.
+    if (pk::Node* holder = getChildByTag(TagCounter))
+        if (auto* counter = dynamic_cast<ComCounter*>(holder->getComponent(ComponentNames.at(COMCOUNTER))))
+            counter->setMainGameEvent(nullptr);
     if (ComBoardManager::EffectNode == effectLayer_) ComBoardManager::EffectNode = nullptr;
 }
 
