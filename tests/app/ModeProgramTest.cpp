@@ -189,6 +189,12 @@ TEST_F(ModeProgramTest, ASavedClassicGameIsCarriedIntoTheNextRun) {
     for (const char* field : {"type", "color"})
         EXPECT_EQ(valueOf(before, field, "hold"), valueOf(first, field, "hold")) << field;
     EXPECT_EQ(valueOf(before, "started", "game"), "false");
+    EXPECT_EQ(valueOf(before, "lbScore", "hud"), "\"" + valueOf(first, "score", "game") + "\"");
 
     EXPECT_EQ(valueOf(after, "started", "game"), "true");
+    // The display shows the restored counters once play starts.
+    EXPECT_EQ(valueOf(after, "lbScore", "hud"), "\"" + valueOf(first, "score", "game") + "\"");
+    EXPECT_EQ(valueOf(after, "lbLevel", "hud"), "\"" + valueOf(first, "level", "game") + "\"");
+    EXPECT_EQ(valueOf(after, "lbGoal", "hud"), "\"" + valueOf(first, "goal", "game") + "\"");
+    EXPECT_EQ(valueOf(after, "lbCombo", "hud"), "\"" + valueOf(first, "combo", "game") + "\"");
 }
