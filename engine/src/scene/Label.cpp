@@ -77,13 +77,7 @@ float alignmentFactor(TextVAlignment v) {
 
 Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlignment,
                                int maxLineWidth) {
-    auto* label = new Label();
-    if (!label->init(fntFile, text, hAlignment, maxLineWidth)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return createObject<Label>(fntFile, text, hAlignment, maxLineWidth);
 }
 
 bool Label::init(const std::string& fntFile, const std::string& text, TextHAlignment hAlignment, int maxLineWidth) {

@@ -18,15 +18,7 @@ uint32_t nextOrderOfArrival = 0;
 
 Node::Node() = default;
 
-Node* Node::create() {
-    auto* node = new Node();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
-}
+Node* Node::create() { return createObject<Node>(); }
 
 bool Node::init() { return true; }
 

@@ -109,13 +109,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
 }
 
 ParticleSystem* ParticleSystem::create(std::shared_ptr<const ParticleConfig> config) {
-    auto* system = new ParticleSystem();
-    if (!system->init(std::move(config))) {
-        delete system;
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return createObject<ParticleSystem>(std::move(config));
 }
 
 bool ParticleSystem::init(std::shared_ptr<const ParticleConfig> config) {

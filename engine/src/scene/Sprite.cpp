@@ -8,23 +8,10 @@
 
 namespace pk {
 
-template <class Init>
-Sprite* Sprite::make(Init init) {
-    auto* sprite = new Sprite();
-    if (!init(sprite)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
-
-Sprite* Sprite::create() {
-    return make([](Sprite* s) { return s->init(); });
-}
+Sprite* Sprite::create() { return createObject<Sprite>(); }
 
 Sprite* Sprite::create(const std::string& imageFile) {
-    return make([&](Sprite* s) { return s->initWithFile(imageFile); });
+    return createInitialised<Sprite>([&](Sprite& s) { return s.initWithFile(imageFile); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
@@ -37,7 +24,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return make([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return createInitialised<Sprite>([&](Sprite& s) { return s.initWithSpriteFrame(frame); });
 }
 
 Sprite::~Sprite() {

@@ -74,16 +74,23 @@ private:
     T* p_ = nullptr;
 };
 
-/// The usual body of a static `create()`: construct, init, autorelease; null when init fails.
+/// The body of every static `create()`: construct, run `init(object)`, autorelease; null (and
+/// the object deleted) when init fails. For init functions with other names (initWithFile, ...).
+template <class T, class Init>
+T* createInitialised(Init&& init) {
+    T* object = new T();
+    if (!init(*object)) {
+        delete object;
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
+/// The usual `create()`: the same with `init(args...)`.
 template <class T, class... Args>
 T* createObject(Args&&... args) {
-    T* object = new T();
-    if (object->init(std::forward<Args>(args)...)) {
-        object->autorelease();
-        return object;
-    }
-    delete object;
-    return nullptr;
+    return createInitialised<T>([&](T& object) { return object.init(std::forward<Args>(args)...); });
 }
 
 } // namespace pk

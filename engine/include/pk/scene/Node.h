@@ -169,6 +169,8 @@ public:
 
 protected:
     Node();
+    template <class T, class Init>
+    friend T* createInitialised(Init&& init);
     void sortChildrenIfNeeded() const;
 
 private:

@@ -45,8 +45,6 @@ public:
     void draw(DrawList& list, const Transform& nodeToWorld, uint8_t opacity, Color3B color) override;
 
 private:
-    template <class Init>
-    static Sprite* make(Init init);
     SpriteFrame* frame_ = nullptr;
     Rect textureRect_;
     bool rotated_ = false;
