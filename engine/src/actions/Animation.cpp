@@ -1,11 +1,13 @@
 #include <pk/actions/Animation.h>
+
+#include "base/RefsByName.h"
+
 #include <pk/base/Log.h>
 #include <pk/render/SpriteFrame.h>
 #include <pk/scene/Sprite.h>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace pk {
 
@@ -37,16 +39,12 @@ float Animation::getDuration() const {
 
 // ── AnimationCache ──────────────────────────────────────────────────────────────────────────
 
-struct AnimationCache::Impl {
-    std::map<std::string, RefPtr<Animation>> byName;
-};
+struct AnimationCache::Impl : RefsByName<Animation> {};
+
+AnimationCache::AnimationCache() : impl_(new Impl) {}
 
 AnimationCache* AnimationCache::getInstance() {
-    static AnimationCache* cache = [] {
-        auto* made = new AnimationCache();
-        made->impl_ = new Impl();
-        return made;
-    }();
+    static AnimationCache* cache = new AnimationCache();
     return cache;
 }
 
@@ -55,17 +53,14 @@ void AnimationCache::addAnimation(Animation* animation, const std::string& name)
         log("AnimationCache: no animation given for \"%s\"", name.c_str());
         return;
     }
-    impl_->byName[name] = animation;
+    impl_->put(name, animation);
 }
 
-Animation* AnimationCache::getAnimation(const std::string& name) const {
-    auto found = impl_->byName.find(name);
-    return found == impl_->byName.end() ? nullptr : found->second.get();
-}
+Animation* AnimationCache::getAnimation(const std::string& name) const { return impl_->find(name); }
 
-void AnimationCache::removeAnimation(const std::string& name) { impl_->byName.erase(name); }
+void AnimationCache::removeAnimation(const std::string& name) { impl_->erase(name); }
 
-void AnimationCache::removeAll() { impl_->byName.clear(); }
+void AnimationCache::removeAll() { impl_->clear(); }
 
 // ── Animate ─────────────────────────────────────────────────────────────────────────────────
 

@@ -1,9 +1,8 @@
 #include <pk/render/SpriteFrame.h>
 
-#include <pk/base/Log.h>
-#include <pk/render/Texture.h>
+#include "base/RefsByName.h"
 
-#include <unordered_map>
+#include <pk/render/Texture.h>
 
 namespace pk {
 
@@ -29,28 +28,21 @@ SpriteFrame::~SpriteFrame() {
     if (texture_) texture_->release();
 }
 
-struct SpriteFrameCache::Impl {
-    std::unordered_map<std::string, RefPtr<SpriteFrame>> byName;
-};
+struct SpriteFrameCache::Impl : RefsByName<SpriteFrame> {};
+
+SpriteFrameCache::SpriteFrameCache() : impl_(new Impl) {}
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    static SpriteFrameCache* instance = [] {
-        auto* cache = new SpriteFrameCache();
-        cache->impl_ = new Impl();
-        return cache;
-    }();
+    static SpriteFrameCache* instance = new SpriteFrameCache();
     return instance;
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
-    if (frame) impl_->byName[name] = frame;
+    if (frame) impl_->put(name, frame);
 }
 
-SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
-    auto found = impl_->byName.find(name);
-    return found == impl_->byName.end() ? nullptr : found->second.get();
-}
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const { return impl_->find(name); }
 
-void SpriteFrameCache::removeAll() { impl_->byName.clear(); }
+void SpriteFrameCache::removeAll() { impl_->clear(); }
 
 } // namespace pk

@@ -1,11 +1,10 @@
 #include <pk/render/Texture.h>
 
+#include "base/RefsByName.h"
 #include "render/ImageHeader.h"
 
 #include <pk/base/Log.h>
 #include <pk/files/FileUtils.h>
-
-#include <unordered_map>
 
 namespace pk {
 
@@ -23,16 +22,12 @@ Texture* Texture::createEmbedded(const std::string& key, std::vector<uint8_t> en
     return texture;
 }
 
-struct TextureCache::Impl {
-    std::unordered_map<std::string, RefPtr<Texture>> byKey;
-};
+struct TextureCache::Impl : RefsByName<Texture> {};
+
+TextureCache::TextureCache() : impl_(new Impl) {}
 
 TextureCache* TextureCache::getInstance() {
-    static TextureCache* instance = [] {
-        auto* cache = new TextureCache();
-        cache->impl_ = new Impl();
-        return cache;
-    }();
+    static TextureCache* instance = new TextureCache();
     return instance;
 }
 
@@ -67,7 +62,7 @@ Texture* TextureCache::addImage(const std::string& name, std::string* problem) {
         return nullptr;
     }
     Texture* texture = Texture::createFromFile(path, header.size);
-    impl_->byKey[path] = texture;
+    impl_->put(path, texture);
     return texture;
 }
 
@@ -79,15 +74,12 @@ Texture* TextureCache::addEmbeddedImage(const std::string& key, std::vector<uint
         return nullptr;
     }
     Texture* texture = Texture::createEmbedded(key, std::move(encoded), header.size);
-    impl_->byKey[key] = texture;
+    impl_->put(key, texture);
     return texture;
 }
 
-Texture* TextureCache::getTextureForKey(const std::string& key) const {
-    auto found = impl_->byKey.find(key);
-    return found == impl_->byKey.end() ? nullptr : found->second.get();
-}
+Texture* TextureCache::getTextureForKey(const std::string& key) const { return impl_->find(key); }
 
-void TextureCache::removeAll() { impl_->byKey.clear(); }
+void TextureCache::removeAll() { impl_->clear(); }
 
 } // namespace pk

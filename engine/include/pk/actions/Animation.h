@@ -38,9 +38,9 @@ public:
     void removeAll();
 
 private:
-    AnimationCache() = default;
+    AnimationCache();
     struct Impl;
-    Impl* impl_ = nullptr;
+    Impl* impl_;
 };
 
 /// Shows the animation's frames on the target sprite, each for its delay.

@@ -49,9 +49,9 @@ public:
     void removeAll();
 
 private:
-    SpriteFrameCache() = default;
+    SpriteFrameCache();
     struct Impl;
-    Impl* impl_ = nullptr;
+    Impl* impl_;
 };
 
 } // namespace pk

@@ -51,9 +51,9 @@ public:
     void removeAll();
 
 private:
-    TextureCache() = default;
+    TextureCache();
     struct Impl;
-    Impl* impl_ = nullptr;
+    Impl* impl_;
 };
 
 } // namespace pk

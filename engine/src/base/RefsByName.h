@@ -1,0 +1,29 @@
+#pragma once
+// The table behind the engine's caches (sprite frames, textures, animations): named objects,
+// each retained by the table until it is replaced or removed.
+
+#include <pk/base/Ref.h>
+
+#include <string>
+#include <unordered_map>
+
+namespace pk {
+
+template <class T>
+class RefsByName {
+public:
+    /// Null for a name that is not there.
+    T* find(const std::string& name) const {
+        auto found = byName_.find(name);
+        return found == byName_.end() ? nullptr : found->second.get();
+    }
+    /// Replaces what was under the name.
+    void put(const std::string& name, T* object) { byName_[name] = object; }
+    void erase(const std::string& name) { byName_.erase(name); }
+    void clear() { byName_.clear(); }
+
+private:
+    std::unordered_map<std::string, RefPtr<T>> byName_;
+};
+
+} // namespace pk
