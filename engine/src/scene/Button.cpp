@@ -1,5 +1,4 @@
 #include <pk/scene/Button.h>
-#include <pk/scene/Sprite.h>
 #include <pk/sched/Director.h>
 
 #include "WidgetPicture.h"
@@ -15,12 +14,7 @@ bool Button::init(const std::string& normal, const std::string& pressed) {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
-    normalImage_ = createWidgetPicture(normal);
-    if (!pressed.empty()) pressedImage_ = createWidgetPicture(pressed);
-    if (normalImage_) setContentSize(normalImage_->getContentSize());
-    addWidgetPicture(this, normalImage_);
-    addWidgetPicture(this, pressedImage_);
-    if (pressedImage_) pressedImage_->setVisible(false);
+    addWidgetPictures(this, normal, pressed, normalImage_, pressedImage_);
 
     listener_ = TouchListener::create();
     listener_->setSwallowTouches(true);
@@ -51,9 +45,7 @@ bool Button::hit(const Touch* touch) const {
 
 void Button::setPressed(bool pressed) {
     pressed_ = pressed;
-    if (!pressedImage_) return;
-    pressedImage_->setVisible(pressed);
-    if (normalImage_) normalImage_->setVisible(!pressed);
+    showWidgetPressed(normalImage_, pressedImage_, pressed);
 }
 
 bool Button::onTouchBegan(Touch* touch) {

@@ -1,6 +1,5 @@
 #include <pk/base/Log.h>
 #include <pk/scene/Menu.h>
-#include <pk/scene/Sprite.h>
 #include <pk/sched/Director.h>
 
 #include "WidgetPicture.h"
@@ -38,26 +37,18 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
 
 bool MenuItemImage::init(const std::string& normal, const std::string& selected, Callback callback) {
     if (!initItem(std::move(callback))) return false;
-    normalImage_ = createWidgetPicture(normal);
-    if (!selected.empty()) selectedImage_ = createWidgetPicture(selected);
-    if (normalImage_) setContentSize(normalImage_->getContentSize());
-    addWidgetPicture(this, normalImage_);
-    addWidgetPicture(this, selectedImage_);
-    if (selectedImage_) selectedImage_->setVisible(false);
+    addWidgetPictures(this, normal, selected, normalImage_, selectedImage_);
     return true;
 }
 
 void MenuItemImage::selected() {
     MenuItem::selected();
-    if (!selectedImage_) return;
-    selectedImage_->setVisible(true);
-    if (normalImage_) normalImage_->setVisible(false);
+    showWidgetPressed(normalImage_, selectedImage_, true);
 }
 
 void MenuItemImage::unselected() {
     MenuItem::unselected();
-    if (normalImage_) normalImage_->setVisible(true);
-    if (selectedImage_) selectedImage_->setVisible(false);
+    showWidgetPressed(normalImage_, selectedImage_, false);
 }
 
 // ── MenuItemToggle ──────────────────────────────────────────────────────────────────────────

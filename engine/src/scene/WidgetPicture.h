@@ -1,6 +1,6 @@
 #pragma once
-// The pictures of menu items and buttons: a sprite-frame name, or an image file when no frame
-// has that name.
+// The two pictures of menu items and buttons: the normal one, and the one shown while the finger
+// is on the widget. A name is a sprite-frame name, or an image file when no frame has that name.
 
 #include <string>
 
@@ -9,10 +9,14 @@ namespace pk {
 class Node;
 class Sprite;
 
-/// Null (after the loader's log line) when neither exists.
-Sprite* createWidgetPicture(const std::string& name);
+/// Loads both pictures (an empty pressed name means none; a missing one is null after the
+/// loader's log line), sizes the widget to the normal picture and adds them centred in it, the
+/// pressed one hidden.
+void addWidgetPictures(Node* widget, const std::string& normalName, const std::string& pressedName,
+                       Sprite*& normal, Sprite*& pressed);
 
-/// Adds the picture centred in the widget's content rectangle; null pictures are skipped.
-void addWidgetPicture(Node* widget, Sprite* picture);
+/// Shows the pressed picture in place of the normal one; without a pressed picture the normal
+/// one stays.
+void showWidgetPressed(Sprite* normal, Sprite* pressed, bool isPressed);
 
 } // namespace pk
