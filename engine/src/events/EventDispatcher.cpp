@@ -80,13 +80,30 @@ struct EventDispatcher::Impl {
         return ordered;
     }
 
-    template <class Listener>
-    std::vector<RefPtr<Listener>> snapshotOf() const {
+    // Retained: letting go of one listener can free nodes whose destructors drop others.
+    template <class Listener, class Keep>
+    std::vector<RefPtr<Listener>> snapshotOf(Keep keep) const {
         std::vector<RefPtr<Listener>> out;
         for (EventListener* listener : listeners) {
-            if (auto* typed = dynamic_cast<Listener*>(listener)) out.emplace_back(typed);
+            auto* typed = dynamic_cast<Listener*>(listener);
+            if (typed && keep(*typed)) out.emplace_back(typed);
         }
         return out;
+    }
+
+    template <class Listener>
+    std::vector<RefPtr<Listener>> snapshotOf() const {
+        return snapshotOf<Listener>([](const Listener&) { return true; });
+    }
+
+    void deliverKey(KeyCode key, std::function<void(KeyCode)> KeyboardListener::*handlerOf) {
+        if (inputBlocked()) return;
+        for (KeyboardListener* listener : snapshotOf<KeyboardListener>()) {
+            if (!deliverable(listener) || !(listener->*handlerOf)) continue;
+            RefPtr<Node> keepNode(listener->node_);
+            const auto handler = listener->*handlerOf; // a handler may replace itself
+            handler(key);
+        }
     }
 };
 
@@ -118,9 +135,10 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
-    const std::vector<EventListener*> snapshot = impl_->listeners;
-    for (EventListener* listener : snapshot) {
-        if (listener->node_ == node && listener->registered_) impl_->unregister(listener);
+    // Every node that is freed comes here; most have no listener, and then nothing is copied.
+    const auto bound = impl_->snapshotOf<EventListener>([node](const EventListener& l) { return l.node_ == node; });
+    for (EventListener* listener : bound) {
+        if (listener->registered_) impl_->unregister(listener);
     }
 }
 
@@ -176,29 +194,14 @@ void EventDispatcher::endTouch(int id, const Vec2& location, bool cancelled) {
     }
 }
 
-void EventDispatcher::keyPressed(KeyCode key) {
-    if (inputBlocked()) return;
-    for (KeyboardListener* listener : impl_->snapshotOf<KeyboardListener>()) {
-        if (!Impl::deliverable(listener) || !listener->onKeyPressed) continue;
-        RefPtr<Node> keepNode(listener->node_);
-        const auto handler = listener->onKeyPressed;
-        handler(key);
-    }
-}
-
-void EventDispatcher::keyReleased(KeyCode key) {
-    if (inputBlocked()) return;
-    for (KeyboardListener* listener : impl_->snapshotOf<KeyboardListener>()) {
-        if (!Impl::deliverable(listener) || !listener->onKeyReleased) continue;
-        RefPtr<Node> keepNode(listener->node_);
-        const auto handler = listener->onKeyReleased;
-        handler(key);
-    }
-}
+void EventDispatcher::keyPressed(KeyCode key) { impl_->deliverKey(key, &KeyboardListener::onKeyPressed); }
+void EventDispatcher::keyReleased(KeyCode key) { impl_->deliverKey(key, &KeyboardListener::onKeyReleased); }
 
 void EventDispatcher::reset() {
-    const std::vector<EventListener*> snapshot = impl_->listeners;
-    for (EventListener* listener : snapshot) impl_->unregister(listener);
+    const auto all = impl_->snapshotOf<EventListener>();
+    for (EventListener* listener : all) {
+        if (listener->registered_) impl_->unregister(listener);
+    }
     impl_->touchDown = false;
     impl_->claimants.clear();
 }
