@@ -24,14 +24,23 @@ bool anyNull(const std::vector<FiniteTimeAction*>& parts) {
     return std::find(parts.begin(), parts.end(), nullptr) != parts.end();
 }
 
-void releaseParts(std::vector<FiniteTimeAction*>& parts) {
-    for (FiniteTimeAction* part : parts) part->release();
-    parts.clear();
-}
-
 } // namespace
 
 // ── CompositeAction ─────────────────────────────────────────────────────────────────────────
+
+CompositeAction::~CompositeAction() {
+    for (FiniteTimeAction* part : parts_) part->release();
+}
+
+void CompositeAction::adoptParts(const std::vector<FiniteTimeAction*>& parts) {
+    parts_ = parts;
+    for (FiniteTimeAction* part : parts_) part->retain();
+}
+
+void CompositeAction::forgetTarget() {
+    for (FiniteTimeAction* part : parts_) part->forgetTarget();
+    IntervalAction::forgetTarget();
+}
 
 void CompositeAction::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
@@ -81,22 +90,19 @@ bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
         PK_ASSERT(false, "Sequence needs at least two actions, none null; run a single action directly");
         return false;
     }
-    actions_ = actions;
-    for (FiniteTimeAction* part : actions_) part->retain();
+    adoptParts(actions);
     float total = 0;
-    for (FiniteTimeAction* part : actions_) total += part->getDuration();
+    for (FiniteTimeAction* part : parts_) total += part->getDuration();
     return initWithDuration(total);
 }
 
-Sequence::~Sequence() { releaseParts(actions_); }
-
 Sequence* Sequence::clone() const {
-    auto parts = mapParts(actions_, [](FiniteTimeAction* p) { return p->clone(); });
+    auto parts = mapParts(parts_, [](FiniteTimeAction* p) { return p->clone(); });
     return parts.empty() ? nullptr : create(parts);
 }
 
 Sequence* Sequence::reverse() const {
-    auto parts = mapParts(actions_, [](FiniteTimeAction* p) { return p->reverse(); });
+    auto parts = mapParts(parts_, [](FiniteTimeAction* p) { return p->reverse(); });
     std::reverse(parts.begin(), parts.end());
     return parts.empty() ? nullptr : create(parts);
 }
@@ -104,31 +110,26 @@ Sequence* Sequence::reverse() const {
 void Sequence::startWithTarget(Node* target) {
     CompositeAction::startWithTarget(target);
     current_ = 0;
-    actions_.front()->startWithTarget(target);
+    parts_.front()->startWithTarget(target);
 }
 
 void Sequence::stop() {
-    if (target_ && !done_) actions_[current_]->stop();
+    if (target_ && !done_) parts_[current_]->stop();
     CompositeAction::stop();
-}
-
-void Sequence::forgetTarget() {
-    for (FiniteTimeAction* part : actions_) part->forgetTarget();
-    CompositeAction::forgetTarget();
 }
 
 void Sequence::advance(double dt) {
     while (!done_) {
-        FiniteTimeAction* part = actions_[current_];
+        FiniteTimeAction* part = parts_[current_];
         if (!stepPart(part, dt) || !part->isDone()) return;
         dt = part->getOvershoot();
         part->stop();
-        if (++current_ == actions_.size()) {
+        if (++current_ == parts_.size()) {
             done_ = true;
             overshoot_ = dt;
             return;
         }
-        actions_[current_]->startWithTarget(target_);
+        parts_[current_]->startWithTarget(target_);
     }
 }
 
@@ -147,52 +148,44 @@ bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
         PK_ASSERT(false, "Spawn got a null action");
         return false;
     }
-    actions_ = actions;
-    for (FiniteTimeAction* part : actions_) part->retain();
+    adoptParts(actions);
     float longest = 0;
-    for (FiniteTimeAction* part : actions_) longest = std::max(longest, part->getDuration());
+    for (FiniteTimeAction* part : parts_) longest = std::max(longest, part->getDuration());
     return initWithDuration(longest);
 }
 
-Spawn::~Spawn() { releaseParts(actions_); }
-
 Spawn* Spawn::clone() const {
-    auto parts = mapParts(actions_, [](FiniteTimeAction* p) { return p->clone(); });
-    return parts.size() == actions_.size() ? create(parts) : nullptr;
+    auto parts = mapParts(parts_, [](FiniteTimeAction* p) { return p->clone(); });
+    return parts.size() == parts_.size() ? create(parts) : nullptr;
 }
 
 Spawn* Spawn::reverse() const {
-    auto parts = mapParts(actions_, [](FiniteTimeAction* p) { return p->reverse(); });
-    return parts.size() == actions_.size() ? create(parts) : nullptr;
+    auto parts = mapParts(parts_, [](FiniteTimeAction* p) { return p->reverse(); });
+    return parts.size() == parts_.size() ? create(parts) : nullptr;
 }
 
 void Spawn::startWithTarget(Node* target) {
     CompositeAction::startWithTarget(target);
-    finished_.assign(actions_.size(), false);
-    for (FiniteTimeAction* part : actions_) part->startWithTarget(target);
+    finished_.assign(parts_.size(), false);
+    for (FiniteTimeAction* part : parts_) part->startWithTarget(target);
 }
 
 void Spawn::stop() {
     if (target_) {
-        for (size_t i = 0; i < actions_.size(); ++i) {
-            if (!finished_[i]) actions_[i]->stop();
+        for (size_t i = 0; i < parts_.size(); ++i) {
+            if (!finished_[i]) parts_[i]->stop();
         }
     }
     CompositeAction::stop();
-}
-
-void Spawn::forgetTarget() {
-    for (FiniteTimeAction* part : actions_) part->forgetTarget();
-    CompositeAction::forgetTarget();
 }
 
 void Spawn::advance(double dt) {
     // The part that ends last decides what is left over: the smallest overshoot of this step.
     double left = dt;
     bool all = true;
-    for (size_t i = 0; i < actions_.size(); ++i) {
+    for (size_t i = 0; i < parts_.size(); ++i) {
         if (finished_[i]) continue;
-        FiniteTimeAction* part = actions_[i];
+        FiniteTimeAction* part = parts_[i];
         if (!stepPart(part, dt)) return;
         if (part->isDone()) {
             finished_[i] = true;
@@ -219,40 +212,30 @@ bool Repeat::init(FiniteTimeAction* action, unsigned times) {
         PK_ASSERT(false, "Repeat needs an action");
         return false;
     }
-    action->retain();
-    inner_ = action;
+    adoptParts({action});
     times_ = times;
     return initWithDuration(action->getDuration() * static_cast<float>(times));
 }
 
-Repeat::~Repeat() {
-    if (inner_) inner_->release();
-}
-
 Repeat* Repeat::clone() const {
-    auto* copy = dynamic_cast<FiniteTimeAction*>(inner_->clone());
+    auto* copy = dynamic_cast<FiniteTimeAction*>(inner()->clone());
     return copy ? create(copy, times_) : nullptr;
 }
 
 Repeat* Repeat::reverse() const {
-    auto* back = dynamic_cast<FiniteTimeAction*>(inner_->reverse());
+    auto* back = dynamic_cast<FiniteTimeAction*>(inner()->reverse());
     return back ? create(back, times_) : nullptr;
 }
 
 void Repeat::startWithTarget(Node* target) {
     CompositeAction::startWithTarget(target);
     count_ = 0;
-    if (times_ > 0) inner_->startWithTarget(target);
+    if (times_ > 0) inner()->startWithTarget(target);
 }
 
 void Repeat::stop() {
-    if (target_ && !done_ && times_ > 0) inner_->stop();
+    if (target_ && !done_ && times_ > 0) inner()->stop();
     CompositeAction::stop();
-}
-
-void Repeat::forgetTarget() {
-    inner_->forgetTarget();
-    CompositeAction::forgetTarget();
 }
 
 void Repeat::advance(double dt) {
@@ -261,16 +244,17 @@ void Repeat::advance(double dt) {
         overshoot_ = dt;
         return;
     }
+    FiniteTimeAction* part = inner();
     while (!done_) {
-        if (!stepPart(inner_, dt) || !inner_->isDone()) return;
-        dt = inner_->getOvershoot();
-        inner_->stop();
+        if (!stepPart(part, dt) || !part->isDone()) return;
+        dt = part->getOvershoot();
+        part->stop();
         if (++count_ == times_) {
             done_ = true;
             overshoot_ = dt;
             return;
         }
-        inner_->startWithTarget(target_);
+        part->startWithTarget(target_);
     }
 }
 

@@ -18,19 +18,25 @@ namespace pk {
 /// past 1 runs every part to its end.
 class CompositeAction : public IntervalAction {
 public:
+    ~CompositeAction() override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     void update(float t) override;
+    /// Forgets the target in every part too.
+    void forgetTarget() override;
     bool isDone() const override { return done_; }
     double getOvershoot() const override { return done_ ? overshoot_ : 0; }
 
 protected:
+    /// Retains the parts, which the composite releases when it is freed. Call once, from init.
+    void adoptParts(const std::vector<FiniteTimeAction*>& parts);
     /// Steps the parts by dt; sets done_ and overshoot_ when the last one ends.
     virtual void advance(double dt) = 0;
     /// Steps one part and reports whether the composite is still running the same run afterwards
     /// (false when the part's call-back stopped or restarted it).
     bool stepPart(FiniteTimeAction* part, double dt);
 
+    std::vector<FiniteTimeAction*> parts_;
     bool done_ = false;
     double overshoot_ = 0;
 
@@ -46,17 +52,14 @@ public:
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
-    ~Sequence() override;
     Sequence* clone() const override;
     /// The reversed parts in reverse order; null when a part cannot be reversed.
     Sequence* reverse() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
-    void forgetTarget() override;
 
 private:
     void advance(double dt) override;
-    std::vector<FiniteTimeAction*> actions_;
     size_t current_ = 0;
 };
 
@@ -67,17 +70,14 @@ public:
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
-    ~Spawn() override;
     Spawn* clone() const override;
     /// The reversed parts together; null when a part cannot be reversed.
     Spawn* reverse() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
-    void forgetTarget() override;
 
 private:
     void advance(double dt) override;
-    std::vector<FiniteTimeAction*> actions_;
     std::vector<bool> finished_;
 };
 
@@ -87,16 +87,14 @@ class Repeat : public CompositeAction {
 public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     bool init(FiniteTimeAction* action, unsigned times);
-    ~Repeat() override;
     Repeat* clone() const override;
     Repeat* reverse() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
-    void forgetTarget() override;
 
 private:
     void advance(double dt) override;
-    FiniteTimeAction* inner_ = nullptr;
+    FiniteTimeAction* inner() const { return parts_.front(); }
     unsigned times_ = 1, count_ = 0;
 };
 
