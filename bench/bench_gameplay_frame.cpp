@@ -74,7 +74,10 @@ public:
     }
 
     void buildDrawList(pk::DrawList& list) const { driver_.buildDrawList(list); }
-    bool isPlaying() const { return spawner() && !GameManager::getInstance()->isGameOver(); }
+    bool isPlaying() const {
+        const GameManager* manager = GameManager::getInstance();
+        return spawner() && spawner()->getCurrentNode() && manager->isStarted() && !manager->isGameOver();
+    }
 
 private:
     ComSpawner* spawner() const {
