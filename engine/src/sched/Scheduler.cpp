@@ -26,6 +26,22 @@ struct Timer {
     bool removed = false;
 };
 
+// A pass snapshots what it calls into a spare vector and hands it back emptied, so a steady frame
+// allocates nothing; a pass run from inside a call-back finds the spare taken and makes its own.
+template <class T>
+struct Borrowed {
+    explicit Borrowed(std::vector<T>& from) : spare(from), items(std::move(from)) { from.clear(); }
+    ~Borrowed() {
+        items.clear();
+        spare = std::move(items);
+    }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+
+    std::vector<T>& spare;
+    std::vector<T> items;
+};
+
 } // namespace
 
 struct Scheduler::Impl {
@@ -34,6 +50,10 @@ struct Scheduler::Impl {
     std::vector<std::shared_ptr<Timer>> timers;
     bool steppingActions = false;
     std::vector<RefPtr<Action>> startedWhileStepping; ///< retained, so no address is reused
+    std::vector<RefPtr<Node>> spareNodes;
+    std::vector<RefPtr<Action>> spareActions;
+    std::vector<RefPtr<Component>> spareComponents;
+    std::vector<std::shared_ptr<Timer>> spareTimers;
 
     std::shared_ptr<Timer> find(const Node* target, const std::string& key) const {
         for (const auto& timer : timers) {
@@ -71,13 +91,14 @@ void Scheduler::tick(double dt) {
 }
 
 void Scheduler::stepActions(double dt) {
-    const std::vector<RefPtr<Node>> nodes(impl_->actionNodes.begin(), impl_->actionNodes.end());
+    Borrowed nodes(impl_->spareNodes);
+    nodes.items.assign(impl_->actionNodes.begin(), impl_->actionNodes.end());
+    Borrowed actions(impl_->spareActions);
     impl_->steppingActions = true;
-    std::vector<RefPtr<Action>> actions; // reused from node to node: one allocation per pass
-    for (Node* node : nodes) {
+    for (Node* node : nodes.items) {
         if (!node->inActionList_) continue;
-        actions.assign(node->actions_.begin(), node->actions_.end());
-        for (Action* action : actions) {
+        actions.items.assign(node->actions_.begin(), node->actions_.end());
+        for (Action* action : actions.items) {
             if (!node->running_) break;
             if (!node->hasAction(action)) continue; // stopped by an earlier one
             if (impl_->startedDuringThisPass(action)) continue;
@@ -96,14 +117,15 @@ void Scheduler::stepActions(double dt) {
 
 void Scheduler::runUpdates(double dt) {
     const auto frameTime = static_cast<float>(dt);
-    const std::vector<RefPtr<Node>> nodes(impl_->updateNodes.begin(), impl_->updateNodes.end());
-    std::vector<RefPtr<Component>> components;
-    for (Node* node : nodes) {
+    Borrowed nodes(impl_->spareNodes);
+    nodes.items.assign(impl_->updateNodes.begin(), impl_->updateNodes.end());
+    Borrowed components(impl_->spareComponents);
+    for (Node* node : nodes.items) {
         if (!node->inUpdateList_ || !node->running_) continue;
         if (node->updateScheduled_) node->update(frameTime);
         if (node->components_.empty()) continue;
-        components.assign(node->components_.begin(), node->components_.end());
-        for (Component* component : components) {
+        components.items.assign(node->components_.begin(), node->components_.end());
+        for (Component* component : components.items) {
             if (!node->running_) break;
             if (component->getOwner() == node) component->update(frameTime);
         }
@@ -116,8 +138,9 @@ void Scheduler::runUpdates(double dt) {
 }
 
 void Scheduler::runTimers(double dt) {
-    const auto snapshot = impl_->timers;
-    for (const auto& timer : snapshot) {
+    Borrowed timers(impl_->spareTimers);
+    timers.items.assign(impl_->timers.begin(), impl_->timers.end());
+    for (const auto& timer : timers.items) {
         if (timer->removed || !timer->target->running_) continue;
         RefPtr<Node> keep(timer->target);
         timer->wait -= dt;
