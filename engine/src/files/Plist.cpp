@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace pk {
 
@@ -253,7 +254,10 @@ std::vector<double> numbersInString(std::string_view text) {
             char* end = nullptr;
             double value = std::strtod(p, &end);
             if (end != p) {
-                if (std::isfinite(value)) numbers.push_back(value);
+                // Geometry ends up in floats: a value past their range is no number.
+                if (std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max()) {
+                    numbers.push_back(value);
+                }
                 p = end;
                 continue;
             }

@@ -6,6 +6,7 @@
 #include <pk/files/FileUtils.h>
 #include <pk/render/Texture.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -14,6 +15,9 @@ namespace pk {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Past anything a font holds; values are pinned to it, so no conversion to float or int overflows.
+constexpr double LARGEST_VALUE = 1e9;
 
 // One line: its tag and key=value pairs. Quoted values run to a quote followed by a blank or the
 // end of the line, so letter=""" and letter="\" read as one character each.
@@ -28,7 +32,7 @@ struct TagLine {
             char* end = nullptr;
             double value = std::strtod(copy.c_str(), &end);
             if (end == copy.c_str() || !std::isfinite(value)) return std::nullopt;
-            return value;
+            return std::clamp(value, -LARGEST_VALUE, LARGEST_VALUE);
         }
         return std::nullopt;
     }

@@ -7,6 +7,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 namespace pk {
@@ -60,8 +62,16 @@ constexpr ColorKey ColorKeys[] = {
     {"finishColorVariance", &ParticleConfig::finishColorVariance},
 };
 
+// A file may hold any double; pinned to float's range, the conversion cannot overflow.
 float number(const PlistValue& root, const std::string& key) {
-    return static_cast<float>(root.numberOr(key, 0));
+    constexpr double LARGEST = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(root.numberOr(key, 0), -LARGEST, LARGEST));
+}
+
+// GL blend factors are small constants; anything else is no factor we know.
+int blendFactor(const PlistValue& root, const std::string& key) {
+    const double factor = root.numberOr(key, 0);
+    return factor >= 0 && factor <= 0xFFFF ? static_cast<int>(factor) : -1;
 }
 
 std::optional<std::vector<uint8_t>> gunzip(const std::vector<uint8_t>& packed) {
@@ -134,8 +144,8 @@ std::shared_ptr<const ParticleConfig> ParticleConfig::fromPlist(const PlistValue
     config->sourcePosition = Vec2(number(root, "sourcePositionx"), number(root, "sourcePositiony"));
     config->sourcePositionVariance = Vec2(number(root, "sourcePositionVariancex"), number(root, "sourcePositionVariancey"));
     config->gravity = Vec2(number(root, "gravityx"), number(root, "gravityy"));
-    config->blendSource = static_cast<int>(number(root, "blendFuncSource"));
-    config->blendDestination = static_cast<int>(number(root, "blendFuncDestination"));
+    config->blendSource = blendFactor(root, "blendFuncSource");
+    config->blendDestination = blendFactor(root, "blendFuncDestination");
 
     // Bounds that keep one emitter from eating the frame; real effects stay far below them.
     if (config->maxParticles < 1 || config->maxParticles > 100000) {

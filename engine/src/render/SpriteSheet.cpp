@@ -100,9 +100,9 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         log("%s: sprite sheet has no \"frames\" dictionary", path.c_str());
         return 0;
     }
-    int format = metadata ? static_cast<int>(metadata->numberOr("format", 2)) : 2;
-    if (format < 1 || format > 3) {
-        log("%s: unsupported sprite sheet format %d", path.c_str(), format);
+    const double format = metadata ? metadata->numberOr("format", 2) : 2;
+    if (!(format >= 1 && format < 4)) {
+        log("%s: unsupported sprite sheet format %g", path.c_str(), format);
         return 0;
     }
     std::string textureName = textureNameFor(metadata, path);
@@ -113,7 +113,7 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         log("%s: texture \"%s\": %s", path.c_str(), textureName.c_str(), problem.c_str());
         return 0;
     }
-    const FormatKeys& keys = format == 3 ? Format3Keys : Format2Keys;
+    const FormatKeys& keys = static_cast<int>(format) == 3 ? Format3Keys : Format2Keys;
     int added = 0;
     for (size_t i = 0; i < frames->keys().size(); ++i) {
         const std::string& name = frames->keys()[i];

@@ -126,6 +126,7 @@ TEST(Plist, GeometryStringsAreReadRobustly) {
         {"{{1,2},{3,4,5}}", std::nullopt},
         {"garbage", std::nullopt},
         {"{{1,2},{-,4}}", std::nullopt},
+        {"{{1e300,2},{3,4}}", std::nullopt}, // no float holds it
     };
     for (const Case& c : cases) EXPECT_EQ(pk::parsePlistRect(c.text), c.rect) << c.text;
     EXPECT_EQ(pk::parsePlistPoint("{-2, 0.5}"), pk::Vec2(-2, 0.5f));

@@ -86,6 +86,26 @@ TEST_F(BitmapFontTest, DropsGlyphsOutsideTheirPageWithOneLine) {
     EXPECT_EQ(font->getPageFiles()[0], "/fonts/p.png");
 }
 
+// Numbers far past any font's reach must not overflow on their way into floats and ints.
+TEST_F(BitmapFontTest, AbsurdNumbersDropTheGlyphOrReadAsAbsurd) {
+    const std::string glyphs = "common lineHeight=12 base=10 scaleW=64 scaleH=64 pages=1\n"
+                               "page id=0 file=\"p.png\"\n"
+                               "char id=65 x=0 y=0 width=8 height=10 xadvance=8 page=0\n"
+                               "char id=66 x=0 y=0 width=8 height=10 xadvance=8 page=1e300\n"
+                               "char id=67 x=1e300 y=0 width=8 height=10 xadvance=8 page=0\n"
+                               "char id=1e300 x=0 y=0 width=8 height=10 xadvance=8 page=0\n"
+                               "kerning first=1e300 second=65 amount=1e300\n";
+    pktest::LogCapture logs;
+    auto font = pk::BitmapFont::parse(glyphs, "/fonts/big.fnt");
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(logs.oneLineWith({"/fonts/big.fnt", "3 glyphs dropped"}));
+    EXPECT_EQ(font->getGlyphCount(), 1u);
+    EXPECT_EQ(font->getKerningCount(), 0u);
+
+    EXPECT_FALSE(pk::BitmapFont::parse("common lineHeight=1e300 scaleW=64 scaleH=64\nchar id=65 width=0 height=0\n",
+                                       "/fonts/tall.fnt"));
+}
+
 TEST_F(BitmapFontTest, BrokenFilesLogOneLineAndGiveNull) {
     struct Case { const char* file; const char* mentions; };
     const Case cases[] = {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -269,6 +270,23 @@ TEST_F(ParticleSystemTest, TexturesComeFromBesideThePlistOrLogOneLine) {
     ASSERT_TRUE(broken);
     EXPECT_EQ(broken->texture.get(), nullptr);
     EXPECT_TRUE(logs.oneLineWith({"bad_embedded.plist", "embedded"}));
+}
+
+// A file may hold any double; past float's range it must be pinned, not overflowed.
+TEST_F(ParticleSystemTest, AbsurdNumbersArePinnedNotOverflowed) {
+    const std::string text = "<plist><dict>"
+                             "<key>maxParticles</key><real>10</real><key>particleLifespan</key><real>1</real>"
+                             "<key>startParticleSize</key><real>1e300</real><key>speed</key><real>-1e300</real>"
+                             "<key>blendFuncSource</key><real>1e300</real>"
+                             "<key>blendFuncDestination</key><real>1e300</real>"
+                             "</dict></plist>";
+    auto root = pk::parsePlist(text.data(), text.size(), "big.plist");
+    ASSERT_TRUE(root);
+    auto config = pk::ParticleConfig::fromPlist(*root, "big.plist");
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->startSize, std::numeric_limits<float>::max());
+    EXPECT_EQ(config->speed, -std::numeric_limits<float>::max());
+    EXPECT_EQ(config->blendMode(), pk::BlendMode::Alpha);
 }
 
 TEST_F(ParticleSystemTest, BrokenFilesLogOneLineAndGiveNull) {

@@ -92,6 +92,7 @@ TEST_F(SpriteFrameCacheTest, BrokenSheetsLogOneLineAndLoadNothing) {
         {"texture_not_image.plist", "fake_image.png"},
         {"frames_wrong_type.plist", "frames"},
         {"format_unknown.plist", "format 7"},
+        {"format_absurd.plist", "format 1e+300"},
         {"no_such_sheet.plist", "not found"},
         {"fmt3_sheet.png", "XML error"},
     };

@@ -67,7 +67,8 @@ std::optional<PlistValue> loadPlist(const std::string& name);
 /// Base64 as plists and particle files embed it; whitespace is skipped. Nullopt on other characters.
 std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text);
 
-/// Every number in a string such as "{{252, 1},{-1.5, .5}}", in order.
+/// Every number in a string such as "{{252, 1},{-1.5, .5}}", in order; values that are not
+/// finite or lie beyond a float's range are left out.
 std::vector<double> numbersInString(std::string_view text);
 /// "{x,y}"; nullopt unless it holds exactly two numbers.
 std::optional<Vec2> parsePlistPoint(std::string_view text);
