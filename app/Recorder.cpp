@@ -6,7 +6,6 @@
 #include <cstring>
 
 bool Recorder::open(const std::string& path) {
-    path_ = path;
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) pk::log("%s: cannot write the recording: %s", path.c_str(), std::strerror(errno));
     if (file_) std::fprintf(file_, "# plonkit input recording: SECONDS EVENT ARGS\n");

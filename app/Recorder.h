@@ -14,9 +14,7 @@ public:
     ~Recorder();
     /// Appends one line and flushes it, so a crash or a killed process keeps what was played.
     void record(const ScriptEvent& event);
-    bool isOpen() const { return file_ != nullptr; }
 
 private:
     std::FILE* file_ = nullptr;
-    std::string path_;
 };

@@ -112,8 +112,7 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    std::vector<Node*> snapshot = children_;
-    std::vector<RefPtr<Node>> keep(snapshot.begin(), snapshot.end());
+    const std::vector<RefPtr<Node>> snapshot(children_.begin(), children_.end());
     for (Node* child : snapshot) {
         if (child->parent_ == this) detachChild(child, cleanup);
     }

@@ -111,7 +111,6 @@ void Director::advanceSceneChange(double dt) {
     }
     if (!state_->pending) return;
     RefPtr<Scene> next = std::move(state_->pending);
-    state_->pending.reset();
     if (next == state_->running) return;
     if (state_->pendingFadeDuration > 0 && state_->running) {
         fade = Fade{true, false, next, state_->pendingFadeDuration, 0};

@@ -1,6 +1,8 @@
 #pragma once
 // The base of every action: started on a target node, stepped by the frame clock, done, stopped.
 //
+// Contents: Action · FiniteTimeAction · InstantAction · IntervalAction (the base for the game's own)
+//
 // Timing contract: an interval action of duration d reaches its end state (update(1)) on the
 // frame where the accumulated time reaches d (within END_TOLERANCE, so 30 frames of 1/60 s end
 // a 0.5 s action on frame 30); composites carry the time left over past the end of one action

@@ -1,5 +1,10 @@
 #pragma once
 // The stock actions: move, scale, rotate, fade, blink, delay, call-back, remove self, show/hide.
+// `create` returns an autoreleased action or null; running it on a node hands it to the node.
+// The "to" actions start from whatever the target shows when they start.
+//
+// Contents: MoveTo, MoveBy · ScaleTo · RotateTo, RotateBy · FadeTo, FadeIn, FadeOut · Blink ·
+//           Delay · CallBack · RemoveSelf · Show, Hide
 
 #include <pk/actions/Action.h>
 #include <pk/base/Types.h>

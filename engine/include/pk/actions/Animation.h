@@ -11,8 +11,10 @@ namespace pk {
 
 class SpriteFrame;
 
+/// Retains its frames; null frames (ones that failed to load) are left out.
 class Animation : public Ref {
 public:
+    /// A negative or non-finite delay counts as 0, zero loops as one.
     static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerUnit, unsigned loops = 1);
     bool init(const std::vector<SpriteFrame*>& frames, float delayPerUnit, unsigned loops);
     ~Animation() override;
@@ -28,10 +30,11 @@ private:
     unsigned loops_ = 1;
 };
 
+/// Animations by name, retained until removed; the cache lives as long as the program.
 class AnimationCache {
 public:
     static AnimationCache* getInstance();
-    /// Replaces an animation of the same name.
+    /// Replaces an animation of the same name; a null animation is refused with a log line.
     void addAnimation(Animation* animation, const std::string& name);
     Animation* getAnimation(const std::string& name) const;
     void removeAnimation(const std::string& name);
@@ -43,9 +46,11 @@ private:
     Impl* impl_;
 };
 
-/// Shows the animation's frames on the target sprite, each for its delay.
+/// Shows the animation's frames on the target sprite, each for its delay; a target that is no
+/// sprite is left as it is. Retains the animation.
 class Animate : public IntervalAction {
 public:
+    /// A null animation is a programming error (assertion) and gives null.
     static Animate* create(Animation* animation);
     bool init(Animation* animation);
     ~Animate() override;

@@ -1,6 +1,8 @@
 #pragma once
 // Actions made of actions: one after another, all together, repeated.
 //
+// Contents: CompositeAction (the shared clockwork) · Sequence · Spawn · Repeat · RepeatForever
+//
 // Parts are retained by their composite and stepped by it, so time left over by one part flows
 // into the next within the same frame, and a chain of instant parts runs in a single step.
 // A part's call-back may stop or remove the composite's target; the composite then stops at once.

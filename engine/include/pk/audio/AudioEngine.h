@@ -55,7 +55,8 @@ public:
     /// Error for unknown, stopped and finished ids.
     static AudioState getState(int id);
 
-    /// The device that makes sound (null = silent). Not owned; set it before the first sound.
+    /// The device that makes sound (null = silent). Not owned: set it before the first sound, and
+    /// back to null before the device is destroyed.
     static void setDevice(AudioDevice* device);
     /// Every call so far, in order.
     static const std::vector<AudioCall>& recordedCalls();

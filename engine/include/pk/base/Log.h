@@ -13,8 +13,8 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 /// Replaces where log lines go (default: stderr). An empty function restores the default.
 void setLogSink(std::function<void(const std::string& line)> sink);
 
-/// Called by PK_ASSERT: logs "%s function:%s line:%d" with the message, then stops the program
-/// in debug builds (NDEBUG unset) or when stopping was asked for; otherwise returns.
+/// Called by PK_ASSERT: logs the message, then the place as "%s function:%s line:%d", then stops
+/// the program in debug builds (NDEBUG unset) or when stopping was asked for; otherwise returns.
 void assertionFailed(const char* file, const char* function, int line, const char* message);
 
 /// Whether a failed assertion stops the program (default: debug builds only). Tests turn it off.

@@ -7,6 +7,7 @@
 
 namespace pk {
 
+/// The engine every chance in the game and the particles draws from; it lives as long as the program.
 std::mt19937& randomEngine();
 /// Re-seeds the shared engine; call before the game draws its first value.
 void seedRandomEngine(uint32_t seed);

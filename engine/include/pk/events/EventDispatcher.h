@@ -1,6 +1,8 @@
 #pragma once
 // Touch and keyboard listeners bound to nodes at scene-graph priority.
 //
+// Contents: Touch · EventListener, TouchListener, KeyboardListener · EventDispatcher
+//
 // Touch: one touch at a time (a second finger while one is down is ignored). Listeners are asked
 // in the order the nodes are drawn, topmost first; a listener whose node is not in the running
 // scene or is hidden (itself or an ancestor) is skipped. `onTouchBegan` returns whether it claims
@@ -22,6 +24,7 @@ namespace pk {
 
 class Node;
 
+/// What a touch handler is given; the dispatcher fills it in.
 class Touch {
 public:
     /// A touch that starts, and so far stays, at the location.
@@ -79,8 +82,9 @@ public:
 
 class EventDispatcher {
 public:
-    /// Retains the listener and binds it to the node. A listener belongs to one node only: adding
-    /// one that is already registered is refused with an assertion.
+    /// Retains the listener and binds it to the node until it is removed or the node is destroyed.
+    /// A listener belongs to one node only: adding one that is already registered is refused with
+    /// an assertion. May be called from inside a handler; the new listener hears the next event.
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(Node* node);

@@ -53,7 +53,7 @@ struct ParticleConfig {
     /// Null when neither the named file nor embedded data gave an image.
     RefPtr<Texture> texture;
 
-    /// Particles per second: maxParticles / lifespan.
+    /// Particles per second: maxParticles / lifespan (0 without a lifespan).
     float emissionRate() const;
     /// Additive when the destination factor is GL_ONE (glowing sparks), else alpha blending.
     BlendMode blendMode() const;

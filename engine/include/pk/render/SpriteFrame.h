@@ -1,6 +1,6 @@
 #pragma once
 // Sprite frames: named rectangles of a texture, loaded from texture-packer property lists
-// (formats 2 and 3, trimmed and rotated frames). A frame's original size is a sprite's content size.
+// (formats 1 to 3, trimmed and rotated frames). A frame's original size is a sprite's content size.
 
 #include <pk/base/Ref.h>
 #include <pk/base/Types.h>
@@ -11,8 +11,10 @@ namespace pk {
 
 class Texture;
 
+/// Retains its texture.
 class SpriteFrame : public Ref {
 public:
+    /// Autoreleased, like every `create`.
     static SpriteFrame* create(Texture* texture, const Rect& rectInPixels, bool rotated,
                                const Vec2& offset, const Size& originalSize);
     /// A frame covering a whole texture.
@@ -37,6 +39,8 @@ private:
     Size originalSize_;
 };
 
+/// Frames by name, retained until removeAll; the cache lives as long as the program. A frame
+/// taken from it stays valid while the cache or a sprite holds it.
 class SpriteFrameCache {
 public:
     static SpriteFrameCache* getInstance();
@@ -44,6 +48,7 @@ public:
     /// files log one line naming the file and load nothing (or the frames that are sound).
     /// Returns the number of frames added.
     int addSpriteFramesWithFile(const std::string& plist);
+    /// Replaces a frame of the same name; null is ignored.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
     void removeAll();

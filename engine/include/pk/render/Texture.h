@@ -1,6 +1,7 @@
 #pragma once
 // A picture known by its file (or by a key for embedded images). The engine core knows sizes
-// only; a drawing backend decodes pixels on first use from `getSource()`.
+// only; a drawing backend decodes the pixels on first use, from the file at `getPath()` or from
+// `getEmbeddedData()`.
 
 #include <pk/base/Ref.h>
 #include <pk/base/Types.h>
@@ -33,10 +34,12 @@ private:
     std::vector<uint8_t> embedded_;
 };
 
-/// Reads the pixel size of a PNG, JPEG or TIFF image from its header; false if not an image.
+/// Reads the pixel size of a PNG, JPEG or TIFF image from its header; false if it is not one, or
+/// when a side is 0 or larger than any texture can be (a broken or hostile header).
 bool readImageSize(const std::vector<uint8_t>& bytes, Size& out);
 
-/// Images by name. Headless and desktop share it; the first use of a name reads its header.
+/// Images by full path (embedded ones by key), retained until removeAll; the cache lives as long
+/// as the program. Headless and desktop share it; the first use of a name reads its header.
 class TextureCache {
 public:
     static TextureCache* getInstance();

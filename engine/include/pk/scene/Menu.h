@@ -5,6 +5,8 @@
 // on it. A touch that begins elsewhere is not taken and reaches what lies below.
 // Opacity and colour cascade to the items and their pictures.
 //
+// Contents: MenuItem · MenuItemImage · MenuItemToggle · Menu
+//
 /// Call-back safety: an item's call-back may remove the item, its menu or the whole scene; the
 /// menu and the item are kept alive until the call-back returns.
 

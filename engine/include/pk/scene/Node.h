@@ -31,8 +31,9 @@ public:
     ~Node() override;
 
     // ── tree ────────────────────────────────────────────────────────────────────────────────
-    /// Adds with the child's own z (0 unless set), tag and name. A child that already has a
-    /// parent is refused with an assertion. If this node is running, the child enters at once.
+    /// Adds with the child's own z (0 unless set), tag and name. A null child, one that already
+    /// has a parent, and this node or one of its ancestors are refused with an assertion. If this
+    /// node is running, the child enters at once.
     void addChild(Node* child);
     void addChild(Node* child, int localZOrder);
     void addChild(Node* child, int localZOrder, int tag);

@@ -6,6 +6,8 @@
 //   1. actions step, 2. per-frame updates (nodes, then their components), 3. interval call-backs,
 //   4. a pending scene replacement or transition step, 5. the autorelease pool drains.
 // Drawing is separate (buildDrawList) and only when a backend wants a picture.
+//
+// Sections: scenes · resolution · the frame loop
 
 #include <pk/base/Types.h>
 
@@ -71,7 +73,8 @@ public:
     /// Total seconds run by runFrame since start-up.
     double getTotalTime() const;
     unsigned long getTotalFrames() const;
-    /// Walks the running scene (and a transition's overlay) into the draw list.
+    /// Appends the running scene (and a transition's overlay) to the list; clear it first to
+    /// start a new picture.
     void buildDrawList(DrawList& list) const;
 
     Scheduler* getScheduler() const;

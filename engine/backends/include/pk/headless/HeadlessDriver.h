@@ -61,7 +61,7 @@ public:
     void runSeconds(double seconds);
 
     // ── looking at the result ──
-    /// The draw list of the current state (what the next picture would show).
+    /// Appends the draw list of the current state (what the next picture would show).
     void buildDrawList(DrawList& list) const;
     /// Calls the visitor for every node of the running scene, hidden ones included: each node
     /// before its children, children in drawing order; depth 0 is the scene. The visitor must
