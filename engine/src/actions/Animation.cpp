@@ -71,13 +71,8 @@ bool Animate::init(Animation* animation) {
         PK_ASSERT(false, "Animate needs an animation; check the animation cache's result first");
         return false;
     }
-    animation->retain();
     animation_ = animation;
     return initWithDuration(animation->getDuration());
-}
-
-Animate::~Animate() {
-    if (animation_) animation_->release();
 }
 
 Animate* Animate::clone() const { return create(animation_); }

@@ -269,13 +269,8 @@ bool RepeatForever::init(IntervalAction* action) {
         PK_ASSERT(false, "RepeatForever needs an action");
         return false;
     }
-    action->retain();
     inner_ = action;
     return true;
-}
-
-RepeatForever::~RepeatForever() {
-    if (inner_) inner_->release();
 }
 
 RepeatForever* RepeatForever::clone() const {

@@ -61,14 +61,9 @@ bool Ease::init(IntervalAction* inner, EaseCurve curve) {
         PK_ASSERT(false, "Ease needs an action to ease");
         return false;
     }
-    inner->retain();
     inner_ = inner;
     curve_ = curve;
     return initWithDuration(inner->getDuration());
-}
-
-Ease::~Ease() {
-    if (inner_) inner_->release();
 }
 
 Ease* Ease::clone() const {

@@ -10,7 +10,6 @@ SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rectInPixels, boo
                                  const Size& originalSize) {
     auto* frame = new SpriteFrame();
     frame->texture_ = texture;
-    if (texture) texture->retain();
     frame->rect_ = rectInPixels;
     frame->rotated_ = rotated;
     frame->offset_ = offset;
@@ -24,9 +23,8 @@ SpriteFrame* SpriteFrame::create(Texture* texture) {
     return create(texture, Rect(0, 0, size.width, size.height), false, Vec2(), size);
 }
 
-SpriteFrame::~SpriteFrame() {
-    if (texture_) texture_->release();
-}
+// Out of line, where Texture is complete for the reference to let go of.
+SpriteFrame::~SpriteFrame() = default;
 
 struct SpriteFrameCache::Impl : RefsByName<SpriteFrame> {};
 

@@ -27,9 +27,8 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     return createInitialised<Sprite>([&](Sprite& s) { return s.initWithSpriteFrame(frame); });
 }
 
-Sprite::~Sprite() {
-    if (frame_) frame_->release();
-}
+// Out of line, where SpriteFrame is complete for the reference to let go of.
+Sprite::~Sprite() = default;
 
 bool Sprite::init() {
     if (!Node::init()) return false;
@@ -50,8 +49,6 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame) return;
-    frame->retain();
-    if (frame_) frame_->release();
     frame_ = frame;
     textureRect_ = frame->getRect();
     rotated_ = frame->isRotated();

@@ -53,7 +53,6 @@ public:
     /// A null animation is a programming error (assertion) and gives null.
     static Animate* create(Animation* animation);
     bool init(Animation* animation);
-    ~Animate() override;
     Animate* clone() const override;
     Action* reverse() const override { return nullptr; }
     void startWithTarget(Node* target) override;
@@ -61,7 +60,7 @@ public:
     Animation* getAnimation() const { return animation_; }
 
 private:
-    Animation* animation_ = nullptr;
+    RefPtr<Animation> animation_;
     int lastFrame_ = -1;
 };
 

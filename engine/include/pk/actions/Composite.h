@@ -106,7 +106,6 @@ class RepeatForever : public Action {
 public:
     static RepeatForever* create(IntervalAction* action);
     bool init(IntervalAction* action);
-    ~RepeatForever() override;
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
     void startWithTarget(Node* target) override;
@@ -117,7 +116,7 @@ public:
     bool isDone() const override { return false; }
 
 private:
-    IntervalAction* inner_ = nullptr;
+    RefPtr<IntervalAction> inner_;
 };
 
 } // namespace pk

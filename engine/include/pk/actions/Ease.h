@@ -25,7 +25,6 @@ public:
     /// Null when inner is null.
     static Ease* create(IntervalAction* inner, EaseCurve curve);
     bool init(IntervalAction* inner, EaseCurve curve);
-    ~Ease() override;
     Ease* clone() const override;
     /// The reversed inner action under the mirrored curve; null when inner cannot be reversed.
     Ease* reverse() const override;
@@ -35,7 +34,7 @@ public:
     void update(float t) override;
 
 private:
-    IntervalAction* inner_ = nullptr;
+    RefPtr<IntervalAction> inner_;
     EaseCurve curve_ = EaseCurve::ExponentialOut;
 };
 

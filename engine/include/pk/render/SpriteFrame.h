@@ -32,7 +32,7 @@ public:
 
 private:
     SpriteFrame() = default;
-    Texture* texture_ = nullptr;
+    RefPtr<Texture> texture_;
     Rect rect_;
     bool rotated_ = false;
     Vec2 offset_;

@@ -45,7 +45,7 @@ public:
     void draw(DrawList& list, const Transform& nodeToWorld, uint8_t opacity, Color3B color) override;
 
 private:
-    SpriteFrame* frame_ = nullptr;
+    RefPtr<SpriteFrame> frame_;
     Rect textureRect_;
     bool rotated_ = false;
     Vec2 offset_;
