@@ -54,6 +54,14 @@ std::vector<std::string> boardOf(const std::string& json) {
     return rows;
 }
 
+// Built by appending: GCC 12 at -O2 misreads `"d" + std::to_string(n)` as an overlapping copy.
+std::string dumpFile(int tenth) {
+    std::string name = "d";
+    name += std::to_string(tenth);
+    name += ".json";
+    return name;
+}
+
 int cellsIn(const std::string& row) { return int(std::count(row.begin(), row.end(), '#')); }
 
 int landedCells(const std::vector<std::string>& board) {
@@ -134,7 +142,7 @@ TEST_F(ModeProgramTest, HardDropsEndAClassicGameWithTheWhiteFillAndOneOver) {
 
 TEST_F(ModeProgramTest, EndlessGarbageRisesAfterThreeEmptyLandingsUntilTheGameIsLost) {
     std::string dumps;
-    for (int tenth = 42; tenth <= 80; ++tenth) dumps += std::to_string(tenth / 10.0) + " dump d" + std::to_string(tenth) + ".json\n";
+    for (int tenth = 42; tenth <= 80; ++tenth) dumps += std::to_string(tenth / 10.0) + " dump " + dumpFile(tenth) + "\n";
     writeDrops("in.txt", 60, dumps);
     const Outcome r = run("--mode endless --seed 7 --input in.txt --seconds 40 --dump-state -");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -145,9 +153,9 @@ TEST_F(ModeProgramTest, EndlessGarbageRisesAfterThreeEmptyLandingsUntilTheGameIs
 
     // Every third landing without a clear brings a bottom row of 4 to 8 blocks with the piece.
     int garbageRows = 0;
-    std::string before = dump("d42.json");
+    std::string before = dump(dumpFile(42));
     for (int tenth = 43; tenth <= 80; ++tenth) {
-        const std::string after = dump("d" + std::to_string(tenth) + ".json");
+        const std::string after = dump(dumpFile(tenth));
         const int turnsBefore = intOf(before, "hardCount", "counter");
         if (turnsBefore == 1 && intOf(after, "hardCount", "counter") == 3 && valueOf(after, "gameOver", "game") == "false") {
             const auto board = boardOf(after);
