@@ -25,8 +25,8 @@ SDL_BlendMode sdlBlend(BlendMode blend) {
 
 SDL_Color sdlColor(Color4B color) { return {color.r, color.g, color.b, color.a}; }
 
-constexpr int kQuadCorners = 4;
-constexpr int kQuadIndices = 6;
+constexpr int QUAD_CORNERS = 4;
+constexpr int QUAD_INDICES = 6;
 
 } // namespace
 
@@ -62,9 +62,9 @@ SDL_Texture* DrawListRenderer::textureFor(const Texture* texture) {
 void DrawListRenderer::draw(const DrawList& list, const FrameMapping& mapping) {
     batches_ = 0;
     vertices_.clear();
-    const size_t indicesNeeded = list.size() * kQuadIndices;
-    for (size_t quad = indices_.size() / kQuadIndices; indices_.size() < indicesNeeded; ++quad) {
-        const int base = static_cast<int>(quad) * kQuadCorners;
+    const size_t indicesNeeded = list.size() * QUAD_INDICES;
+    for (size_t quad = indices_.size() / QUAD_INDICES; indices_.size() < indicesNeeded; ++quad) {
+        const int base = static_cast<int>(quad) * QUAD_CORNERS;
         indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     SDL_Texture* batchTexture = nullptr;
@@ -76,7 +76,7 @@ void DrawListRenderer::draw(const DrawList& list, const FrameMapping& mapping) {
         batchTexture = texture;
         batchBlend = quad.blend;
         const SDL_Color color = sdlColor(quad.color);
-        for (int corner = 0; corner < kQuadCorners; ++corner) {
+        for (int corner = 0; corner < QUAD_CORNERS; ++corner) {
             const Vec2 at = mapping.toFrame(quad.corners[corner]);
             vertices_.push_back({{at.x, at.y}, color, {quad.uv[corner].x, quad.uv[corner].y}});
         }
@@ -92,7 +92,7 @@ void DrawListRenderer::flush(SDL_Texture* texture, BlendMode blend) {
         SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend));
     }
     const int corners = static_cast<int>(vertices_.size());
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), corners, indices_.data(), corners / kQuadCorners * kQuadIndices);
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), corners, indices_.data(), corners / QUAD_CORNERS * QUAD_INDICES);
     vertices_.clear();
     ++batches_;
 }

@@ -10,10 +10,10 @@ namespace pk {
 
 namespace {
 
-constexpr int kFrequency = 44100;
-constexpr int kChannels = 2;
-constexpr int kChunkBytes = 2048;
-constexpr int kInitialMixChannels = 16;
+constexpr int FREQUENCY = 44100;
+constexpr int CHANNELS = 2;
+constexpr int CHUNK_BYTES = 2048;
+constexpr int INITIAL_MIX_CHANNELS = 16;
 
 int mixVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME); }
 
@@ -25,13 +25,13 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open() {
         return nullptr;
     }
     Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkBytes) != 0) {
+    if (Mix_OpenAudio(FREQUENCY, MIX_DEFAULT_FORMAT, CHANNELS, CHUNK_BYTES) != 0) {
         log("audio: no audio device (%s); the game plays silently", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(kInitialMixChannels);
+    Mix_AllocateChannels(INITIAL_MIX_CHANNELS);
     return std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice());
 }
 

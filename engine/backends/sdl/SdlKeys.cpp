@@ -12,7 +12,7 @@ struct KeyPair {
     KeyCode key;
 };
 
-constexpr KeyPair kKeys[] = {
+constexpr KeyPair KeyTable[] = {
     {SDLK_LEFT, KeyCode::LeftArrow},   {SDLK_RIGHT, KeyCode::RightArrow}, {SDLK_UP, KeyCode::UpArrow},
     {SDLK_DOWN, KeyCode::DownArrow},   {SDLK_SPACE, KeyCode::Space},      {SDLK_BACKSPACE, KeyCode::Backspace},
     {SDLK_ESCAPE, KeyCode::Escape},    {SDLK_AC_BACK, KeyCode::Back},     {SDLK_p, KeyCode::P},
@@ -25,17 +25,17 @@ constexpr KeyPair kKeys[] = {
     {SDLK_KP_8, KeyCode::Key8},        {SDLK_KP_9, KeyCode::Key9},
 };
 
-constexpr KeyCode kRepeating[] = {KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::DownArrow};
+constexpr KeyCode RepeatingKeys[] = {KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::DownArrow};
 
 } // namespace
 
 KeyCode keyCodeFromSdl(SDL_Keycode key) {
-    const auto* found = std::find_if(std::begin(kKeys), std::end(kKeys), [key](const KeyPair& p) { return p.sdl == key; });
-    return found == std::end(kKeys) ? KeyCode::None : found->key;
+    const auto* found = std::find_if(std::begin(KeyTable), std::end(KeyTable), [key](const KeyPair& p) { return p.sdl == key; });
+    return found == std::end(KeyTable) ? KeyCode::None : found->key;
 }
 
 bool keyRepeatsWhenHeld(KeyCode key) {
-    return std::find(std::begin(kRepeating), std::end(kRepeating), key) != std::end(kRepeating);
+    return std::find(std::begin(RepeatingKeys), std::end(RepeatingKeys), key) != std::end(RepeatingKeys);
 }
 
 } // namespace pk

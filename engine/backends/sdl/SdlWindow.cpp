@@ -14,7 +14,7 @@ namespace pk {
 
 namespace {
 
-constexpr Uint32 kVideo = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+constexpr Uint32 VIDEO_SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
 void requestSurfaceAttributes() {
     const SurfaceAttributes wanted = Application::getSurfaceAttributes();
@@ -62,12 +62,12 @@ EventDispatcher& dispatcher() { return *Director::getInstance()->getEventDispatc
 } // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string& error) {
-    if (SDL_InitSubSystem(kVideo) != 0) {
+    if (SDL_InitSubSystem(VIDEO_SUBSYSTEMS) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
     if (drawsNowhereUnasked()) {
-        SDL_QuitSubSystem(kVideo);
+        SDL_QuitSubSystem(VIDEO_SUBSYSTEMS);
         error = "no display found";
         return nullptr;
     }
@@ -96,7 +96,7 @@ SdlWindow::~SdlWindow() {
     if (target_) SDL_DestroyTexture(target_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(kVideo);
+    SDL_QuitSubSystem(VIDEO_SUBSYSTEMS);
 }
 
 bool SdlWindow::pollEvents(Application& app, const std::function<void(const WindowInput&)>& observer) {
@@ -186,10 +186,10 @@ void SdlWindow::handlePointer(const SDL_Event& event, const std::function<void(c
 void SdlWindow::touch(WindowInput::Kind kind, Vec2 windowPoint, const std::function<void(const WindowInput&)>& observer) {
     if (background_) return;
     const Vec2 at = windowPointToDesign(windowPoint);
-    constexpr int kTouchId = 0;
-    if (kind == WindowInput::TouchBegan) dispatcher().touchBegan(kTouchId, at);
-    if (kind == WindowInput::TouchMoved) dispatcher().touchMoved(kTouchId, at);
-    if (kind == WindowInput::TouchEnded) dispatcher().touchEnded(kTouchId, at);
+    constexpr int TOUCH_ID = 0;
+    if (kind == WindowInput::TouchBegan) dispatcher().touchBegan(TOUCH_ID, at);
+    if (kind == WindowInput::TouchMoved) dispatcher().touchMoved(TOUCH_ID, at);
+    if (kind == WindowInput::TouchEnded) dispatcher().touchEnded(TOUCH_ID, at);
     notify(observer, {kind, at});
 }
 

@@ -6,7 +6,7 @@
 namespace pk {
 namespace {
 
-constexpr float kBack = 1.70158f;
+constexpr float BACK_OVERSHOOT = 1.70158f;
 
 float exponentialIn(float t) { return t == 0 ? 0 : std::exp2(10 * (t - 1)); }
 float exponentialOut(float t) { return t == 1 ? 1 : 1 - std::exp2(-10 * t); }
@@ -16,11 +16,11 @@ float exponentialInOut(float t) {
     return t < 0.5f ? std::exp2(20 * t - 10) / 2 : (2 - std::exp2(-20 * t + 10)) / 2;
 }
 
-float backIn(float t) { return t * t * ((kBack + 1) * t - kBack); }
+float backIn(float t) { return t * t * ((BACK_OVERSHOOT + 1) * t - BACK_OVERSHOOT); }
 
 float backOut(float t) {
     float u = t - 1;
-    return u * u * ((kBack + 1) * u + kBack) + 1;
+    return u * u * ((BACK_OVERSHOOT + 1) * u + BACK_OVERSHOOT) + 1;
 }
 
 float quinticInOut(float t) {

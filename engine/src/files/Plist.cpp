@@ -112,14 +112,14 @@ PlistValue leafValue(const std::string& element, const std::string& text) {
 class PlistBuilder : public SaxDelegate {
 public:
     // Deeper nesting than any real plist is refused rather than risking the stack.
-    static constexpr size_t MaxDepth = 256;
+    static constexpr size_t MAX_DEPTH = 256;
 
     void startElement(const char* name, const std::vector<std::pair<std::string, std::string>>&) override {
         if (!error_.empty()) return;
         text_.clear();
         collecting_ = true;
         if (std::strcmp(name, "dict") == 0 || std::strcmp(name, "array") == 0) {
-            if (stack_.size() >= MaxDepth) return fail("nested too deeply");
+            if (stack_.size() >= MAX_DEPTH) return fail("nested too deeply");
             stack_.push_back({PlistValue(*name == 'd' ? PlistValue::Type::Dict : PlistValue::Type::Array),
                               std::move(pendingKey_)});
             pendingKey_.reset();

@@ -110,8 +110,8 @@ private:
     bool readCommon(const TagLine& line) {
         double lineHeight = line.number("lineHeight").value_or(0);
         double width = line.number("scaleW").value_or(0), height = line.number("scaleH").value_or(0);
-        if (lineHeight <= 0 || lineHeight > MaxImageSide || width < 0 || height < 0 || width > MaxImageSide ||
-            height > MaxImageSide) {
+        if (lineHeight <= 0 || lineHeight > MAX_IMAGE_SIDE || width < 0 || height < 0 || width > MAX_IMAGE_SIDE ||
+            height > MAX_IMAGE_SIDE) {
             return fail("absurd \"common\" values");
         }
         font_.lineHeight_ = static_cast<float>(lineHeight);

@@ -15,7 +15,7 @@ namespace pk {
 namespace {
 
 // Embedded images are small; anything that inflates past this is broken or hostile.
-constexpr size_t MaxInflatedImage = 64u << 20;
+constexpr size_t MAX_INFLATED_IMAGE = 64u << 20;
 
 // Copies one number per key, so the key table below is the whole mapping.
 struct NumberKey {
@@ -82,7 +82,7 @@ std::optional<std::vector<uint8_t>> gunzip(const std::vector<uint8_t>& packed) {
     stream.avail_in = static_cast<uInt>(packed.size());
     int status = Z_OK;
     while (status == Z_OK) {
-        if (out.size() >= MaxInflatedImage) break;
+        if (out.size() >= MAX_INFLATED_IMAGE) break;
         size_t used = out.size();
         out.resize(used + 64 * 1024);
         stream.next_out = out.data() + used;
@@ -123,8 +123,8 @@ RefPtr<Texture> findTexture(const PlistValue& root, const std::string& path, std
 float ParticleConfig::emissionRate() const { return lifespan > 0 ? maxParticles / lifespan : 0; }
 
 BlendMode ParticleConfig::blendMode() const {
-    constexpr int GlOne = 1;
-    return blendDestination == GlOne ? BlendMode::Additive : BlendMode::Alpha;
+    constexpr int GL_ONE_FACTOR = 1;
+    return blendDestination == GL_ONE_FACTOR ? BlendMode::Additive : BlendMode::Alpha;
 }
 
 std::shared_ptr<const ParticleConfig> ParticleConfig::fromPlist(const PlistValue& root, const std::string& path) {

@@ -10,7 +10,7 @@
 namespace pk {
 
 /// No texture is wider or taller than this; larger sizes come from broken or hostile headers.
-inline constexpr float MaxImageSide = 16384;
+inline constexpr float MAX_IMAGE_SIDE = 16384;
 
 struct ImageHeader {
     enum Status { Ok, NotAnImage, AbsurdSize } status;

@@ -90,7 +90,7 @@ ImageHeader readImageHeader(const std::vector<uint8_t>& bytes) {
         if (bytes.size() >= 8) size = tiffSize(bytes);
     }
     if (!size) return {ImageHeader::NotAnImage, {}};
-    bool sane = size->width >= 1 && size->height >= 1 && size->width <= MaxImageSide && size->height <= MaxImageSide;
+    bool sane = size->width >= 1 && size->height >= 1 && size->width <= MAX_IMAGE_SIDE && size->height <= MAX_IMAGE_SIDE;
     return {sane ? ImageHeader::Ok : ImageHeader::AbsurdSize, *size};
 }
 

@@ -61,7 +61,7 @@ bool insideTexture(const FrameEntry& entry, Size texture, std::string& problem) 
     float h = entry.rotated ? r.size.width : r.size.height;
     Size original = entry.originalSize;
     if (r.size.width < 0 || r.size.height < 0 || original.width < 0 || original.height < 0 ||
-        original.width > MaxImageSide || original.height > MaxImageSide) {
+        original.width > MAX_IMAGE_SIDE || original.height > MAX_IMAGE_SIDE) {
         problem = "absurd size";
         return false;
     }

@@ -11,7 +11,7 @@ namespace {
 
 // Malformed UTF-8 becomes U+FFFD, which no font has, so it is skipped like any missing glyph.
 std::vector<uint32_t> decodeUtf8(const std::string& text) {
-    constexpr uint32_t Replacement = 0xFFFD;
+    constexpr uint32_t REPLACEMENT = 0xFFFD;
     std::vector<uint32_t> out;
     for (size_t i = 0; i < text.size();) {
         auto byte = static_cast<unsigned char>(text[i]);
@@ -24,7 +24,7 @@ std::vector<uint32_t> decodeUtf8(const std::string& text) {
             ok = (next & 0xC0) == 0x80;
             cp = (cp << 6) | (next & 0x3Fu);
         }
-        out.push_back(ok ? cp : Replacement);
+        out.push_back(ok ? cp : REPLACEMENT);
     }
     return out;
 }

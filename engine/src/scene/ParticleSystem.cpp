@@ -8,12 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace pk {
 namespace {
 
-constexpr float DegreesToRadians = 3.14159265358979f / 180.f;
+constexpr float DEGREES_TO_RADIANS = std::numbers::pi_v<float> / 180.f;
 
 // −1…1 from the shared engine; spelled out so every standard library draws the same values.
 float spread() { return static_cast<float>(randomEngine()() / 4294967295.0 * 2.0 - 1.0); }
@@ -60,7 +61,7 @@ Particle spawn(const ParticleConfig& c) {
     p.rotation = vary(c.rotationStart, c.rotationStartVariance);
     p.rotationPerSecond = (vary(c.rotationEnd, c.rotationEndVariance) - p.rotation) * perSecond;
 
-    const float angle = vary(c.angle, c.angleVariance) * DegreesToRadians;
+    const float angle = vary(c.angle, c.angleVariance) * DEGREES_TO_RADIANS;
     if (c.mode == ParticleConfig::Mode::Gravity) {
         p.velocity = Vec2(std::cos(angle), std::sin(angle)) * vary(c.speed, c.speedVariance);
         p.radialAcceleration = vary(c.radialAcceleration, c.radialAccelerationVariance);
@@ -69,7 +70,7 @@ Particle spawn(const ParticleConfig& c) {
         p.radius = vary(c.maxRadius, c.maxRadiusVariance);
         p.radiusPerSecond = (vary(c.minRadius, c.minRadiusVariance) - p.radius) * perSecond;
         p.angle = angle;
-        p.anglePerSecond = vary(c.rotatePerSecond, c.rotatePerSecondVariance) * DegreesToRadians;
+        p.anglePerSecond = vary(c.rotatePerSecond, c.rotatePerSecondVariance) * DEGREES_TO_RADIANS;
     }
     return p;
 }
@@ -180,7 +181,7 @@ void ParticleSystem::draw(DrawList& list, const Transform& nodeToWorld, uint8_t 
     for (const Particle& p : state_->particles) {
         // The particle's square, spun clockwise about its centre, then into world space.
         const float half = p.size / 2;
-        const float radians = p.rotation * DegreesToRadians;
+        const float radians = p.rotation * DEGREES_TO_RADIANS;
         const float c = std::cos(radians), s = std::sin(radians);
         Transform spin{c, -s, s, c, p.position.x, p.position.y};
         DrawQuad quad;
