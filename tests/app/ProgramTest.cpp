@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/files/TempPath.h"
+
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -37,7 +39,7 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("plonkit_" + std::string(info->name()));
+        dir = pktest::tempPath("plonkit_" + std::string(info->name()));
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
     }

@@ -3,6 +3,8 @@
 #include "InputScript.h"
 #include "Recorder.h"
 
+#include "engine/files/TempPath.h"
+
 #include <pk/base/Log.h>
 
 #include <gtest/gtest.h>
@@ -25,7 +27,7 @@ ScriptEvent input(ScriptEvent::Kind kind, double at, pk::Vec2 location = {}, pk:
 }
 
 TEST(Recorder, WritesLinesThatReplayAsPlayed) {
-    const fs::path path = fs::temp_directory_path() / "pk_recording.txt";
+    const fs::path path = pktest::tempPath("pk_recording.txt");
     const std::vector<ScriptEvent> played = {
         input(ScriptEvent::TouchBegan, 1.0 / 60, {320, 600}),
         input(ScriptEvent::TouchMoved, 2.0 / 60, {356.5f, 600}),

@@ -1,6 +1,9 @@
 // Draw lists drawn by the software renderer, compared with the pixels they must give.
 
 #include <pk/sdl/DrawListRenderer.h>
+
+#include "engine/files/TempPath.h"
+
 #include <pk/sdl/Screenshot.h>
 
 #include <pk/base/Log.h>
@@ -87,7 +90,7 @@ std::vector<uint8_t> checkerPng() {
             std::memcpy(static_cast<uint8_t*>(picture->pixels) + y * picture->pitch + x * 4, quarters[quarter], 4);
         }
     }
-    const auto path = std::filesystem::temp_directory_path() / "pk_sdl_checker.png";
+    const auto path = pktest::tempPath("pk_sdl_checker.png");
     EXPECT_EQ(IMG_SavePNG(picture.get(), path.c_str()), 0);
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -212,7 +215,7 @@ TEST(DrawListRenderer, SheetFramesStoredTurnedAreDrawnUpright) {
 }
 
 TEST(DrawListRenderer, TextureFilesAreReadFromTheirPath) {
-    const auto path = std::filesystem::temp_directory_path() / "pk_sdl_checker_file.png";
+    const auto path = pktest::tempPath("pk_sdl_checker_file.png");
     const std::vector<uint8_t> png = checkerPng();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     RefPtr<Texture> texture = Texture::createFromFile(path.string(), Size(kChecker, kChecker));
@@ -320,7 +323,7 @@ TEST(Screenshot, WritesAPngThatReadsBackTheSame) {
     DrawList list;
     list.add(solid(Rect(0, 0, 16, 32), {10, 200, 30, 255}));
     SurfacePtr frame = draw(list);
-    const auto path = std::filesystem::temp_directory_path() / "pk_sdl_shot.png";
+    const auto path = pktest::tempPath("pk_sdl_shot.png");
     ASSERT_TRUE(savePng(frame.get(), path.string()));
     SurfacePtr back(IMG_Load(path.c_str()));
     ASSERT_TRUE(back);

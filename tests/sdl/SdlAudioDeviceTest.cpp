@@ -3,6 +3,8 @@
 
 #include <pk/sdl/SdlAudioDevice.h>
 
+#include "engine/files/TempPath.h"
+
 #include <pk/base/Log.h>
 
 #include <SDL.h>
@@ -22,7 +24,7 @@ namespace fs = std::filesystem;
 // A mono 16-bit tone of the given length, as a WAV file.
 std::string writeTone(const std::string& name, double seconds) {
     const uint32_t rate = 22050, samples = uint32_t(rate * seconds), bytes = samples * 2;
-    const fs::path path = fs::temp_directory_path() / name;
+    const fs::path path = pktest::tempPath(name);
     std::ofstream out(path, std::ios::binary);
     auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -85,7 +87,7 @@ TEST_F(SdlAudioDeviceTest, MoreSoundsThanChannelsAllPlay) {
 }
 
 TEST_F(SdlAudioDeviceTest, BadFilesAndUnknownIdsAreHarmless) {
-    const fs::path junk = fs::temp_directory_path() / "pk_audio_junk.mp3";
+    const fs::path junk = pktest::tempPath("pk_audio_junk.mp3");
     std::ofstream(junk) << "not a sound at all";
     LogCapture log;
     device->play(3, junk.string(), false, 1);

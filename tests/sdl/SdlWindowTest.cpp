@@ -2,6 +2,8 @@
 // letterbox, keys map to engine codes, and minimising, restoring and closing reach the application.
 
 #include <pk/sdl/Screenshot.h>
+
+#include "engine/files/TempPath.h"
 #include <pk/sdl/SdlKeys.h>
 #include <pk/sdl/SdlWindow.h>
 
@@ -233,7 +235,7 @@ TEST_F(SdlWindowTest, ScreenshotIsTheFrameAsPresented) {
     q.color = {0, 200, 0, 255};
     list.add(q);
     window->present(list);
-    const auto path = std::filesystem::temp_directory_path() / "pk_sdl_window_shot.png";
+    const auto path = pktest::tempPath("pk_sdl_window_shot.png");
     ASSERT_TRUE(window->saveScreenshot(path.string()));
     SurfacePtr back(IMG_Load(path.c_str()));
     ASSERT_TRUE(back);
