@@ -5,6 +5,7 @@
 #include "Components/ComCounter.h"
 #include "Components/ComGroup.h"
 #include "Components/ComSpawner.h"
+#include "Components/ComponentOf.h"
 #include "Gameplay/LayerHud.h"
 #include "Gameplay/LayerMainGameplay.h"
 
@@ -21,9 +22,6 @@
 
 namespace StateDump {
 namespace {
-
-constexpr int FallingBlockTag = 12;
-constexpr int LandedCellTag = 13;
 
 std::string number(double value) {
     if (!std::isfinite(value)) return "null";
@@ -51,11 +49,16 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
-std::string array(const std::vector<std::string>& items) {
+std::string item(const std::string& text) { return quoted(text); }
+std::string item(int value) { return std::to_string(value); }
+
+// A JSON array of strings (quoted) or of integers.
+template <class T>
+std::string array(const std::vector<T>& items) {
     std::string out = "[";
     for (size_t i = 0; i < items.size(); ++i) {
         if (i) out += ',';
-        out += quoted(items[i]);
+        out += item(items[i]);
     }
     return out + "]";
 }
@@ -63,8 +66,8 @@ std::string array(const std::vector<std::string>& items) {
 char cellCharacter(int column, int row) {
     pk::Sprite* cell = ComBoardManager::getCell(column, row);
     if (!cell) return '.';
-    if (cell->getTag() == LandedCellTag) return '#';
-    if (cell->getTag() == FallingBlockTag) return '@';
+    if (cell->getTag() == NodeTags::LandedCell) return '#';
+    if (cell->getTag() == NodeTags::FallingBlock) return '@';
     return '.';
 }
 
@@ -100,18 +103,32 @@ std::string gameObject(const GameManager& game) {
            ",\"highScore\":" + boolean(game.isHighScore()) + "}";
 }
 
-// The counter rides on a node of the gameplay layer; nothing else carries one.
-const ComCounter* findCounter(const pk::Node* node) {
+// Depth first from `node`: the first non-null answer of `match`.
+template <class Match>
+auto searchTree(const pk::Node* node, const Match& match) -> decltype(match(node)) {
     if (!node) return nullptr;
-    if (auto* counter = dynamic_cast<const ComCounter*>(node->getComponent(ComponentNames.at(COMCOUNTER))))
-        return counter;
+    if (auto found = match(node)) return found;
     for (const pk::Node* child : node->getChildren())
-        if (const ComCounter* counter = findCounter(child)) return counter;
+        if (auto found = searchTree(child, match)) return found;
     return nullptr;
 }
 
+template <class T>
+const T* findNode() {
+    return searchTree(pk::Director::getInstance()->getRunningScene(),
+                      [](const pk::Node* node) { return dynamic_cast<const T*>(node); });
+}
+
+// The spawner and the counter each ride on one node of the gameplay layer.
+template <class T>
+const T* findComponent(COMPONENT_ENUM name) {
+    return searchTree(pk::Director::getInstance()->getRunningScene(), [name](const pk::Node* node) -> const T* {
+        return componentOf<T>(node, name);
+    });
+}
+
 std::string counterObject() {
-    const ComCounter* counter = findCounter(pk::Director::getInstance()->getRunningScene());
+    const ComCounter* counter = findComponent<ComCounter>(COMCOUNTER);
     if (!counter) return "null";
     return "{\"combo\":" + std::to_string(counter->getComboCount()) +
            ",\"hardCount\":" + std::to_string(counter->getHardCount()) +
@@ -122,28 +139,10 @@ std::string counterObject() {
            ",\"dropDistance\":" + std::to_string(counter->getDropDistance()) + "}";
 }
 
-template <class T>
-const T* findComponent(const pk::Node* node, COMPONENT_ENUM name) {
-    if (!node) return nullptr;
-    if (auto* found = dynamic_cast<const T*>(node->getComponent(ComponentNames.at(name)))) return found;
-    for (const pk::Node* child : node->getChildren())
-        if (const T* found = findComponent<T>(child, name)) return found;
-    return nullptr;
-}
-
-std::string integers(const std::vector<int>& values) {
-    std::string out = "[";
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (i) out += ',';
-        out += std::to_string(values[i]);
-    }
-    return out + "]";
-}
-
 std::string thunderTypes(const std::vector<ThunderInfo>& thunders) {
     std::vector<int> types;
     for (const ThunderInfo& thunder : thunders) types.push_back(thunder.type);
-    return integers(types);
+    return array(types);
 }
 
 // Board indices of the blocks, in block order.
@@ -174,7 +173,7 @@ std::string nextTypes(const ComSpawner* spawner) {
     std::vector<int> types;
     if (spawner)
         for (const GroupInfo& info : spawner->getQueue()) types.push_back(info.type);
-    return integers(types);
+    return array(types);
 }
 
 std::string holdObject(const ComSpawner* spawner) {
@@ -188,23 +187,14 @@ std::string poolTypes(const ComSpawner* spawner) {
     std::vector<int> types;
     if (spawner)
         for (GROUP_TYPE type : spawner->getTypePool()) types.push_back(type);
-    return integers(types);
+    return array(types);
 }
 
 std::string spawnerFields() {
-    const ComSpawner* spawner = findComponent<ComSpawner>(pk::Director::getInstance()->getRunningScene(), COMSPAWNER);
+    const ComSpawner* spawner = findComponent<ComSpawner>(COMSPAWNER);
     return ",\"piece\":" + pieceObject(spawner) + ",\"ghost\":" + ghostObject(spawner) +
            ",\"next\":" + nextTypes(spawner) + ",\"hold\":" + holdObject(spawner) +
            ",\"pool\":" + poolTypes(spawner);
-}
-
-template <class T>
-const T* findNode(const pk::Node* node) {
-    if (!node) return nullptr;
-    if (auto* found = dynamic_cast<const T*>(node)) return found;
-    for (const pk::Node* child : node->getChildren())
-        if (const T* found = findNode<T>(child)) return found;
-    return nullptr;
 }
 
 // Banners and stamps are unnamed; the named children are the floating texts and fever particles.
@@ -225,7 +215,7 @@ std::string gameplayObject(const LayerMainGameplay* layer) {
 }
 
 std::string gameplayFields() {
-    const LayerMainGameplay* layer = findNode<LayerMainGameplay>(pk::Director::getInstance()->getRunningScene());
+    const LayerMainGameplay* layer = findNode<LayerMainGameplay>();
     return ",\"effects\":" + array(effectNames(layer)) + ",\"gameplay\":" + gameplayObject(layer);
 }
 
@@ -233,7 +223,7 @@ constexpr const char* HudLabels[] = {"lbScore", "lbBest", "lbMode", "lbCombo", "
 
 // The display's texts as the player sees them; null while it is not on the running scene.
 std::string hudObject() {
-    const LayerHud* hud = findNode<LayerHud>(pk::Director::getInstance()->getRunningScene());
+    const LayerHud* hud = findNode<LayerHud>();
     if (!hud) return "null";
     std::string out = "{";
     for (const char* name : HudLabels) {
