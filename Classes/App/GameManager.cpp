@@ -18,7 +18,6 @@
 namespace {
 
 constexpr float MusicVolume = 0.4f;
-constexpr int LandedCellTag = 13;
 
 UserData* userData() { return UserData::getInstance(); }
 Archievement& achievements() { return UserData::getInstance()->getArchievement(); }
@@ -183,7 +182,7 @@ ModeSave GameManager::getCurrGameState() const {
     for (int column = 0; column < ModeSave::Columns; ++column) {
         for (int row = 0; row < ModeSave::Rows; ++row) {
             pk::Sprite* cell = ComBoardManager::getCell(column, row);
-            save.cell(column, row) = cell && cell->getTag() == LandedCellTag ? 1 : 0;
+            save.cell(column, row) = cell && cell->getTag() == NodeTags::LandedCell ? 1 : 0;
         }
     }
     save.clock = SafeInt::clampToInt(s_.time);

@@ -81,6 +81,14 @@ enum COMPONENT_ENUM : int32_t {
     COMTHUNDER = 7,
 };
 
+/// Tags of the nodes others find by number.
+namespace NodeTags {
+constexpr int FallingBlock = 12;
+constexpr int LandedCell = 13;
+/// The node that carries the spawner; every piece's blocks are its children.
+constexpr int Spawner = 14;
+} // namespace NodeTags
+
 /// A thunder item riding on a piece before it is placed. The block index is stored and saved
 /// but not read: the i-th record of a piece goes on the piece's i-th block.
 struct ThunderInfo {

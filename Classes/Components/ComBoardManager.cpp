@@ -2,6 +2,7 @@
 
 #include "App/GameManager.h"
 #include "Components/ComThunder.h"
+#include "Components/ComponentOf.h"
 #include "Lib/AnimatePacker.h"
 
 #include <pk/actions/Actions.h>
@@ -159,7 +160,7 @@ void ComBoardManager::doClearRow(int row, int thunder) {
     for (int column = 0; column < Columns; ++column) {
         pk::RefPtr<pk::Sprite> sprite = takeCell(column, row);
         if (!sprite) continue;
-        auto* item = dynamic_cast<ComThunder*>(sprite->getComponent(ComponentNames.at(COMTHUNDER)));
+        auto* item = componentOf<ComThunder>(sprite, COMTHUNDER);
         if (thunder != 0) {
             if (item) item->ActivateEffect();
             runThunderClear(sprite);
@@ -234,7 +235,7 @@ void ComBoardManager::onEffectThunder(int row) {
     if (!animate) return;
     pk::Sprite* flash = pk::Sprite::create();
     float x = std::trunc(pk::Director::getInstance()->getWinSize().width / 2);
-    float y = std::trunc(ControlPos.y + SizeCell * (float(row) - (Rows - 1) / 2.0f));
+    float y = std::trunc(GetPosFromIndex(pk::Vec2(0, float(row))).y);
     flash->setPosition(x, y);
     flash->runAction(pk::Sequence::create({animate, pk::RemoveSelf::create()}));
     EffectNode->addChild(flash, 100);

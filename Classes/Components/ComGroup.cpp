@@ -4,6 +4,7 @@
 #include "Components/ComBoardManager.h"
 #include "Components/ComCounter.h"
 #include "Components/ComSpawner.h"
+#include "Components/ComponentOf.h"
 
 #include <pk/actions/Actions.h>
 #include <pk/actions/Composite.h>
@@ -16,9 +17,6 @@
 
 namespace {
 
-constexpr int kTagFalling = 12;
-constexpr int kTagLanded = 13;
-constexpr int kTagSpawner = 14;
 constexpr int kZBlock = -1;
 constexpr int kZLandingEffect = 99;
 
@@ -63,13 +61,13 @@ void ComGroup::onEnter() {
         if (i < thunders_.size()) block->addComponent(ComThunder::create(thunders_[i].type));
         block->setScale(scale_ * ComBoardManager::CellScale);
         blocks_.emplace_back(block);
-        blockParent_->addChild(block, kZBlock, kTagFalling);
+        blockParent_->addChild(block, kZBlock, NodeTags::FallingBlock);
     }
     updateBoard();
 }
 
 void ComGroup::onExit() {
-    for (auto& block : blocks_) block->setTag(kTagLanded);
+    for (auto& block : blocks_) block->setTag(NodeTags::LandedCell);
     blocks_.clear();
     blockParent_ = nullptr;
     counter_ = nullptr;
@@ -80,6 +78,10 @@ void ComGroup::setScale(float scale) {
     scale_ = scale;
     for (auto& offset : offsets_) offset *= scale;
     updatePositionChildren();
+}
+
+void ComGroup::copyOffsetsFrom(const std::vector<pk::Vec2>& source) {
+    std::copy_n(source.begin(), std::min(source.size(), offsets_.size()), offsets_.begin());
 }
 
 pk::Vec2 ComGroup::nodePosition() const {
@@ -109,10 +111,14 @@ bool ComGroup::isValidGridPos() const {
     return true;
 }
 
-void ComGroup::updateBoard() {
+void ComGroup::takeBlocksOffBoard() {
     for (auto& column : ComBoardManager::Boards)
         for (auto& cell : column)
             if (cell && ownsBlock(cell)) cell = nullptr;
+}
+
+void ComGroup::updateBoard() {
+    takeBlocksOffBoard();
     if (!isMain_) return;
     for (auto& block : blocks_) {
         pk::Vec2 index = blockIndex(block);
@@ -307,16 +313,12 @@ void ComGroup::scoreLanding(int clearedRows) {
 
 void ComGroup::spawnNext() const {
     pk::Node* layer = blockParent_ ? blockParent_->getParent() : nullptr;
-    pk::Node* spawnerNode = layer ? layer->getChildByTag(kTagSpawner) : nullptr;
-    if (!spawnerNode) return;
-    auto* spawner = dynamic_cast<ComSpawner*>(spawnerNode->getComponent(ComponentNames.at(COMSPAWNER)));
-    if (spawner) spawner->SpawnNext();
+    pk::Node* spawnerNode = layer ? layer->getChildByTag(NodeTags::Spawner) : nullptr;
+    if (auto* spawner = componentOf<ComSpawner>(spawnerNode, COMSPAWNER)) spawner->SpawnNext();
 }
 
 void ComGroup::removeCellsFromBoard() {
-    for (auto& column : ComBoardManager::Boards)
-        for (auto& cell : column)
-            if (cell && ownsBlock(cell)) cell = nullptr;
+    takeBlocksOffBoard();
     for (auto& block : blocks_) block->removeFromParentAndCleanup(true);
     blocks_.clear();
 }

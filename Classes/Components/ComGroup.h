@@ -53,6 +53,8 @@ public:
     /// Block positions relative to the piece's node, in design units.
     const std::vector<pk::Vec2>& getOffsets() const { return offsets_; }
     void setOffsets(const std::vector<pk::Vec2>& offsets) { offsets_ = offsets; }
+    /// Copies `source` over the offsets cell by cell, for as many cells as this piece has.
+    void copyOffsetsFrom(const std::vector<pk::Vec2>& source);
     void setThunders(const std::vector<ThunderInfo>& thunders) { thunders_ = thunders; }
     const std::vector<pk::RefPtr<pk::Sprite>>& getBlocks() const { return blocks_; }
 
@@ -97,6 +99,8 @@ public:
 private:
     pk::Vec2 nodePosition() const;
     bool ownsBlock(const pk::Sprite* sprite) const;
+    /// Empties every board cell that holds one of this piece's blocks.
+    void takeBlocksOffBoard();
     pk::Vec2 blockIndex(const pk::Sprite* block) const;
     void moveBy(const pk::Vec2& delta);
     void doMoveSideways(float direction);

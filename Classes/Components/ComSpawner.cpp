@@ -7,6 +7,7 @@
 #include "Components/ComGroup.h"
 #include "Components/ComHint.h"
 #include "Components/ComSwipeDetect.h"
+#include "Components/ComponentOf.h"
 #include "Persistence/UserData.h"
 
 #include <pk/base/Log.h>
@@ -195,7 +196,7 @@ pk::Vec2 ComSpawner::getInitPosition() {
 }
 
 ComGroup* ComSpawner::pieceOf(const pk::Node* node) {
-    return node ? dynamic_cast<ComGroup*>(node->getComponent(ComponentNames.at(COMGROUP))) : nullptr;
+    return componentOf<ComGroup>(node, COMGROUP);
 }
 
 void ComSpawner::clearNode(pk::Node* node) {

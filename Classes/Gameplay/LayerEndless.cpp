@@ -21,7 +21,6 @@
 namespace {
 constexpr int GarbageColumns = 10;
 constexpr int GarbageZ = 1;
-constexpr int LandedCellTag = 13;
 } // namespace
 
 LayerEndless* LayerEndless::create() { return pk::createObject<LayerEndless>(); }
@@ -60,7 +59,7 @@ void LayerEndless::addGarbageRow() {
         pk::Sprite* block = Resources::getSprite(ComGroup::getTextureByColor(color), false);
         if (!block) continue;
         block->setScale(ComBoardManager::CellScale);
-        cells->addChild(block, GarbageZ, LandedCellTag);
+        cells->addChild(block, GarbageZ, NodeTags::LandedCell);
         if (!ComBoardManager::addNewCell(block, pk::Vec2(float(columns[size_t(i)]), 0))) block->removeFromParent();
     }
 }

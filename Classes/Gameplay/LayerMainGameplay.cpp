@@ -7,6 +7,7 @@
 #include "Components/ComDrawBackCell.h"
 #include "Components/ComGroup.h"
 #include "Components/ComSpawner.h"
+#include "Components/ComponentOf.h"
 #include "Gameplay/LayerHud.h"
 #include "Persistence/UserData.h"
 
@@ -67,7 +68,6 @@ constexpr float FillInterval = 0.06f;
 constexpr const char* FillKey = "onGameOverCellEffect";
 constexpr int FillZ = 5;
 constexpr int RestoredCellZ = 1;
-constexpr int LandedCellTag = 13;
 
 constexpr const char* TextFont = "fonts/font_new-export.fnt";
 constexpr const char* TextName = "text";
@@ -101,9 +101,7 @@ LayerMainGameplay::~LayerMainGameplay() {
     pk::NotificationCenter::getInstance()->removeAllObservers(this);
     // A counter kept alive elsewhere must not call back here; ask the child, which still exists,
     // rather than trust a pointer to a node that may have been taken away.
-    if (pk::Node* holder = getChildByTag(TagCounter))
-        if (auto* counter = dynamic_cast<ComCounter*>(holder->getComponent(ComponentNames.at(COMCOUNTER))))
-            counter->setMainGameEvent(nullptr);
+    if (auto* counter = componentOf<ComCounter>(getChildByTag(TagCounter), COMCOUNTER)) counter->setMainGameEvent(nullptr);
     if (ComBoardManager::EffectNode == effectLayer_) ComBoardManager::EffectNode = nullptr;
 }
 
@@ -289,8 +287,7 @@ void LayerMainGameplay::showStartBanner() {
 void LayerMainGameplay::startGame() {
     pk::Node* holder = spawnerNode();
     PK_ASSERT(holder, "startGame needs the spawner's node: call initNodes first");
-    auto* spawner = holder ? dynamic_cast<ComSpawner*>(holder->getComponent(ComponentNames.at(COMSPAWNER))) : nullptr;
-    if (spawner) spawner->StartGame();
+    if (auto* spawner = componentOf<ComSpawner>(holder, COMSPAWNER)) spawner->StartGame();
     game()->setPaused(false);
     game()->setStarted(true);
     game()->lockTouch(false);
@@ -338,7 +335,7 @@ void LayerMainGameplay::loadSaveData(const ModeSave& save, eGameMode /*mode*/) {
             pk::Sprite* block = Resources::getSprite(ComGroup::getTextureByColor(COLOR_WHITE), false);
             if (!block) continue;
             block->setScale(ComBoardManager::CellScale);
-            cells->addChild(block, RestoredCellZ, LandedCellTag);
+            cells->addChild(block, RestoredCellZ, NodeTags::LandedCell);
             if (!ComBoardManager::addNewCell(block, pk::Vec2(float(column), float(row)))) block->removeFromParent();
         }
     }

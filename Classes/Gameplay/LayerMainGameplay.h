@@ -19,7 +19,7 @@ public:
     /// Tags and z orders of the layer's children that others find by number.
     static constexpr int TagCounter = 20;
     static constexpr int TagBackCell = 10;
-    static constexpr int TagSpawner = 14;
+    static constexpr int TagSpawner = NodeTags::Spawner;
     static constexpr int TagFrame = 15;
     /// The action tag of the running fever period.
     static constexpr int TagFever = 99;
