@@ -45,42 +45,45 @@ void ComHint::onExit() {
 }
 
 void ComHint::update(float) {
+    ComGroup* target = targetPiece();
     ComGroup* ghost = ghostPiece();
-    if (!targetPiece() || !ghost || !getOwner()) return;
+    if (!target || !ghost || !getOwner()) return;
     getOwner()->setPosition(target_->getPosition());
     // Without blocks, or without a cell size, every place would pass and the slide never ends.
     if (ghost->getBlocks().empty() || ComBoardManager::SizeCell <= 0) return;
+    // The target keeps its shape through the slide: its offsets are copied once, then only moved.
+    ghost->copyOffsetsFrom(target->getOffsets());
     do {
-        moveGhostBy(-ComBoardManager::SizeCell);
-    } while (isValidGridPos());
-    moveGhostBy(ComBoardManager::SizeCell);
+        moveGhostBy(*ghost, -ComBoardManager::SizeCell);
+    } while (fits(*target, *ghost));
+    moveGhostBy(*ghost, ComBoardManager::SizeCell);
 }
 
-void ComHint::moveGhostBy(float dy) {
+void ComHint::moveGhostBy(ComGroup& ghost, float dy) {
     getOwner()->setPosition(getOwner()->getPosition() + pk::Vec2(0, dy));
-    updateChildLocation();
+    ghost.updatePositionChildren();
 }
 
 void ComHint::updateChildLocation() {
     ComGroup* target = targetPiece();
     ComGroup* ghost = ghostPiece();
     if (!target || !ghost) return;
-    std::vector<pk::Vec2> offsets = ghost->getOffsets();
-    const auto& source = target->getOffsets();
-    for (size_t i = 0; i < offsets.size() && i < source.size(); ++i) offsets[i] = source[i];
-    ghost->setOffsets(offsets);
+    ghost->copyOffsetsFrom(target->getOffsets());
     ghost->updatePositionChildren();
 }
 
 bool ComHint::isValidGridPos() const {
-    ComGroup* target = targetPiece();
-    ComGroup* ghost = ghostPiece();
-    if (!target || !ghost) return false;
-    for (const auto& block : ghost->getBlocks()) {
+    const ComGroup* target = targetPiece();
+    const ComGroup* ghost = ghostPiece();
+    return target && ghost && fits(*target, *ghost);
+}
+
+bool ComHint::fits(const ComGroup& target, const ComGroup& ghost) {
+    for (const auto& block : ghost.getBlocks()) {
         pk::Vec2 index = ComBoardManager::GetIndexFromPosition(block->getPosition());
         if (!ComBoardManager::IsInsideEdge(index)) return false;
         pk::Sprite* cell = ComBoardManager::getCell(int(index.x), int(index.y));
-        if (cell && !holds(ghost->getBlocks(), cell) && !holds(target->getBlocks(), cell)) return false;
+        if (cell && !holds(ghost.getBlocks(), cell) && !holds(target.getBlocks(), cell)) return false;
     }
     return true;
 }

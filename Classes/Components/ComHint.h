@@ -34,7 +34,8 @@ public:
 private:
     ComGroup* targetPiece() const;
     ComGroup* ghostPiece() const;
-    void moveGhostBy(float dy);
+    void moveGhostBy(ComGroup& ghost, float dy);
+    static bool fits(const ComGroup& target, const ComGroup& ghost);
 
     pk::RefPtr<pk::Node> target_;
     std::vector<pk::RefPtr<pk::Sprite>> ghostBlocks_;
