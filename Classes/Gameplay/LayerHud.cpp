@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -113,6 +114,7 @@ LayerHud* LayerHud::getInstance() {
 bool LayerHud::init() {
     if (!pk::Layer::init()) return false;
     removeAllChildren();
+    refreshed_ = {};
     displayedScore_ = 0;
     // Children of equal z draw in the order they were added, and the bar is nearly opaque: it
     // goes in first so that the mode, best and score labels show on top of it.
@@ -132,6 +134,12 @@ void LayerHud::initLabels() {
         label->setScale(spec.scaleByRatio ? float(spec.scale * s.ratio) : spec.scale);
         addChild(label, 1, spec.name);
     }
+    refreshed_ = {labelNamed("lbScore"), labelNamed("lbTimeM"), labelNamed("lbTimeS"),
+                  labelNamed("lbCombo"), labelNamed("lbGoal"),  labelNamed("lbLevel")};
+}
+
+pk::Label* LayerHud::labelNamed(const std::string& name) const {
+    return dynamic_cast<pk::Label*>(getChildByName(name));
 }
 
 void LayerHud::initTopBar() {
@@ -185,7 +193,7 @@ void LayerHud::resetHud() {
 }
 
 void LayerHud::setLabelString(const std::string& name, const std::string& text) {
-    if (auto* label = dynamic_cast<pk::Label*>(getChildByName(name))) label->setString(text);
+    if (pk::Label* label = labelNamed(name)) label->setString(text);
 }
 
 pk::Vec2 LayerHud::getLabelTimePos() const {
@@ -209,12 +217,14 @@ void LayerHud::update(float) {
     const GameManager* game = GameManager::getInstance();
     if (!game->isStarted()) return;
     refreshScore();
-    setLabelString("lbTimeM", game->formatTimeM());
-    setLabelString("lbTimeS", game->formatTimeS());
     const int topLeft = game->getGameMode() == MODE_ENDLESS ? game->getHardCount() : game->getCombo();
-    setLabelString("lbCombo", std::to_string(topLeft));
-    setLabelString("lbGoal", std::to_string(game->getGoalNumber()));
-    setLabelString("lbLevel", std::to_string(game->getLevel()));
+    const std::pair<pk::Label*, std::string> texts[] = {
+        {refreshed_.timeM, game->formatTimeM()},      {refreshed_.timeS, game->formatTimeS()},
+        {refreshed_.combo, std::to_string(topLeft)}, {refreshed_.goal, std::to_string(game->getGoalNumber())},
+        {refreshed_.level, std::to_string(game->getLevel())},
+    };
+    for (const auto& [label, text] : texts)
+        if (label) label->setString(text);
 }
 
 // A change during a roll starts a new roll from whatever the label shows at that moment.
@@ -222,7 +232,7 @@ void LayerHud::refreshScore() {
     const int score = GameManager::getInstance()->getScore();
     if (score == displayedScore_) return;
     displayedScore_ = score;
-    auto* label = dynamic_cast<pk::Label*>(getChildByName("lbScore"));
+    pk::Label* label = refreshed_.score;
     if (!label) return;
     const int from = shownNumber(label->getString());
     label->stopAllActions();

@@ -9,6 +9,10 @@
 
 #include <string>
 
+namespace pk {
+class Label;
+}
+
 class LayerHud : public pk::Layer {
 public:
     /// Created on first use and kept for the whole process; never null.
@@ -37,8 +41,21 @@ private:
     void initTopBar();
     void refreshScore();
     pk::Node* addSprite(const char* frame, const pk::Vec2& position);
+    pk::Label* labelNamed(const std::string& name) const;
+
+    /// The labels the per-frame refresh writes, found once when the display is built. They are
+    /// this layer's children (not owned), and only init() takes them away.
+    struct RefreshedLabels {
+        pk::Label* score = nullptr;
+        pk::Label* timeM = nullptr;
+        pk::Label* timeS = nullptr;
+        pk::Label* combo = nullptr;
+        pk::Label* goal = nullptr;
+        pk::Label* level = nullptr;
+    };
 
     static LayerHud* instance_;
+    RefreshedLabels refreshed_;
     /// What the score label was last told to roll to.
     int displayedScore_ = 0;
 };
