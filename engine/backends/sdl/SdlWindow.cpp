@@ -146,8 +146,12 @@ void SdlWindow::handleKey(const SDL_KeyboardEvent& event, const std::function<vo
 }
 
 void SdlWindow::handlePointer(const SDL_Event& event, const std::function<void(const WindowInput&)>& observer) {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
+    // Finger positions come as fractions of the window.
+    const auto fingerPoint = [this](const SDL_TouchFingerEvent& finger) {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        return Vec2(finger.x * float(width), finger.y * float(height));
+    };
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
         // Touch screens also send mouse events; the finger events already carry those touches.
@@ -168,15 +172,14 @@ void SdlWindow::handlePointer(const SDL_Event& event, const std::function<void(c
         if (pointer_ != Pointer::None) return;
         pointer_ = Pointer::Finger;
         finger_ = event.tfinger.fingerId;
-        touch(WindowInput::TouchBegan, Vec2(event.tfinger.x * width, event.tfinger.y * height), observer);
+        touch(WindowInput::TouchBegan, fingerPoint(event.tfinger), observer);
         break;
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         if (pointer_ != Pointer::Finger || event.tfinger.fingerId != finger_) return;
         const bool up = event.type == SDL_FINGERUP;
         if (up) pointer_ = Pointer::None;
-        touch(up ? WindowInput::TouchEnded : WindowInput::TouchMoved, Vec2(event.tfinger.x * width, event.tfinger.y * height),
-              observer);
+        touch(up ? WindowInput::TouchEnded : WindowInput::TouchMoved, fingerPoint(event.tfinger), observer);
         break;
     }
     default: break;

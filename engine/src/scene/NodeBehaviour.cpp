@@ -127,6 +127,7 @@ bool Node::removeComponent(const std::string& name) {
     auto it = std::find_if(components_.begin(), components_.end(),
                            [&](const Component* c) { return c->getName() == name; });
     if (it == components_.end()) return false;
+    RefPtr<Node> keep(this); // onExit may drop this node
     Component* component = *it;
     components_.erase(it);
     if (component->running_) {

@@ -1,6 +1,9 @@
 #pragma once
 // A behaviour attached to a node. The node retains it, updates it every frame while running and
 // enters/exits it with itself. Found on its node by name.
+//
+/// Call-back safety: update, onEnter and onExit may remove the component or its owner; both are
+/// kept alive until the call returns.
 
 #include <pk/base/Ref.h>
 
