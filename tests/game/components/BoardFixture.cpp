@@ -15,7 +15,6 @@
 #include <pk/scene/Scene.h>
 #include <pk/scene/Sprite.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -47,10 +46,8 @@ void BoardFixture::SetUp() {
     ComBoardManager::ControlPos = pk::Vec2(320, 568);
     ComBoardManager::EffectNode = nullptr;
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "plonkit-board-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    saveDir_ = pattern;
-    pk::FileUtils::getInstance()->setWritablePath(saveDir_.string());
+    saveDir_ = useFreshWritableDir("plonkit-board");
+    ASSERT_FALSE(saveDir_.empty());
     GameManager::getInstance()->init();
     UserData::getInstance()->init();
     GameManager::getInstance()->resetGame();
@@ -71,8 +68,7 @@ void BoardFixture::TearDown() {
     ComBoardManager::EffectNode = nullptr;
     pk::AnimationCache::getInstance()->removeAnimation("thunder");
     pk::AutoreleasePool::instance().drain();
-    pk::FileUtils::getInstance()->setWritablePath("");
-    std::filesystem::remove_all(saveDir_);
+    removeWritableDir(saveDir_);
 }
 
 void BoardFixture::frames(int n) {
@@ -97,16 +93,4 @@ int BoardFixture::cellCount() {
     for (int column = 0; column < ComBoardManager::Columns; ++column)
         for (int row = 0; row < ComBoardManager::Rows; ++row) count += ComBoardManager::getCell(column, row) != nullptr;
     return count;
-}
-
-std::vector<std::string> BoardFixture::sounds() {
-    std::vector<std::string> played;
-    for (const auto& call : pk::AudioEngine::recordedCalls())
-        if (call.what == "play") played.push_back(call.file);
-    return played;
-}
-
-int BoardFixture::timesPlayed(const std::string& file) {
-    auto played = sounds();
-    return int(std::count(played.begin(), played.end(), file));
 }

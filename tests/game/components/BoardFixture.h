@@ -3,6 +3,8 @@
 // pictures, the piece's parent node under a layer as the play screen builds them, and the game
 // manager and user data started afresh on an empty writable directory.
 
+#include "game/GameTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <pk/base/Types.h>
@@ -29,9 +31,6 @@ protected:
     /// Fills a row, leaving one column empty unless `gap` is negative.
     void fillRow(int row, int gap = -1);
     static int cellCount();
-    /// The files played so far, in order.
-    static std::vector<std::string> sounds();
-    static int timesPlayed(const std::string& file);
 
     /// The game's files go here, fresh for every test.
     std::filesystem::path saveDir_;

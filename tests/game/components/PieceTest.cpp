@@ -117,11 +117,11 @@ TEST_F(PieceMoves, SidewaysMoveUpdatesTheGridAndRefusalIsSilent) {
     Indices start = indicesOf(piece);
     piece->doMoveLeft();
     EXPECT_EQ(indicesOf(piece), start);
-    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(played().empty());
 
     piece->doMoveRight();
     EXPECT_EQ(indicesOf(piece), (Indices{{2, 5}, {1, 6}, {2, 6}, {3, 6}}));
-    EXPECT_EQ(sounds(), std::vector<std::string>{kMoveSound});
+    EXPECT_EQ(played(), std::vector<std::string>{kMoveSound});
     EXPECT_EQ(ComBoardManager::getCell(0, 6), nullptr);
     expectRegistered(piece);
     EXPECT_EQ(cellCount(), 4);
@@ -132,7 +132,7 @@ TEST_F(PieceMoves, AnotherCellStopsASidewaysMove) {
     ComGroup* piece = addPiece(kShapeT, kAnchorT, 1, 5);
     piece->doMoveRight();
     EXPECT_EQ(indicesOf(piece), (Indices{{2, 5}, {1, 6}, {2, 6}, {3, 6}}));
-    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(played().empty());
 }
 
 TEST_F(PieceMoves, SoftStepsCountAndGravityStepsEndTheSoftDrop) {
@@ -173,7 +173,7 @@ TEST_P(PieceRotation, TurnsOrKicksOrStays) {
 
     piece->doRotate();
 
-    EXPECT_EQ(sounds(), std::vector<std::string>{kMoveSound}) << "the sound plays whatever the outcome";
+    EXPECT_EQ(played(), std::vector<std::string>{kMoveSound}) << "the sound plays whatever the outcome";
     EXPECT_EQ(indicesOf(piece), c.after.empty() ? before : c.after);
     if (c.after.empty()) {
         EXPECT_EQ(piece->getOffsets(), offsetsBefore);
@@ -245,7 +245,7 @@ TEST_F(PieceLanding, HardDropReportsDistanceAndSound) {
         EXPECT_TRUE(counter_->hardDropSeen);
         EXPECT_EQ(counter_->dropPoint, ComBoardManager::GetPosFromIndex(pk::Vec2(4, 0)) + pk::Vec2(36, 108));
         EXPECT_EQ(counter_->events, (std::vector<std::string>{"countDropScore", "emptyCount"}));
-        EXPECT_EQ(sounds(), std::vector<std::string>{c.sound});
+        EXPECT_EQ(played(), std::vector<std::string>{c.sound});
         EXPECT_EQ(counter_->getDropDistance(), 0);
         EXPECT_FALSE(counter_->getIsHardDrop());
         EXPECT_EQ(node->getParent(), nullptr) << "the landed piece removes its node";
@@ -300,7 +300,7 @@ TEST_F(PieceLanding, LandingSoundFollowsTheDropFlags) {
         counter_->setIsSoftDrop(c.soft);
         counter_->setSoftDistance(c.softDistance);
         piece->doMoveDown(c.soft);
-        EXPECT_EQ(sounds(), std::vector<std::string>{c.sound}) << c.hard << c.dropDistance << c.soft << c.softDistance;
+        EXPECT_EQ(played(), std::vector<std::string>{c.sound}) << c.hard << c.dropDistance << c.soft << c.softDistance;
         EXPECT_FALSE(counter_->getIsSoftDrop());
         EXPECT_EQ(counter_->getSoftDistance(), 0);
     }
@@ -314,7 +314,7 @@ TEST_F(PieceLanding, ClearingLandingCountsRowsAndSpawnsTheNext) {
     EXPECT_EQ(counter_->events, std::vector<std::string>{"countUpLine 2"});
     EXPECT_EQ(cellCount(), 2) << "the I's top two blocks fall into rows 0 and 1";
     EXPECT_EQ(spawner_->spawned, 1);
-    EXPECT_EQ(sounds().back(), "sounds/block_fall.mp3");
+    EXPECT_EQ(played().back(), "sounds/block_fall.mp3");
 }
 
 TEST_F(PieceLanding, NormalLandingFlashesEachBlock) {
@@ -341,7 +341,7 @@ TEST_F(PieceLanding, LandingAboveTheBoardEndsTheGame) {
 
     EXPECT_EQ(preover, 1);
     EXPECT_TRUE(GameManager::getInstance()->isGameOver());
-    EXPECT_EQ(sounds(), std::vector<std::string>{"sounds/no_more_move.mp3"});
+    EXPECT_EQ(played(), std::vector<std::string>{"sounds/no_more_move.mp3"});
     EXPECT_TRUE(ComBoardManager::IsRowFull(19));
     EXPECT_TRUE(ComBoardManager::IsRowFull(21));
     EXPECT_TRUE(counter_->events.empty());

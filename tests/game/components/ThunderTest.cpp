@@ -67,7 +67,7 @@ TEST_F(Thunder, TwoRowItemShowsTwoOverlaysThatGoWhenUsedUp) {
     dynamic_cast<ComThunder*>(two->getComponent("COMTHUNDER"))->ActivateEffect();
     EXPECT_FALSE(two->getChildByName("thunder"));
     EXPECT_FALSE(two->getChildByName("thunder2"));
-    EXPECT_EQ(sounds(), std::vector<std::string>{kThunderSound});
+    EXPECT_EQ(played(), std::vector<std::string>{kThunderSound});
     ASSERT_EQ(blockParent_->getChildrenCount(), before + 1) << "the burst goes beside the block";
     frames(60);
     EXPECT_EQ(blockParent_->getChildrenCount(), before);
@@ -75,7 +75,7 @@ TEST_F(Thunder, TwoRowItemShowsTwoOverlaysThatGoWhenUsedUp) {
 
 TEST_F(Thunder, OneRowItemOnAnEmptyBoardStrikesTheEmptyRowZero) {
     ComBoardManager::onItemThunderActivate(THUNDER1);
-    EXPECT_EQ(sounds(), std::vector<std::string>{kThunderSound});
+    EXPECT_EQ(played(), std::vector<std::string>{kThunderSound});
     ASSERT_EQ(effects_->getChildrenCount(), 1u);
     pk::Node* lightning = effects_->getChildren()[0];
     EXPECT_EQ(lightning->getPosition(), pk::Vec2(320, 190));
@@ -142,7 +142,7 @@ TEST_F(Thunder, UnknownTypeDoesNothing) {
     fillRow(0, 1);
     ComBoardManager::onItemThunderActivate(eThunderType(7));
     EXPECT_EQ(cellCount(), 9);
-    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(played().empty());
 }
 
 // A landing's clear fires each thunder block in the row on its own, half a second later; the

@@ -5,12 +5,9 @@
 
 #include <pk/actions/Action.h>
 #include <pk/audio/AudioEngine.h>
-#include <pk/files/FileUtils.h>
 #include <pk/scene/Node.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 
 void RecordingLayer::displayText(const char* text, int kind, const pk::Vec2& point, pk::IntervalAction* action) {
     Text shown{text, kind, point, action != nullptr, {}, 0};
@@ -36,19 +33,12 @@ void RecordingLayer::clear() {
 
 void CounterFixture::SetUp() {
     PieceFixture::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "plonkit-counter-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    writable_ = pattern;
-    pk::FileUtils::getInstance()->setWritablePath(writable_);
-    UserData::getInstance()->init();
     newGame();
 }
 
 void CounterFixture::TearDown() {
     counter.reset();
     PieceFixture::TearDown();
-    pk::FileUtils::getInstance()->setWritablePath("");
-    std::filesystem::remove_all(writable_);
 }
 
 ComCounter& CounterFixture::newGame(eGameMode mode) {

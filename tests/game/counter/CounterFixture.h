@@ -60,7 +60,6 @@ protected:
     /// Landings as the piece reports them: 'e' clears nothing, a digit clears that many rows.
     void land(const std::string& landings);
 
-    std::string writable_;
     RecordingLayer layer;
     pk::RefPtr<ComCounter> counter;
 };

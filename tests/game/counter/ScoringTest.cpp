@@ -96,7 +96,7 @@ TEST_F(CounterScoring, ConsecutiveClearsBuildTheComboAndAnEmptyLandingEndsIt) {
         EXPECT_EQ(counter->getComboCount(), s.combo);
         EXPECT_EQ(game().getCombo(), s.combo);
         EXPECT_EQ(layer.events, s.events);
-        EXPECT_EQ(sounds(), s.sound ? std::vector<std::string>{s.sound} : std::vector<std::string>{});
+        EXPECT_EQ(played(), s.sound ? std::vector<std::string>{s.sound} : std::vector<std::string>{});
     }
     EXPECT_EQ(score(), 100 + 150 + 400 + 100);
     EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "Combo count 1"), 2);

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr const char* Sheets[] = {"board_edge.plist", "plonkit_plus_0.plist", "plonkit_plus_1.plist", "plonkit_plus_2.plist"};
 constexpr const char* Watched[] = {"over", "holdright", "loadsetting", "preover", "pause"};
 constexpr double FrameTime = 1.0 / 60;
 
@@ -34,12 +33,10 @@ void GameplayFixture::SetUp() {
     files->setResourceRoot(PK_SOURCE_DIR "/Resources");
     files->setSearchPaths({"hd"});
     // Other suites put stand-in pictures under the same names.
-    for (const char* sheet : Sheets) pk::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    loadGameSheets();
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "plonkit-gameplay-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    saveDir_ = pattern;
-    files->setWritablePath(saveDir_.string());
+    saveDir_ = useFreshWritableDir("plonkit-gameplay");
+    ASSERT_FALSE(saveDir_.empty());
     GameManager::getInstance()->init();
     UserData::getInstance()->init();
     pk::AudioEngine::clearRecordedCalls();
@@ -58,8 +55,7 @@ void GameplayFixture::TearDown() {
     ComBoardManager::resetBoards(22, 10);
     ComBoardManager::EffectNode = nullptr;
     pk::AutoreleasePool::instance().drain();
-    pk::FileUtils::getInstance()->setWritablePath("");
-    std::filesystem::remove_all(saveDir_);
+    removeWritableDir(saveDir_);
 }
 
 void GameplayFixture::useWindowWidth(float width) { windowWidth_ = width; }
@@ -112,12 +108,6 @@ int GameplayFixture::posted(const std::string& name) const {
     return int(std::count(posts_.begin(), posts_.end(), name));
 }
 
-int GameplayFixture::timesPlayed(const std::string& file) {
-    int times = 0;
-    for (const auto& call : pk::AudioEngine::recordedCalls()) times += call.what == "play" && call.file == file;
-    return times;
-}
-
 std::vector<pk::Sprite*> GameplayFixture::spritesOf(const pk::Node* parent, const std::string& frame) {
     std::vector<pk::Sprite*> found;
     const pk::SpriteFrame* wanted = pk::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
@@ -129,12 +119,3 @@ std::vector<pk::Sprite*> GameplayFixture::spritesOf(const pk::Node* parent, cons
     return found;
 }
 
-int GameplayFixture::landedCells() {
-    int count = 0;
-    for (int column = 0; column < ComBoardManager::Columns; ++column)
-        for (int row = 0; row < ComBoardManager::Rows; ++row) {
-            pk::Sprite* cell = ComBoardManager::getCell(column, row);
-            count += cell && cell->getTag() == 13;
-        }
-    return count;
-}

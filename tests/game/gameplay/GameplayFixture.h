@@ -8,6 +8,7 @@
 
 #include "App/GameManager.h"
 #include "Gameplay/LayerMainGameplay.h"
+#include "game/GameTestSupport.h"
 
 #include <pk/base/Ref.h>
 #include <pk/base/Types.h>
@@ -60,10 +61,8 @@ protected:
     static void runIntoPlay();
     /// Times each name was posted since the test began.
     int posted(const std::string& name) const;
-    static int timesPlayed(const std::string& file);
     /// Sprites among the node's children showing that sheet frame.
     static std::vector<pk::Sprite*> spritesOf(const pk::Node* parent, const std::string& frame);
-    static int landedCells();
 
     pk::Scene* scene_ = nullptr;
     pk::Node* effects_ = nullptr;

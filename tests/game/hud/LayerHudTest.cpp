@@ -251,7 +251,7 @@ TEST_F(LayerHudTest, PauseButtonPostsPauseOnEveryPress) {
     }
     frames(20);
     EXPECT_EQ(pauses, 2);
-    EXPECT_EQ(effects(), (std::vector<std::string>{"sounds/filled_row.mp3", "sounds/filled_row.mp3"}));
+    EXPECT_EQ(played(Plays::Effects), (std::vector<std::string>{"sounds/filled_row.mp3", "sounds/filled_row.mp3"}));
     game().setGameOver(true);
     hud().onPause(nullptr);
     EXPECT_EQ(pauses, 3) << "whatever the game's state";

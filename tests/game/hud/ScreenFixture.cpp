@@ -18,13 +18,6 @@
 
 #include <cstdlib>
 
-namespace {
-
-constexpr const char* Sheets[] = {"board_edge.plist", "plonkit_plus_0.plist", "plonkit_plus_1.plist",
-                                  "plonkit_plus_2.plist"};
-
-} // namespace
-
 void ScreenFixture::SetUp() {
     pk::setAssertionsStop(false);
     pk::setLogSink([this](const std::string& line) { log_.push_back(line); });
@@ -33,12 +26,10 @@ void ScreenFixture::SetUp() {
     oldSearchPaths_ = files->getSearchPaths();
     files->setResourceRoot(PK_SOURCE_DIR "/Resources");
     files->setSearchPaths({"hd"});
-    for (const char* sheet : Sheets) pk::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    loadGameSheets();
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "plonkit-hud-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    saveDir_ = pattern;
-    files->setWritablePath(saveDir_.string());
+    saveDir_ = useFreshWritableDir("plonkit-hud");
+    ASSERT_FALSE(saveDir_.empty());
     std::srand(0);
     useScreen(kDesignScreen);
 }
@@ -54,11 +45,10 @@ void ScreenFixture::TearDown() {
     ComBoardManager::resetBoards(22, 10);
     ComBoardManager::EffectNode = nullptr;
     pk::SpriteFrameCache::getInstance()->removeAll();
+    removeWritableDir(saveDir_);
     auto* files = pk::FileUtils::getInstance();
-    files->setWritablePath("");
     files->setResourceRoot(oldRoot_);
     files->setSearchPaths(oldSearchPaths_);
-    std::filesystem::remove_all(saveDir_);
     pk::setLogSink({});
 }
 
@@ -95,18 +85,4 @@ pk::Label* ScreenFixture::label(const std::string& name) {
 std::string ScreenFixture::text(const std::string& name) {
     const pk::Label* found = label(name);
     return found ? found->getString() : "<no label " + name + ">";
-}
-
-std::vector<std::string> ScreenFixture::effects() {
-    std::vector<std::string> played;
-    for (const auto& call : pk::AudioEngine::recordedCalls())
-        if (call.what == "play" && !call.loop) played.push_back(call.file);
-    return played;
-}
-
-std::vector<std::string> ScreenFixture::music() {
-    std::vector<std::string> played;
-    for (const auto& call : pk::AudioEngine::recordedCalls())
-        if (call.what == "play" && call.loop) played.push_back(call.file);
-    return played;
 }

@@ -3,6 +3,8 @@
 // screen, the sheets loaded, the game manager and user data started afresh on an empty writable
 // directory, and the head-up display rebuilt for that screen.
 
+#include "game/GameTestSupport.h"
+
 #include <pk/base/Types.h>
 #include <pk/headless/HeadlessDriver.h>
 
@@ -39,10 +41,6 @@ protected:
     /// The display's label of that name, or null.
     static pk::Label* label(const std::string& name);
     static std::string text(const std::string& name);
-    /// Effect sounds (not music) played since the last clear.
-    static std::vector<std::string> effects();
-    /// Music files started since the last clear.
-    static std::vector<std::string> music();
 
     std::unique_ptr<pk::HeadlessDriver> driver_;
     std::filesystem::path saveDir_;

@@ -44,22 +44,14 @@ TEST_F(Gravity, APieceLeftAloneFallsOneRowPerFallingTime) {
 }
 
 TEST_F(Gravity, APiecePausedOrLockedOrAfterTheEndDoesNotFall) {
-    struct Case {
-        const char* name;
-        void (*block)(bool);
-    } cases[] = {
-        {"paused", [](bool on) { game()->setPaused(on); }},
-        {"touch locked", [](bool on) { game()->lockTouch(on); }},
-        {"game over", [](bool on) { game()->setGameOver(on); }},
-    };
     start({GROUP_I});
-    for (const Case& c : cases) {
+    for (const PlayStopper& c : PlayStoppers) {
         SCOPED_TRACE(c.name);
         const float row = bottomRow(falling());
-        c.block(true);
+        c.hold(true);
         play(200);
         EXPECT_EQ(bottomRow(falling()), row);
-        c.block(false);
+        c.hold(false);
         play(60);
         EXPECT_EQ(bottomRow(falling()), row - 1) << "the timer resumes where it stopped";
     }
@@ -72,9 +64,9 @@ TEST_F(Gravity, ThePieceLandsOnTheFloorAndTheNextOneComesIn) {
     spawner_->HoldBlockRight(); // back at the spawn point at level 11's pace
     pk::RefPtr<pk::Node> first = spawner_->getCurrentNode();
     play(20 * 22);
-    EXPECT_EQ(landedCount(), 0) << "22 rows down, on the floor";
+    EXPECT_EQ(landedCells(), 0) << "22 rows down, on the floor";
     play(20);
-    EXPECT_EQ(landedCount(), 4);
+    EXPECT_EQ(landedCells(), 4);
     EXPECT_NE(spawner_->getCurrentNode(), first.get());
     for (auto [column, row] : Indices{{5, 0}, {6, 0}, {5, 1}, {6, 1}})
         EXPECT_NE(ComBoardManager::getCell(column, row), nullptr) << column << "," << row;

@@ -134,7 +134,7 @@ TEST_F(Swipe, ReleasingASlowDragEndsTheSoftDropAfterOneMoreQuickRow) {
     }
     EXPECT_FALSE(counter_->getIsSoftDrop());
     EXPECT_EQ(stepFrames, (std::vector<int>{6, 66}));
-    EXPECT_EQ(landedCount(), 0) << "a release is not a hard drop";
+    EXPECT_EQ(landedCells(), 0) << "a release is not a hard drop";
 }
 
 TEST_F(Swipe, AQuickVerticalFlickHardDropsEitherWay) {
@@ -154,45 +154,37 @@ TEST_F(Swipe, AQuickVerticalFlickHardDropsEitherWay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int landed = landedCount();
+        const int landed = landedCells();
         pk::RefPtr<pk::Node> before = spawner_->getCurrentNode();
         const pk::Vec2 from(320, 650), to = from + pk::Vec2(0, c.dy);
         gesture(from, c.moveEvent ? std::vector<pk::Vec2>{to} : std::vector<pk::Vec2>{}, to, c.heldFrames);
-        EXPECT_EQ(landedCount() > landed, c.hardDrop);
+        EXPECT_EQ(landedCells() > landed, c.hardDrop);
         EXPECT_EQ(spawner_->getCurrentNode() != before.get(), c.hardDrop);
         EXPECT_FALSE(counter_->getIsSoftDrop());
     }
 }
 
 TEST_F(Swipe, ATouchIsNotTakenWhileBlockedAndAnEndWhileBlockedStopsTheDrop) {
-    struct Case {
-        const char* name;
-        void (*block)(bool);
-    } cases[] = {
-        {"paused", [](bool on) { game()->setPaused(on); }},
-        {"touch locked", [](bool on) { game()->lockTouch(on); }},
-        {"game over", [](bool on) { game()->setGameOver(on); }},
-    };
-    for (const Case& c : cases) {
+    for (const PlayStopper& c : PlayStoppers) {
         SCOPED_TRACE(c.name);
         const pk::Vec2 at = nodeIndex();
-        c.block(true);
+        c.hold(true);
         gesture(kCentre, path(kCentre, {20, 0}, 5), 6);
         play(120);
         EXPECT_EQ(nodeIndex(), at) << "no step and no gravity";
         EXPECT_FALSE(input()->isTouchActive());
 
         // A soft drop under way when the block comes: the finger lifts during it.
-        c.block(false);
+        c.hold(false);
         driver_->touchBegan(now(), kCentre);
         driver_->touchMoved(now() + kFrame, kCentre - pk::Vec2(0, 100));
         play(2);
         ASSERT_TRUE(counter_->getIsSoftDrop());
-        c.block(true);
+        c.hold(true);
         driver_->touchEnded(now(), kCentre - pk::Vec2(0, 100));
         play(1);
         EXPECT_FALSE(input()->isTouchActive());
-        c.block(false);
+        c.hold(false);
         const float row = nodeIndex().y;
         play(61);
         EXPECT_GE(nodeIndex().y, row - 2) << "at most one quick row, then the normal pace";

@@ -5,6 +5,7 @@
 #include "App/GameManager.h"
 #include "Components/ComBoardManager.h"
 #include "Persistence/UserData.h"
+#include "game/GameTestSupport.h"
 
 #include <pk/base/Log.h>
 #include <pk/files/FileUtils.h>
@@ -23,10 +24,8 @@
 class SaveDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "plonkit-shell-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        pk::FileUtils::getInstance()->setWritablePath(dir_.string());
+        dir_ = useFreshWritableDir("plonkit-shell");
+        ASSERT_FALSE(dir_.empty());
         pk::setLogSink([this](const std::string& line) { lines_.push_back(line); });
         ComBoardManager::resetBoards(22, 10);
         GameManager::getInstance()->init();
@@ -36,8 +35,7 @@ protected:
 
     void TearDown() override {
         pk::setLogSink({});
-        pk::FileUtils::getInstance()->setWritablePath("");
-        std::filesystem::remove_all(dir_);
+        removeWritableDir(dir_);
     }
 
     /// Reads the directory again, as the next launch would.

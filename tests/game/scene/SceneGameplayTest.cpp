@@ -122,7 +122,7 @@ TEST_F(SceneGameplayTest, PlaysTheMusicOfItsMode) {
     for (const auto& c : cases) {
         pk::AudioEngine::clearRecordedCalls();
         start(c.mode);
-        EXPECT_EQ(music(), std::vector<std::string>{c.music}) << "mode " << c.mode;
+        EXPECT_EQ(played(Plays::Music), std::vector<std::string>{c.music}) << "mode " << c.mode;
         EXPECT_EQ(game().getCurrentMusic(), c.music);
         pk::Director::getInstance()->reset();
     }
@@ -137,7 +137,7 @@ TEST_F(SceneGameplayTest, AModeWithoutAPlayScreenStillBuildsTheRest) {
         EXPECT_EQ(hud()->getParent(), scene);
         EXPECT_EQ(countLines(log_, "SceneGameplay: no play screen for mode " + std::to_string(mode)), 1) << mode;
         const bool known = mode >= 0 && mode <= 3;
-        EXPECT_EQ(music().size(), known ? 1u : 0u) << mode;
+        EXPECT_EQ(played(Plays::Music).size(), known ? 1u : 0u) << mode;
         frames(300);
         EXPECT_FALSE(game().isStarted());
         pk::Director::getInstance()->reset();

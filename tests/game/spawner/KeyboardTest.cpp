@@ -67,7 +67,7 @@ TEST_F(SpawnerKeys, SpaceHardDropsAndTheNextPieceComesIn) {
     start({GROUP_T});
     pk::RefPtr<pk::Node> first = spawner_->getCurrentNode();
     press(Key::Space);
-    EXPECT_EQ(landedCount(), 4);
+    EXPECT_EQ(landedCells(), 4);
     for (auto [column, row] : Indices{{5, 0}, {4, 1}, {5, 1}, {6, 1}})
         EXPECT_NE(ComBoardManager::getCell(column, row), nullptr) << column << "," << row;
     EXPECT_NE(spawner_->getCurrentNode(), first.get());

@@ -54,14 +54,4 @@ int SpawnerFixture::bottomRow(const ComGroup* piece) {
     return lowest;
 }
 
-int SpawnerFixture::landedCount() {
-    int count = 0;
-    for (int column = 0; column < ComBoardManager::Columns; ++column)
-        for (int row = 0; row < ComBoardManager::Rows; ++row) {
-            pk::Sprite* cell = ComBoardManager::getCell(column, row);
-            count += cell && cell->getTag() == 13;
-        }
-    return count;
-}
-
 void SpawnerFixture::press(pk::KeyCode key) { pk::Director::getInstance()->getEventDispatcher()->keyPressed(key); }

@@ -35,7 +35,6 @@ protected:
     static Indices shifted(const Indices& cells, int columns, int rows);
     /// The lowest row of the piece's blocks.
     static int bottomRow(const ComGroup* piece);
-    static int landedCount();
     /// Presses a key now, as a keyboard would between frames.
     static void press(pk::KeyCode key);
     /// Runs frames through the driver, delivering the input queued for them.

@@ -52,7 +52,7 @@ TEST_F(SpawnerQueue, OneRecordAndOnePreviewAfterEverySpawn) {
         EXPECT_EQ(spawner_->getGCurrentInfo(), queued) << "the queued piece comes in";
         EXPECT_EQ(falling()->getGroupType(), queued.type);
     }
-    EXPECT_EQ(landedCount(), 6 * 4);
+    EXPECT_EQ(landedCells(), 6 * 4);
 }
 
 TEST_F(SpawnerQueue, PreviewsSitCentredOnTheirSlotsAndStayOffTheBoard) {
