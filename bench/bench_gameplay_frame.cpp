@@ -41,7 +41,6 @@ namespace {
 constexpr int FrameWidth = 640;
 constexpr int FrameHeight = 1136;
 constexpr int FilledRows = 18;
-constexpr int LandedCellTag = 13;
 /// Frames after which the falling piece goes back to the top, well before it could land.
 constexpr int FramesPerPiece = 120;
 
@@ -94,7 +93,7 @@ private:
                 if (column == (row * 3) % ComBoardManager::Columns) continue;
                 pk::Sprite* block = Resources::getSprite(ComGroup::getTextureByColor(GROUP_COLOR((row + column) % 7)));
                 block->setScale(ComBoardManager::CellScale);
-                cells->addChild(block, 1, LandedCellTag);
+                cells->addChild(block, 1, NodeTags::LandedCell);
                 ComBoardManager::addNewCell(block, pk::Vec2(float(column), float(row)));
             }
         }

@@ -6,6 +6,7 @@
 #include "Components/ComBoardManager.h"
 #include "Components/ComHint.h"
 #include "Components/ComSpawner.h"
+#include "Components/ComponentOf.h"
 
 #include <pk/base/Log.h>
 #include <pk/base/Ref.h>
@@ -17,7 +18,7 @@
 
 namespace {
 
-// A running scene with the spawner on its tag-14 node and the classic pool, play started.
+// A running scene with the spawner on its node and the classic pool, play started.
 class Play {
 public:
     Play() : driver(pk::Size(640, 1136)) {
@@ -33,7 +34,7 @@ public:
         pk::Node* holder = pk::Node::create();
         spawner = ComSpawner::create();
         holder->addComponent(spawner);
-        layer->addChild(holder, 14, 14);
+        layer->addChild(holder, NodeTags::Spawner, NodeTags::Spawner);
         scene->addChild(layer);
         pk::Director::getInstance()->runWithScene(scene);
         for (int type = GROUP_O; type <= GROUP_Z; ++type) spawner->addTypeToPool(GROUP_TYPE(type));
@@ -46,7 +47,7 @@ public:
 
 void BM_GhostSlideFromSpawn(benchmark::State& state) {
     Play play;
-    auto* hint = dynamic_cast<ComHint*>(play.spawner->getGhostNode()->getComponent("COMHINT"));
+    auto* hint = componentOf<ComHint>(play.spawner->getGhostNode(), COMHINT);
     for (auto _ : state) hint->update(1 / 60.0f);
     state.counters["rows"] = ComBoardManager::Rows;
 }
