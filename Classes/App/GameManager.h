@@ -9,20 +9,14 @@
 #include "App/GameTables.h"
 #include "App/SceneTable.h"
 #include "App/Singleton.h"
+#include "Components/GroupInfo.h"
 #include "Persistence/ModeSave.h"
 
 #include <span>
 #include <string>
-#include <vector>
 
 /// The piece in the right hold slot, kept here so that it is saved with the game.
-struct HeldPiece {
-    GROUP_COLOR color = COLOR_NONE;
-    GROUP_TYPE type = GROUP_NONE;
-    int angle = -1;
-    std::vector<ThunderInfo> thunders;
-    bool operator==(const HeldPiece&) const = default;
-};
+using HeldPiece = GroupInfo;
 
 class GameManager : public Singleton<GameManager> {
 public:

@@ -71,10 +71,6 @@ pk::Vec2 previewSlot(float y) {
     return pk::Vec2(window().width / 2 + kSlotX * ratio, window().height / 2 + y);
 }
 
-GroupInfo fromHeld(const HeldPiece& held) { return {held.color, held.type, held.angle, held.thunders}; }
-
-HeldPiece toHeld(const GroupInfo& info) { return {info.color, info.type, info.angle, info.thunders}; }
-
 } // namespace
 
 ComSpawner* ComSpawner::create() { return pk::createObject<ComSpawner>(); }
@@ -150,7 +146,7 @@ void ComSpawner::HoldBlockRight() {
         createHolds();
         SpawnNext();
     }
-    game()->setHeldPiece(toHeld(kept));
+    game()->setHeldPiece(kept);
 }
 
 void ComSpawner::addThunder(eThunderType type) { pendingThunders_.push_back({type, 0}); }
@@ -282,7 +278,7 @@ void ComSpawner::observerHoldRight() {
     if (!game()->isTouchLocked()) HoldBlockRight();
 }
 
-void ComSpawner::loadHoldSetting() { hold_ = fromHeld(game()->getHeldPiece()); }
+void ComSpawner::loadHoldSetting() { hold_ = game()->getHeldPiece(); }
 
 void ComSpawner::onKeyPressed(pk::KeyCode key) {
     using Key = pk::KeyCode;
