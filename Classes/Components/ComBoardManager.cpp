@@ -35,6 +35,7 @@ constexpr float kClearStep = 0.025f;
 constexpr float kClearUnlockAfter = 0.75f;
 constexpr float kThunderClearTime = 0.25f;
 constexpr float kDropWaitPerColumn = 0.04f;
+constexpr int kZThunderFlash = 100;
 const char* const kThunderSound = "sounds/thunder_clear.mp3";
 
 pk::RefPtr<pk::Sprite> takeCell(int column, int row) {
@@ -238,7 +239,7 @@ void ComBoardManager::onEffectThunder(int row) {
     float y = std::trunc(GetPosFromIndex(pk::Vec2(0, float(row))).y);
     flash->setPosition(x, y);
     flash->runAction(pk::Sequence::create({animate, pk::RemoveSelf::create()}));
-    EffectNode->addChild(flash, 100);
+    EffectNode->addChild(flash, kZThunderFlash);
 }
 
 void ComBoardManager::onItemThunderActivate(eThunderType type) {

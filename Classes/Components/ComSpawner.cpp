@@ -176,7 +176,7 @@ GROUP_TYPE ComSpawner::getRandomType() const {
     return typePool_[index(pk::randomEngine())];
 }
 
-GROUP_COLOR ComSpawner::getRandomColor() { return GROUP_COLOR(std::rand() % 8); }
+GROUP_COLOR ComSpawner::getRandomColor() { return GROUP_COLOR(std::rand() % COLOR_NONE); }
 
 int ComSpawner::getRandomAngle() { return std::rand() % 4; }
 

@@ -66,6 +66,7 @@ public:
     /// A uniformly drawn entry of the pool (the engine's shared random engine); GROUP_NONE, with
     /// an assertion, when the pool is empty.
     GROUP_TYPE getRandomType() const;
+    /// Any of the eight colours and four angles, from the C generator, which launch seeds with 0.
     static GROUP_COLOR getRandomColor();
     static int getRandomAngle();
     /// The mean of the piece's cell offsets, times `factor`: what a preview subtracts to centre it.

@@ -4,6 +4,7 @@
 #include "Components/ComBoardManager.h"
 #include "Components/ComCounter.h"
 #include "Components/ComGroup.h"
+#include "Components/ComSpawner.h"
 #include "Gameplay/LayerHud.h"
 #include "Gameplay/SceneGameplay.h"
 
@@ -12,7 +13,6 @@
 #include <pk/sched/Director.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <numeric>
 #include <random>
 #include <string>
@@ -55,8 +55,7 @@ void LayerEndless::addGarbageRow() {
     pk::Node* cells = spawnerNode();
     if (!cells) return;
     for (int i = 0; i < filled; ++i) {
-        const auto color = static_cast<GROUP_COLOR>(std::rand() % 8);
-        pk::Sprite* block = Resources::getSprite(ComGroup::getTextureByColor(color), false);
+        pk::Sprite* block = Resources::getSprite(ComGroup::getTextureByColor(ComSpawner::getRandomColor()), false);
         if (!block) continue;
         block->setScale(ComBoardManager::CellScale);
         cells->addChild(block, GarbageZ, NodeTags::LandedCell);

@@ -60,6 +60,20 @@ constexpr LabelSpec Labels[] = {
     {"lbGoal", BoxFont, "-", {0.5, -254, 0, 0.5, 0, 92, -220}, 1.0f, true, Align::Left},
 };
 
+struct PictureSpec {
+    const char* frame;
+    Place place;
+};
+
+constexpr PictureSpec Titles[] = {
+    {"txt_best_2.png", {0.2, 0, 0, 1, -0.5, 0, 26}},
+    {"txt_score.png", {0.2, 0, 0, 1, -0.5, 0, -14}},
+};
+
+constexpr PictureSpec PauseButton = {"btn_pause.png", {0.9, 0, 0, 1, -0.5, 0, -12}};
+constexpr const char* PauseButtonPressed = "btn_pause_click.png";
+constexpr float PauseButtonScale = 0.66f;
+
 constexpr const char* ModeNames[] = {"CLASSIC", "Challenge", "Endless", "Timely"};
 
 struct Screen {
@@ -149,13 +163,12 @@ void LayerHud::initTopBar() {
         const float pictureWidth = bar->getContentSize().width;
         if (pictureWidth > 0) bar->setScaleX(float(s.width / pictureWidth));
     }
-    addSprite("txt_best_2.png", placeOn({0.2, 0, 0, 1, -0.5, 0, 26}, s));
-    addSprite("txt_score.png", placeOn({0.2, 0, 0, 1, -0.5, 0, -14}, s));
+    for (const PictureSpec& title : Titles) addSprite(title.frame, placeOn(title.place, s));
 
-    pk::Button* pause = pk::Button::create("btn_pause.png", "btn_pause_click.png");
+    pk::Button* pause = pk::Button::create(PauseButton.frame, PauseButtonPressed);
     if (!pause) return;
-    pause->setPosition(placeOn({0.9, 0, 0, 1, -0.5, 0, -12}, s));
-    pause->setScale(0.66f);
+    pause->setPosition(placeOn(PauseButton.place, s));
+    pause->setScale(PauseButtonScale);
     pause->addClickEventListener([this](pk::Node* sender) { onPause(sender); });
     addChild(pause, 2);
 }
