@@ -202,7 +202,7 @@ ModeSave GameManager::getCurrGameState() const {
     auto count = [&](eThunderType type) {
         auto n = std::count_if(s_.held.thunders.begin(), s_.held.thunders.end(),
                                [type](const ThunderInfo& t) { return t.type == type; });
-        return static_cast<int32_t>(std::min<decltype(n)>(n, 7));
+        return static_cast<int32_t>(std::min<decltype(n)>(n, ModeSave::MaxThunders));
     };
     save.holdThunders1 = count(THUNDER1);
     save.holdThunders2 = count(THUNDER2);

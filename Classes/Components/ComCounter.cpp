@@ -23,6 +23,7 @@ const char* const kComboSound = "sounds/combo_2.wav";
 const char* const kRowSound = "sounds/filled_row.mp3";
 const pk::Vec2 kFloatBy(0, 100);
 constexpr float kFloatSeconds = 1;
+constexpr float kFeverTextBelowTop = 300;
 
 GameManager* game() { return GameManager::getInstance(); }
 
@@ -110,7 +111,7 @@ void ComCounter::showScore(int points) {
     const pk::Size size = window();
     if (fever_) {
         std::snprintf(text, sizeof text, "Fever score\n%d x 2", points);
-        mainGameEvent_->displayText(text, 0, pk::Vec2(size.width / 2, size.height - 300), nullptr);
+        mainGameEvent_->displayText(text, 0, pk::Vec2(size.width / 2, size.height - kFeverTextBelowTop), nullptr);
     } else {
         std::snprintf(text, sizeof text, "+%d", points);
         mainGameEvent_->displayText(text, 1, pk::Vec2(size.width / 2, size.height / 2),

@@ -16,11 +16,6 @@ constexpr bool ModeSave::*FlagFields[] = {&ModeSave::canContinue, &ModeSave::hig
 constexpr size_t IntsAt = 800;
 constexpr size_t FlagsAt = 848;
 
-constexpr int MaxHoldType = 14;
-constexpr int MaxHoldColor = 8;
-// A piece has at most seven blocks to carry them.
-constexpr int MaxThunders = 7;
-
 bool inRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
 } // namespace
@@ -46,6 +41,6 @@ bool ModeSave::isPlausible() const {
     for (int32_t value : cells) {
         if (!inRange(value, 0, 1)) return false;
     }
-    return inRange(holdType, 0, MaxHoldType) && inRange(holdColor, 0, MaxHoldColor) &&
+    return inRange(holdType, GROUP_O, GROUP_NONE) && inRange(holdColor, COLOR_BLUE, COLOR_NONE) &&
            inRange(holdThunders1, 0, MaxThunders) && inRange(holdThunders2, 0, MaxThunders) && level >= 1;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // One mode's saved game: the 852-byte record of its file, and its byte layout.
 
+#include "App/GameTables.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,8 @@ struct ModeSave {
     /// Rows 20 and 21 of the board are not kept.
     static constexpr int Rows = 20;
     static constexpr size_t FileSize = 852;
+    /// A piece has at most seven blocks to carry thunder items.
+    static constexpr int32_t MaxThunders = 7;
 
     /// Column-major, row 0 at the bottom: 1 where a landed block sits, else 0.
     std::array<int32_t, Columns * Rows> cells{};
@@ -24,8 +28,8 @@ struct ModeSave {
     int32_t hardCount = 0;
     int32_t goal = 0;
     int32_t combo = 0;
-    int32_t holdType = 14;  // GROUP_NONE
-    int32_t holdColor = 8;  // COLOR_NONE
+    int32_t holdType = GROUP_NONE;
+    int32_t holdColor = COLOR_NONE;
     int32_t holdAngle = 0;
     int32_t holdThunders1 = 0;
     int32_t holdThunders2 = 0;
