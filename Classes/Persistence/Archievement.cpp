@@ -96,26 +96,24 @@ void Archievement::reachLevel(int level) {
 void Archievement::reachLevel5() { earn(Master); }
 void Archievement::reachLevel10() { earn(Expert); }
 
+void Archievement::earnHighestBand(int score, std::span<const ScoreBand> bands) {
+    auto reached = std::find_if(bands.begin(), bands.end(), [score](const ScoreBand& band) { return score >= band.atLeast; });
+    if (reached != bands.end()) earn(reached->award);
+}
+
 void Archievement::scoreClassic(int score) {
-    if (score >= 300000) {
-        earn(OverClocking);
-    } else if (score >= 100000) {
-        earn(MorePower);
-    } else if (score >= 50000) {
-        earn(GoodJob);
-    }
+    static constexpr ScoreBand Bands[] = {{300000, OverClocking}, {100000, MorePower}, {50000, GoodJob}};
+    earnHighestBand(score, Bands);
 }
 
 void Archievement::scoreChallenge(int score) {
-    if (score >= 30000) {
-        earn(YouUnderestimateMe);
-    } else if (score >= 10000) {
-        earn(Challenging);
-    }
+    static constexpr ScoreBand Bands[] = {{30000, YouUnderestimateMe}, {10000, Challenging}};
+    earnHighestBand(score, Bands);
 }
 
 void Archievement::scoreEndless(int score) {
-    if (score >= 10000) earn(KeepGoing);
+    static constexpr ScoreBand Bands[] = {{10000, KeepGoing}};
+    earnHighestBand(score, Bands);
 }
 
 void Archievement::addTimeSeconds(int seconds) {

@@ -59,7 +59,13 @@ private:
         Master, Expert, ICantStop, NiceTry, GoodJob, MorePower, OverClocking, Challenging,
         YouUnderestimateMe, KeepGoing, CountDown, TimeIsShort, TimeKiller, TooMuchTime, AwardCount,
     };
+    /// A score band, highest first: the award for reaching `atLeast`.
+    struct ScoreBand {
+        int atLeast;
+        Award award;
+    };
     void earn(Award award);
+    void earnHighestBand(int score, std::span<const ScoreBand> bands);
     void addTimeSeconds(int seconds);
 
     std::array<bool, 4> modesStarted_{};
