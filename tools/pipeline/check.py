@@ -20,9 +20,9 @@ import xml.etree.ElementTree as ET
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 RES = os.path.join(ROOT, "Resources")
 HD = os.path.join(RES, "hd")
-SPEC = os.path.join(ROOT, "..", "shared", "spec.md")
+# Every file name the game's code and screens ask for, one a line.
+NAMES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "resource-names.txt")
 LAUNCH_SHEETS = ["board_edge.plist", "plonkit_plus_0.plist", "plonkit_plus_1.plist", "plonkit_plus_2.plist"]
-NAME = re.compile(r'"([^" ]+\.(?:png|jpg|plist|fnt|mp3|wav|xml))"')
 MAX_TOTAL_BYTES = 10 * 1024 * 1024
 
 
@@ -131,18 +131,13 @@ def mp3_frames(path):
 
 # ---------------------------------------------------------------- checks
 
-def spec_names():
-    if not os.path.exists(SPEC):
-        return None
-    return sorted(set(NAME.findall(read_text(SPEC))))
+def resource_names():
+    return sorted({line.strip() for line in read_text(NAMES).splitlines() if line.strip()})
 
 
 def check_names(p):
     """Every name the game asks for is where the engine looks for it ("hd" first, then the root)."""
-    names = spec_names()
-    if names is None:
-        print("  (no ../shared/spec.md beside the checkout: the name walk is skipped)")
-        return
+    names = resource_names()
     frames = set()
     for sheet in LAUNCH_SHEETS:
         frames |= set(read_sheet(sheet)[1])
