@@ -20,15 +20,6 @@ const GameApp::Resource GameApp::SmallResource = {pk::Size(320, 568), "hd"};
 const GameApp::Resource GameApp::MediumResource = {pk::Size(640, 1136), "hd"};
 const GameApp::Resource GameApp::LargeResource = {pk::Size(1280, 2272), "hd"};
 
-namespace {
-
-constexpr const char* SpriteSheets[] = {
-    "board_edge.plist", "plonkit_plus_0.plist", "plonkit_plus_1.plist", "plonkit_plus_2.plist"};
-constexpr int BoardRows = 22;
-constexpr int BoardColumns = 10;
-
-} // namespace
-
 void GameApp::initSurfaceAttributes() {
     pk::SurfaceAttributes attributes;
     attributes.red = attributes.green = attributes.blue = attributes.alpha = 8;
@@ -91,7 +82,7 @@ void GameApp::loadSheets() {
 
 void GameApp::setUpBoard() {
     ComBoardManager::SizeCell *= ResolutionManager::getInstance()->getScaleRatio();
-    ComBoardManager::resetBoards(BoardRows, BoardColumns);
+    ComBoardManager::resetBoards(ComBoardManager::GameRows, ComBoardManager::GameColumns);
 }
 
 void GameApp::enterBackground() {

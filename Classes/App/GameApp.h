@@ -16,6 +16,9 @@ public:
     static const Resource MediumResource;
     static const Resource LargeResource;
     static constexpr pk::Size DesignResolution{640, 1136};
+    /// The sprite-frame sheets launch loads, from the search paths.
+    static constexpr const char* SpriteSheets[] = {"board_edge.plist", "plonkit_plus_0.plist", "plonkit_plus_1.plist",
+                                                   "plonkit_plus_2.plist"};
 
     void initSurfaceAttributes() override;
     bool launch() override;

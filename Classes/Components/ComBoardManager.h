@@ -22,6 +22,10 @@ public:
     /// screen (scene changes, saving from the background) never points at a freed sprite.
     using Column = std::vector<pk::RefPtr<pk::Sprite>>;
 
+    /// The size every game's board is reset to, by the launch and by each gameplay scene.
+    static constexpr int GameRows = 22;
+    static constexpr int GameColumns = 10;
+
     static int Columns;
     static int Rows;
     static float SizeCell;

@@ -19,7 +19,6 @@
 #include <vector>
 
 namespace {
-constexpr int GarbageColumns = 10;
 constexpr int GarbageZ = 1;
 } // namespace
 
@@ -47,7 +46,7 @@ void LayerEndless::onHardLine() {
 }
 
 void LayerEndless::addGarbageRow() {
-    std::vector<int> columns(GarbageColumns);
+    std::vector<int> columns(ComBoardManager::GameColumns);
     std::iota(columns.begin(), columns.end(), 0);
     std::mt19937& random = pk::randomEngine();
     std::shuffle(columns.begin(), columns.end(), random);

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int BoardRows = 22;
-constexpr int BoardColumns = 10;
 constexpr const char* BackgroundImage = "bg_gameplay.jpg";
 
 template <class L>
@@ -54,7 +52,7 @@ SceneGameplay::SceneGameplay() {
     GameManager::getInstance()->resetGame();
     const pk::Size win = pk::Director::getInstance()->getWinSize();
     ComBoardManager::ControlPos = pk::Vec2(win.width / 2, win.height / 2);
-    ComBoardManager::resetBoards(BoardRows, BoardColumns);
+    ComBoardManager::resetBoards(ComBoardManager::GameRows, ComBoardManager::GameColumns);
 }
 
 SceneGameplay::~SceneGameplay() { pk::NotificationCenter::getInstance()->removeAllObservers(this); }

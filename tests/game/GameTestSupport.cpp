@@ -1,5 +1,6 @@
 #include "game/GameTestSupport.h"
 
+#include "App/GameApp.h"
 #include "App/GameManager.h"
 #include "Components/ComBoardManager.h"
 
@@ -54,8 +55,7 @@ int landedCells() {
 }
 
 void loadGameSheets() {
-    for (const char* sheet : {"board_edge.plist", "plonkit_plus_0.plist", "plonkit_plus_1.plist", "plonkit_plus_2.plist"})
-        pk::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    for (const char* sheet : GameApp::SpriteSheets) pk::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
 }
 
 const PlayStopper PlayStoppers[3] = {
