@@ -3,6 +3,7 @@
 #include "App/GameApp.h"
 #include "App/GameManager.h"
 #include "Components/ComBoardManager.h"
+#include "Components/ComGroup.h"
 
 #include <pk/audio/AudioEngine.h>
 #include <pk/files/FileUtils.h>
@@ -52,6 +53,16 @@ int landedCells() {
             count += cell && cell->getTag() == NodeTags::LandedCell;
         }
     return count;
+}
+
+Indices indicesOf(const ComGroup* piece) {
+    Indices indices;
+    if (!piece) return indices;
+    for (const auto& block : piece->getBlocks()) {
+        const pk::Vec2 index = ComBoardManager::GetIndexFromPosition(block->getPosition());
+        indices.emplace_back(int(index.x), int(index.y));
+    }
+    return indices;
 }
 
 void loadGameSheets() {

@@ -5,7 +5,10 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
+
+class ComGroup;
 
 /// A new, empty directory under the temporary folder, made the engine's writable path; empty
 /// when it cannot be made.
@@ -21,6 +24,11 @@ int timesPlayed(const std::string& file);
 
 /// Board cells holding a landed block (tag 13).
 int landedCells();
+
+/// Board indices as (column, row) pairs.
+using Indices = std::vector<std::pair<int, int>>;
+/// Where the piece's blocks stand, in block order; empty without a piece.
+Indices indicesOf(const ComGroup* piece);
 
 /// The sheets the game loads at launch, from the search paths.
 void loadGameSheets();

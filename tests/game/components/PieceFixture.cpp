@@ -34,15 +34,6 @@ ComGroup* PieceFixture::addPiece(const PieceSpec& spec, int column, int row) {
     return piece;
 }
 
-Indices PieceFixture::indicesOf(const ComGroup* piece) {
-    Indices indices;
-    for (const auto& block : piece->getBlocks()) {
-        pk::Vec2 index = ComBoardManager::GetIndexFromPosition(block->getPosition());
-        indices.emplace_back(int(index.x), int(index.y));
-    }
-    return indices;
-}
-
 void PieceFixture::expectRegistered(const ComGroup* piece) {
     for (const auto& block : piece->getBlocks()) {
         pk::Vec2 index = ComBoardManager::GetIndexFromPosition(block->getPosition());

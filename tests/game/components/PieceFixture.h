@@ -10,11 +10,9 @@
 #include <pk/base/Ref.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 using Cells = std::vector<pk::Vec2>;
-using Indices = std::vector<std::pair<int, int>>;
 
 inline const Cells kShapeI = {{0, 0}, {0, 1}, {0, 2}, {0, 3}};
 inline const pk::Vec2 kAnchorI = {0, 1};
@@ -64,7 +62,6 @@ protected:
     ComGroup* addPiece(const Cells& cells, pk::Vec2 anchor, int column, int row, GROUP_TYPE type = GROUP_T) {
         return addPiece(PieceSpec{cells, anchor, type, true, {}}, column, row);
     }
-    static Indices indicesOf(const ComGroup* piece);
     /// Every in-board block of the piece stands in the grid at its own index.
     static void expectRegistered(const ComGroup* piece);
 

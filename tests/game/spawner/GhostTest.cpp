@@ -22,7 +22,7 @@ protected:
 
 TEST_F(Ghost, RestsOnTheFloorOfAnEmptyBoardDimmedAndOffTheGrid) {
     startT(3);
-    EXPECT_EQ(cellsOf(ghost()), (Indices{{5, 0}, {4, 1}, {5, 1}, {6, 1}}));
+    EXPECT_EQ(indicesOf(ghost()), (Indices{{5, 0}, {4, 1}, {5, 1}, {6, 1}}));
     for (const auto& block : ghost()->getBlocks()) {
         EXPECT_EQ(block->getOpacity(), 50);
         EXPECT_EQ(ComBoardManager::getCell(5, 0), nullptr);
@@ -38,17 +38,17 @@ TEST_F(Ghost, RestsOnTheStackBelowThePiece) {
     putCell(6, 5);
     startT(3);
     // Column 5 stands three high, column 6 five high: the T's right arm stops on (6, 5).
-    EXPECT_EQ(cellsOf(ghost()), (Indices{{5, 5}, {4, 6}, {5, 6}, {6, 6}}));
+    EXPECT_EQ(indicesOf(ghost()), (Indices{{5, 5}, {4, 6}, {5, 6}, {6, 6}}));
 }
 
 TEST_F(Ghost, FollowsTheTurnAndTheColumnOfThePiece) {
     startT(3);
     press(Key::UpArrow);
     press(Key::RightArrow);
-    EXPECT_EQ(cellsOf(ghost()), (Indices{{5, 0}, {4, 1}, {5, 1}, {6, 1}})) << "not until the next frame";
+    EXPECT_EQ(indicesOf(ghost()), (Indices{{5, 0}, {4, 1}, {5, 1}, {6, 1}})) << "not until the next frame";
     play(1);
     // The turned T stands on its stem's foot: (2,1) (1,0) (1,1) (1,2) from the lowest cell.
-    EXPECT_EQ(cellsOf(ghost()), (Indices{{7, 1}, {6, 0}, {6, 1}, {6, 2}}));
+    EXPECT_EQ(indicesOf(ghost()), (Indices{{7, 1}, {6, 0}, {6, 1}, {6, 2}}));
 }
 
 TEST_F(Ghost, CoversThePieceThatRestsWhereItWouldLand) {
@@ -56,8 +56,8 @@ TEST_F(Ghost, CoversThePieceThatRestsWhereItWouldLand) {
     startT(0);
     for (int i = 0; i < 11; ++i) press(Key::DownArrow); // the T's foot now sits on (5, 10)
     play(1);
-    ASSERT_EQ(cellsOf(falling()), (Indices{{5, 11}, {4, 12}, {5, 12}, {6, 12}}));
-    EXPECT_EQ(cellsOf(ghost()), cellsOf(falling()));
+    ASSERT_EQ(indicesOf(falling()), (Indices{{5, 11}, {4, 12}, {5, 12}, {6, 12}}));
+    EXPECT_EQ(indicesOf(ghost()), indicesOf(falling()));
 }
 
 TEST_F(Ghost, EveryNewPieceGetsOneFreshGhost) {
@@ -78,12 +78,12 @@ TEST_F(Ghost, EveryNewPieceGetsOneFreshGhost) {
 TEST_F(Ghost, WithoutATargetPieceItStaysPut) {
     startT(3);
     pk::Node* target = spawner_->getCurrentNode();
-    const Indices resting = cellsOf(ghost());
+    const Indices resting = indicesOf(ghost());
     target->removeComponent("COMGROUP");
     auto* hint = dynamic_cast<ComHint*>(spawner_->getGhostNode()->getComponent("COMHINT"));
     EXPECT_FALSE(hint->isValidGridPos());
     play(1);
-    EXPECT_EQ(cellsOf(ghost()), resting);
+    EXPECT_EQ(indicesOf(ghost()), resting);
 }
 
 } // namespace

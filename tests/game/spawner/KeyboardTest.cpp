@@ -49,18 +49,18 @@ TEST_F(SpawnerKeys, EnteringLogsWhatEachKeyDoes) {
 TEST_F(SpawnerKeys, ArrowsMoveAndTurnTheFallingPiece) {
     start({GROUP_T});
     for (int i = 0; i < 3; ++i) press(Key::DownArrow);
-    ASSERT_EQ(cellsOf(falling()), (Indices{{5, 19}, {4, 20}, {5, 20}, {6, 20}}));
+    ASSERT_EQ(indicesOf(falling()), (Indices{{5, 19}, {4, 20}, {5, 20}, {6, 20}}));
     struct Case {
         Key key;
         int columns, rows;
     } moves[] = {{Key::LeftArrow, -1, 0}, {Key::RightArrow, 1, 0}, {Key::DownArrow, 0, -1}};
     for (const Case& move : moves) {
-        Indices before = cellsOf(falling());
+        Indices before = indicesOf(falling());
         press(move.key);
-        EXPECT_EQ(cellsOf(falling()), shifted(before, move.columns, move.rows)) << int(move.key);
+        EXPECT_EQ(indicesOf(falling()), shifted(before, move.columns, move.rows)) << int(move.key);
     }
     press(Key::UpArrow);
-    EXPECT_EQ(cellsOf(falling()), (Indices{{6, 19}, {5, 18}, {5, 19}, {5, 20}}));
+    EXPECT_EQ(indicesOf(falling()), (Indices{{6, 19}, {5, 18}, {5, 19}, {5, 20}}));
 }
 
 TEST_F(SpawnerKeys, SpaceHardDropsAndTheNextPieceComesIn) {
@@ -97,13 +97,13 @@ TEST_F(SpawnerKeys, ALockedTouchIgnoresEveryKey) {
     const Key keys[] = {Key::Escape,    Key::Backspace, Key::LeftArrow, Key::RightArrow,
                         Key::UpArrow,   Key::DownArrow, Key::Space,     Key::Key0,
                         Key::Key1,      Key::Key2,      Key::Key3,      Key::P};
-    const Indices cells = cellsOf(falling());
+    const Indices cells = indicesOf(falling());
     game()->lockTouch(true);
     for (Key key : keys) {
         SCOPED_TRACE(int(key));
         press(key);
         EXPECT_TRUE(game()->isTouchLocked());
-        EXPECT_EQ(cellsOf(falling()), cells);
+        EXPECT_EQ(indicesOf(falling()), cells);
         EXPECT_EQ(spawner_->getHoldNode(), nullptr);
         EXPECT_TRUE(spawner_->getPendingThunders().empty());
         EXPECT_EQ(pauses_, 0);

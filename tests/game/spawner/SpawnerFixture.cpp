@@ -31,16 +31,6 @@ void SpawnerFixture::start(const std::vector<GROUP_TYPE>& pool) {
     spawner_->StartGame();
 }
 
-Indices SpawnerFixture::cellsOf(const ComGroup* piece) {
-    Indices cells;
-    if (!piece) return cells;
-    for (const auto& block : piece->getBlocks()) {
-        pk::Vec2 index = ComBoardManager::GetIndexFromPosition(block->getPosition());
-        cells.emplace_back(int(index.x), int(index.y));
-    }
-    return cells;
-}
-
 Indices SpawnerFixture::shifted(const Indices& cells, int columns, int rows) {
     Indices moved;
     for (auto [column, row] : cells) moved.emplace_back(column + columns, row + rows);
@@ -48,7 +38,7 @@ Indices SpawnerFixture::shifted(const Indices& cells, int columns, int rows) {
 }
 
 int SpawnerFixture::bottomRow(const ComGroup* piece) {
-    Indices cells = cellsOf(piece);
+    Indices cells = indicesOf(piece);
     int lowest = 1 << 20;
     for (auto cell : cells) lowest = std::min(lowest, cell.second);
     return lowest;

@@ -12,10 +12,7 @@
 #include <pk/headless/HeadlessDriver.h>
 
 #include <optional>
-#include <utility>
 #include <vector>
-
-using Indices = std::vector<std::pair<int, int>>;
 
 inline const std::vector<GROUP_TYPE> kClassicPool = {GROUP_O, GROUP_I, GROUP_T, GROUP_L,
                                                      GROUP_J, GROUP_S, GROUP_Z};
@@ -30,7 +27,6 @@ protected:
     ComGroup* falling() const { return ComSpawner::pieceOf(spawner_->getCurrentNode()); }
     ComGroup* ghost() const { return ComSpawner::pieceOf(spawner_->getGhostNode()); }
     ComGroup* held() const { return ComSpawner::pieceOf(spawner_->getHoldNode()); }
-    static Indices cellsOf(const ComGroup* piece);
     /// The piece's cells moved by whole columns and rows.
     static Indices shifted(const Indices& cells, int columns, int rows);
     /// The lowest row of the piece's blocks.

@@ -194,7 +194,7 @@ TEST_F(SpawnPoint, EachShapeEntersAtItsInitIndex) {
         ComGroup* piece = falling();
         EXPECT_TRUE(piece->getIsMain());
         EXPECT_EQ(piece->getGroupType(), c.type);
-        Indices cells = cellsOf(piece);
+        Indices cells = indicesOf(piece);
         EXPECT_EQ(cells.size(), c.blocks);
         EXPECT_EQ(std::set(cells.begin(), cells.end()).size(), c.blocks) << "no two blocks share a cell";
         EXPECT_EQ(spawner_->getGhostNode()->getLocalZOrder(), 18);
