@@ -84,6 +84,7 @@ protected:
     pk::Node* effects();
     pk::Node* spawnerNode() const;
 
+    /// On nodes that are this layer's children; not owned.
     ComCounter* counter_ = nullptr;
     ComSpawner* spawner_ = nullptr;
     int countdown_ = 3;
