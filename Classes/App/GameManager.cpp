@@ -214,4 +214,4 @@ ModeSave GameManager::getCurrGameState() const {
 
 // ── tuning ──────────────────────────────────────────────────────────────────────────────────
 
-float GameManager::getConfigNum(std::string key) { return TuningValues::lookup(key); }
+float GameManager::getConfigNum(std::string_view key) { return TuningValues::lookup(key); }

@@ -14,6 +14,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 /// The piece in the right hold slot, kept here so that it is saved with the game.
 using HeldPiece = GroupInfo;
@@ -110,7 +111,7 @@ public:
 
     // ── tuning ──────────────────────────────────────────────────────────────────────────────
     /// The built-in balance value of a key; −1 for an unknown key. Pure.
-    static float getConfigNum(std::string key);
+    static float getConfigNum(std::string_view key);
 
 private:
     friend class Singleton<GameManager>;

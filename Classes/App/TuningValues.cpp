@@ -26,7 +26,7 @@ constexpr std::array<float, GROUP_NONE> ShapeLevels = {1, 1, 1, 1, 1, 1, 1, 2, 4
 
 } // namespace
 
-float lookup(const std::string& key) {
+float lookup(std::string_view key) {
     for (const auto& [name, value] : FixedValues) {
         if (name == key) return value;
     }

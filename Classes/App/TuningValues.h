@@ -2,9 +2,9 @@
 // The game's built-in balance numbers: points, speeds, durations, trigger counts and the level at
 // which each piece shape joins the spawn pool. There is no configuration file.
 
-#include <string>
+#include <string_view>
 
 namespace TuningValues {
 /// The value of a key, compared as the whole text, case-sensitively; −1 for any other key.
-float lookup(const std::string& key);
+float lookup(std::string_view key);
 } // namespace TuningValues
