@@ -24,7 +24,7 @@ public:
         if (mkdtemp(pattern.data())) path_ = pattern;
         pk::FileUtils::getInstance()->setWritablePath(path_.string());
         pk::setLogSink([](const std::string&) {});
-        ComBoardManager::resetBoards(22, 10);
+        ComBoardManager::resetBoards(ComBoardManager::GameRows, ComBoardManager::GameColumns);
         GameManager::getInstance()->init();
         UserData::getInstance()->init();
     }
