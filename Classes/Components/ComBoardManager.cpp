@@ -31,12 +31,12 @@ std::vector<ComBoardManager::Column>& ComBoardManager::Boards =
 
 namespace {
 
-constexpr float kClearStep = 0.025f;
-constexpr float kClearUnlockAfter = 0.75f;
-constexpr float kThunderClearTime = 0.25f;
-constexpr float kDropWaitPerColumn = 0.04f;
-constexpr int kZThunderFlash = 100;
-const char* const kThunderSound = "sounds/thunder_clear.mp3";
+constexpr float ClearStep = 0.025f;
+constexpr float ClearUnlockAfter = 0.75f;
+constexpr float ThunderClearTime = 0.25f;
+constexpr float DropWaitPerColumn = 0.04f;
+constexpr int ThunderFlashZ = 100;
+const char* const ThunderSound = "sounds/thunder_clear.mp3";
 
 pk::RefPtr<pk::Sprite> takeCell(int column, int row) {
     return std::exchange(ComBoardManager::Boards[column][row], nullptr);
@@ -56,7 +56,7 @@ void runNormalClear(pk::Sprite* sprite, float start) {
 }
 
 void runThunderClear(pk::Sprite* sprite) {
-    sprite->runAction(pk::ScaleTo::create(kThunderClearTime, 1, 0));
+    sprite->runAction(pk::ScaleTo::create(ThunderClearTime, 1, 0));
     sprite->runAction(pk::Sequence::create({pk::Delay::create(0.5f), pk::RemoveSelf::create()}));
 }
 
@@ -149,8 +149,8 @@ int ComBoardManager::deleteFullRows() {
 
 float ComBoardManager::getClearDelay(int column, int row) {
     float k = float(row % 2 == 0 ? column : Columns - column);
-    float at = k * kClearStep;
-    return at * pk::easeValue(pk::EaseCurve::QuinticInOut, at / (float(Columns) * kClearStep));
+    float at = k * ClearStep;
+    return at * pk::easeValue(pk::EaseCurve::QuinticInOut, at / (float(Columns) * ClearStep));
 }
 
 void ComBoardManager::doClearRow(int row, int thunder) {
@@ -166,7 +166,7 @@ void ComBoardManager::doClearRow(int row, int thunder) {
             if (item) item->ActivateEffect();
             runThunderClear(sprite);
             unlocker = sprite;
-            unlockAt = kThunderClearTime;
+            unlockAt = ThunderClearTime;
             continue;
         }
         float start = getClearDelay(column, row);
@@ -175,9 +175,9 @@ void ComBoardManager::doClearRow(int row, int thunder) {
             item->ActivateEffect();
             item->OnItemActivated();
         }
-        if (!unlocker || start + kClearUnlockAfter > unlockAt) {
+        if (!unlocker || start + ClearUnlockAfter > unlockAt) {
             unlocker = sprite;
-            unlockAt = start + kClearUnlockAfter;
+            unlockAt = start + ClearUnlockAfter;
         }
     }
     if (unlocker)
@@ -196,7 +196,7 @@ void ComBoardManager::doDecreaseRow(int row, bool delayed) {
         pk::Vec2 target = GetPosFromIndex(pk::Vec2(float(column), float(row - 1)));
         if (delayed) {
             sprite->runAction(pk::Sequence::create(
-                {pk::Delay::create(float(Columns) * kDropWaitPerColumn),
+                {pk::Delay::create(float(Columns) * DropWaitPerColumn),
                  pk::Ease::create(pk::MoveTo::create(0.15f, target), pk::EaseCurve::ExponentialOut)}));
         } else {
             sprite->runAction(pk::MoveTo::create(0.25f, target));
@@ -239,14 +239,14 @@ void ComBoardManager::onEffectThunder(int row) {
     float y = std::trunc(GetPosFromIndex(pk::Vec2(0, float(row))).y);
     flash->setPosition(x, y);
     flash->runAction(pk::Sequence::create({animate, pk::RemoveSelf::create()}));
-    EffectNode->addChild(flash, kZThunderFlash);
+    EffectNode->addChild(flash, ThunderFlashZ);
 }
 
 void ComBoardManager::onItemThunderActivate(eThunderType type) {
     if (Rows <= 0) return;
     int height = stackHeight();
     if (type == THUNDER1 || (type == THUNDER2 && height < 2)) {
-        GameManager::getInstance()->playEffect(kThunderSound);
+        GameManager::getInstance()->playEffect(ThunderSound);
         int row = std::rand() % height;
         onEffectThunder(row);
         doClearRow(row, 1);
@@ -254,7 +254,7 @@ void ComBoardManager::onItemThunderActivate(eThunderType type) {
         return;
     }
     if (type != THUNDER2) return;
-    GameManager::getInstance()->playEffect(kThunderSound);
+    GameManager::getInstance()->playEffect(ThunderSound);
     std::vector<int> rows(height);
     std::iota(rows.begin(), rows.end(), 0);
     for (int i = height - 1; i > 0; --i) std::swap(rows[i], rows[std::rand() % (i + 1)]);

@@ -6,7 +6,7 @@
 #include <pk/scene/Sprite.h>
 
 namespace {
-constexpr float kBackCellScale = 0.825f;
+constexpr float BackCellScale = 0.825f;
 }
 
 ComDrawBackCell* ComDrawBackCell::create() { return pk::createObject<ComDrawBackCell>(); }
@@ -24,7 +24,7 @@ void ComDrawBackCell::onEnter() {
             if (!cell) return;
             pk::Vec2 index{float(column), float(row)};
             cell->setPosition(ComBoardManager::GetPosFromIndex(index) - owner->getPosition());
-            cell->setScale(kBackCellScale);
+            cell->setScale(BackCellScale);
             owner->addChild(cell);
         }
     }

@@ -17,15 +17,15 @@
 
 namespace {
 
-constexpr int kZBlock = -1;
-constexpr int kZLandingEffect = 99;
+constexpr int BlockZ = -1;
+constexpr int LandingEffectZ = 99;
 
-const char* const kMoveSound = "sounds/block_rotate_move.mp3";
-const char* const kHardDropParticles = "hd/block_ptx_01.plist";
-const char* const kSoftDropParticles = "hd/block_ptx_common.plist";
+const char* const MoveSound = "sounds/block_rotate_move.mp3";
+const char* const HardDropParticles = "hd/block_ptx_01.plist";
+const char* const SoftDropParticles = "hd/block_ptx_common.plist";
 
 // Colour to block picture for the drawn colours; the rest (other, none) are white.
-const TexturePacker kColorPictures[] = {TP_BLOCK_BLUE, TP_BLOCK_GREEN,  TP_BLOCK_PINK,  TP_BLOCK_PURPLE,
+const TexturePacker ColorPictures[] = {TP_BLOCK_BLUE, TP_BLOCK_GREEN,  TP_BLOCK_PINK,  TP_BLOCK_PURPLE,
                                         TP_BLOCK_RED,  TP_BLOCK_WHITE, TP_BLOCK_YELLOW};
 
 GameManager* game() { return GameManager::getInstance(); }
@@ -40,8 +40,8 @@ bool ComGroup::init() { return true; }
 
 TexturePacker ComGroup::getTextureByColor(GROUP_COLOR color) {
     int value = int(color);
-    if (value < 0 || value >= int(std::size(kColorPictures))) return TP_BLOCK_WHITE;
-    return kColorPictures[value];
+    if (value < 0 || value >= int(std::size(ColorPictures))) return TP_BLOCK_WHITE;
+    return ColorPictures[value];
 }
 
 bool ComGroup::isThunder(pk::Node* node) {
@@ -61,7 +61,7 @@ void ComGroup::onEnter() {
         if (i < thunders_.size()) block->addComponent(ComThunder::create(thunders_[i].type));
         block->setScale(scale_ * ComBoardManager::CellScale);
         blocks_.emplace_back(block);
-        blockParent_->addChild(block, kZBlock, NodeTags::FallingBlock);
+        blockParent_->addChild(block, BlockZ, NodeTags::FallingBlock);
     }
     updateBoard();
 }
@@ -145,7 +145,7 @@ void ComGroup::doMoveSideways(float direction) {
         moveBy(-step);
         return;
     }
-    game()->playEffect(kMoveSound);
+    game()->playEffect(MoveSound);
     updateBoard();
 }
 
@@ -167,7 +167,7 @@ void ComGroup::doMoveDown(bool soft) {
     }
     moveBy(-step);
     if (counter_ && counter_->getIsSoftDrop())
-        addParticlesAtBlocks(kSoftDropParticles);
+        addParticlesAtBlocks(SoftDropParticles);
     else
         addLandingFlash();
     checkGameover();
@@ -190,7 +190,7 @@ void ComGroup::doMoveBottom() {
         counter_->setIsHardDrop(true);
     }
     moveBy(-step);
-    addParticlesAtBlocks(kHardDropParticles);
+    addParticlesAtBlocks(HardDropParticles);
     checkGameover();
 }
 
@@ -200,7 +200,7 @@ void ComGroup::doEndDrop() {
 
 void ComGroup::doRotate() {
     if (groupType_ == GROUP_O) return;
-    game()->playEffect(kMoveSound);
+    game()->playEffect(MoveSound);
     rotateWithAngle(1);
     if (isValidGridPos()) {
         updateBoard();
@@ -302,7 +302,7 @@ void ComGroup::scoreLanding(int clearedRows) {
     if (counter_->getIsHardDrop() && counter_->getDropDistance() > 1)
         game()->playEffect("sounds/block_fall.mp3");
     else if (counter_->getIsSoftDrop() && counter_->getSoftDistance() > 1)
-        game()->playEffect(kMoveSound);
+        game()->playEffect(MoveSound);
     else
         game()->playEffect("sounds/block_landing.mp3");
     counter_->setDropDistance(0);
@@ -346,7 +346,7 @@ void ComGroup::addParticlesAtBlocks(const char* file) const {
         pk::ParticleSystem* particles = pk::ParticleSystem::create(file);
         if (!particles) return;
         particles->setPosition(block->getPosition());
-        blockParent_->addChild(particles, kZLandingEffect);
+        blockParent_->addChild(particles, LandingEffectZ);
     }
 }
 
@@ -361,6 +361,6 @@ void ComGroup::addLandingFlash() const {
         flash->setOpacity(0);
         flash->runAction(pk::Sequence::create({pk::FadeIn::create(0.15f), pk::Delay::create(0.1f),
                                                pk::FadeOut::create(0.15f), pk::RemoveSelf::create()}));
-        blockParent_->addChild(flash, kZLandingEffect);
+        blockParent_->addChild(flash, LandingEffectZ);
     }
 }

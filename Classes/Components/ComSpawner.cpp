@@ -20,16 +20,16 @@
 
 namespace {
 
-constexpr int kTagCurrent = 19;
-constexpr int kZPreview = 0;
-constexpr int kZCurrent = 1;
-constexpr int kZGhost = 18;
-constexpr float kPreviewScale = 0.6f;
-constexpr float kSpawnHeight = 400;
+constexpr int CurrentTag = 19;
+constexpr int PreviewZ = 0;
+constexpr int CurrentZ = 1;
+constexpr int GhostZ = 18;
+constexpr float PreviewScale = 0.6f;
+constexpr float SpawnHeight = 400;
 // Preview slots beside the board, from the window centre; x scales with the screen.
-constexpr float kSlotX = 254;
-constexpr float kNextSlotY = 210;
-constexpr float kHoldSlotY = -230;
+constexpr float SlotX = 254;
+constexpr float NextSlotY = 210;
+constexpr float HoldSlotY = -230;
 
 struct Shape {
     std::vector<pk::Vec2> cells; ///< in cells, column right, row up; the order blocks are stored in
@@ -38,7 +38,7 @@ struct Shape {
 };
 
 // Indexed by GROUP_TYPE.
-const Shape kShapes[] = {
+const Shape Shapes[] = {
     {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {0, 0}, {0, 0}},                         // O
     {{{0, 0}, {0, 1}, {0, 2}, {0, 3}}, {0, 0}, {0, 1}},                         // I
     {{{1, 0}, {0, 1}, {1, 1}, {2, 1}}, {1, 0}, {1, 1}},                         // T
@@ -54,9 +54,9 @@ const Shape kShapes[] = {
     {{{0, 0}, {0, 1}, {0, 2}, {1, 1}, {2, 0}, {2, 1}, {2, 2}}, {1, 0}, {1, 1}}, // H
     {{{0, 0}, {1, 0}, {1, 1}}, {1, 0}, {1, 0}},                                 // V
 };
-static_assert(std::size(kShapes) == GROUP_NONE, "one shape per drawable type");
+static_assert(std::size(Shapes) == GROUP_NONE, "one shape per drawable type");
 
-const char* const kKeyHelp[] = {
+const char* const KeyHelp[] = {
     "Space : move bottom",     "Left Right : move", "Up : rotate",      "Down : move down 1 cell",
     "BackSpace : Reset game", "Escape : MainMenu", "0 : hold block",   "1 : locktouch",
     "2 : unlocktouch",        "3 : thunder1",
@@ -68,7 +68,7 @@ pk::Size window() { return pk::Director::getInstance()->getWinSize(); }
 
 pk::Vec2 previewSlot(float y) {
     float ratio = ResolutionManager::getInstance()->getScaleRatio();
-    return pk::Vec2(window().width / 2 + kSlotX * ratio, window().height / 2 + y);
+    return pk::Vec2(window().width / 2 + SlotX * ratio, window().height / 2 + y);
 }
 
 } // namespace
@@ -94,7 +94,7 @@ void ComSpawner::onEnter() {
     keyboard_ = pk::KeyboardListener::create();
     keyboard_->onKeyPressed = [this](pk::KeyCode key) { onKeyPressed(key); };
     events->addEventListenerWithSceneGraphPriority(keyboard_, getOwner());
-    for (const char* line : kKeyHelp) pk::log("%s", line);
+    for (const char* line : KeyHelp) pk::log("%s", line);
 }
 
 void ComSpawner::onExit() {
@@ -155,7 +155,7 @@ void ComSpawner::addTypeToPool(GROUP_TYPE type) { typePool_.push_back(type); }
 
 ComGroup* ComSpawner::getGroupByType(const GroupInfo& info, bool withoutThunders) const {
     if (!checkIsValidGroup(info)) return nullptr;
-    const Shape& shape = kShapes[info.type];
+    const Shape& shape = Shapes[info.type];
     ComGroup* piece = ComGroup::create();
     piece->setGroupType(info.type);
     piece->setGroupColor(info.color);
@@ -188,7 +188,7 @@ pk::Vec2 ComSpawner::getCenterHolderPos(const ComGroup* piece, float factor) {
 }
 
 pk::Vec2 ComSpawner::getInitPosition() {
-    return pk::Vec2(window().width / 2, window().height / 2 + kSpawnHeight);
+    return pk::Vec2(window().width / 2, window().height / 2 + SpawnHeight);
 }
 
 ComGroup* ComSpawner::pieceOf(const pk::Node* node) {
@@ -227,23 +227,23 @@ void ComSpawner::refreshQueueNode() {
     for (auto& node : queueNodes_) clearNode(node);
     queueNodes_.clear();
     for (const GroupInfo& info : queue_) {
-        if (pk::Node* node = addPreview(getGroupByType(info, false), previewSlot(kNextSlotY)))
+        if (pk::Node* node = addPreview(getGroupByType(info, false), previewSlot(NextSlotY)))
             queueNodes_.emplace_back(node);
     }
 }
 
 void ComSpawner::createHolds() {
     forget(holdNode_);
-    holdNode_ = addPreview(getGroupByType(hold_, false), previewSlot(kHoldSlotY));
+    holdNode_ = addPreview(getGroupByType(hold_, false), previewSlot(HoldSlotY));
 }
 
 pk::Node* ComSpawner::addPreview(ComGroup* piece, const pk::Vec2& slot) {
     if (!piece || !getOwner()) return nullptr;
     pk::Node* node = pk::Node::create();
-    node->setPosition(slot - getCenterHolderPos(piece, kPreviewScale));
+    node->setPosition(slot - getCenterHolderPos(piece, PreviewScale));
     node->addComponent(piece);
-    piece->setScale(kPreviewScale);
-    getOwner()->addChild(node, kZPreview);
+    piece->setScale(PreviewScale);
+    getOwner()->addChild(node, PreviewZ);
     return node;
 }
 
@@ -262,14 +262,14 @@ void ComSpawner::createCurrNodeAndHint() {
     node->setPosition(ComBoardManager::CorrectPosition(spawn));
     node->addComponent(piece);
     node->addComponent(ComSwipeDetect::create());
-    owner->addChild(node, kZCurrent, kTagCurrent);
+    owner->addChild(node, CurrentZ, CurrentTag);
     currentNode_ = node;
 
     pk::Node* ghost = pk::Node::create();
     ComHint* hint = ComHint::create(node);
     ghost->addComponent(getGroupByType(current_, true));
     ghost->addComponent(hint);
-    owner->addChild(ghost, kZGhost);
+    owner->addChild(ghost, GhostZ);
     hint->onEnter();
     ghostNode_ = ghost;
 }
@@ -286,7 +286,7 @@ void ComSpawner::onKeyPressed(pk::KeyCode key) {
         Key key;
         void (*act)(ComSpawner&);
     };
-    static const Binding kBindings[] = {
+    static const Binding Bindings[] = {
         {Key::Escape, [](ComSpawner& s) { s.saveAndRun(SceneIds::MainMenu, false); }},
         {Key::Backspace, [](ComSpawner& s) { s.saveAndRun(SceneIds::Gameplay, true); }},
         {Key::LeftArrow, [](ComSpawner& s) { s.doWithPiece([](ComGroup& p) { p.doMoveLeft(); }); }},
@@ -302,7 +302,7 @@ void ComSpawner::onKeyPressed(pk::KeyCode key) {
     };
     // A locked touch silences every key, the one that unlocks it included.
     if (!currentNode_ || game()->isGameOver() || game()->isTouchLocked()) return;
-    for (const Binding& binding : kBindings) {
+    for (const Binding& binding : Bindings) {
         if (binding.key == key) {
             binding.act(*this);
             return;

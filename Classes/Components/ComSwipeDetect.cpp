@@ -12,21 +12,21 @@
 
 namespace {
 
-constexpr float kStepDistance = 36;
-constexpr float kDropDistance = 90;
-constexpr float kTapDistance = 10;
-constexpr float kTapTime = 0.15f;
-constexpr float kFlickTime = 0.35f;
-constexpr float kSoftDropTime = 0.1f;
+constexpr float StepDistance = 36;
+constexpr float DropDistance = 90;
+constexpr float TapDistance = 10;
+constexpr float TapTime = 0.15f;
+constexpr float FlickTime = 0.35f;
+constexpr float SoftDropTime = 0.1f;
 // Frames of 1/60 s add up in single precision just short of whole tenths and seconds (sixty
 // frames make 0.99999994 s); without this slack every step would come one frame late.
-constexpr float kTimeSlack = 1e-5f;
+constexpr float TimeSlack = 1e-5f;
 
 GameManager* game() { return GameManager::getInstance(); }
 
-bool reached(float elapsed, float limit) { return elapsed + kTimeSlack >= limit; }
+bool reached(float elapsed, float limit) { return elapsed + TimeSlack >= limit; }
 
-bool within(float elapsed, float limit) { return elapsed <= limit + kTimeSlack; }
+bool within(float elapsed, float limit) { return elapsed <= limit + TimeSlack; }
 
 } // namespace
 
@@ -75,12 +75,12 @@ bool ComSwipeDetect::checkSwipeDirection(const pk::Vec2& p, const pk::Vec2& q, i
     const bool horizontal =
         std::fabs(dx) > std::fabs(dy) || std::fabs(p.x - anchorPoint_.x) > std::fabs(p.y - anchorPoint_.y);
     if (horizontal) {
-        if (dx >= kStepDistance) direction = RIGHT;
-        else if (-dx >= kStepDistance) direction = LEFT;
+        if (dx >= StepDistance) direction = RIGHT;
+        else if (-dx >= StepDistance) direction = LEFT;
         else return false;
         return true;
     }
-    if (std::fabs(dy) < kDropDistance) return false;
+    if (std::fabs(dy) < DropDistance) return false;
     direction = DOWN;
     return true;
 }
@@ -125,7 +125,7 @@ void ComSwipeDetect::stepSideways(void (ComSwipeDetect::*step)(), const pk::Vec2
 void ComSwipeDetect::startSoftDrop(const pk::Vec2& at) {
     direction_ = DOWN;
     anchorPoint_ = at;
-    fallingTime_ = kSoftDropTime;
+    fallingTime_ = SoftDropTime;
     if (ComCounter* c = counter()) c->setIsSoftDrop(true);
 }
 
@@ -146,10 +146,10 @@ void ComSwipeDetect::onTouchEnded(pk::Touch* touch) {
     endPoint_ = touch->getLocation();
     const float held = touchTime_;
     int direction = NONE;
-    if (within(held, kTapTime) && distanceBetweenPoints(startPoint_, endPoint_) <= kTapDistance) {
+    if (within(held, TapTime) && distanceBetweenPoints(startPoint_, endPoint_) <= TapDistance) {
         doTab();
     } else if (checkSwipeDirection(startPoint_, endPoint_, direction)) {
-        if (direction == DOWN && within(held, kFlickTime) && direction_ == DOWN)
+        if (direction == DOWN && within(held, FlickTime) && direction_ == DOWN)
             flick();
         else
             doTouchRelease();
