@@ -101,7 +101,8 @@ LayerMainGameplay::~LayerMainGameplay() {
     pk::NotificationCenter::getInstance()->removeAllObservers(this);
     // A counter kept alive elsewhere must not call back here; ask the child, which still exists,
     // rather than trust a pointer to a node that may have been taken away.
-    if (auto* counter = componentOf<ComCounter>(getChildByTag(TagCounter), COMCOUNTER)) counter->setMainGameEvent(nullptr);
+    if (auto* counter = componentOf<ComCounter>(getChildByTag(TagCounter), COMCOUNTER))
+        counter->setMainGameEvent(nullptr);
     if (ComBoardManager::EffectNode == effectLayer_) ComBoardManager::EffectNode = nullptr;
 }
 

@@ -97,7 +97,8 @@ void Archievement::reachLevel5() { earn(Master); }
 void Archievement::reachLevel10() { earn(Expert); }
 
 void Archievement::earnHighestBand(int score, std::span<const ScoreBand> bands) {
-    auto reached = std::find_if(bands.begin(), bands.end(), [score](const ScoreBand& band) { return score >= band.atLeast; });
+    auto reached =
+        std::find_if(bands.begin(), bands.end(), [score](const ScoreBand& band) { return score >= band.atLeast; });
     if (reached != bands.end()) earn(reached->award);
 }
 
