@@ -18,6 +18,17 @@ constexpr size_t FlagsAt = 848;
 
 bool inRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
+// Rows clear as the piece lands, so a saved board never holds a full one; restoring it would
+// clear that row along with the next landing's, more rows than one landing can make.
+bool hasFullRow(const ModeSave& save) {
+    for (int row = 0; row < ModeSave::Rows; ++row) {
+        bool full = true;
+        for (int column = 0; column < ModeSave::Columns && full; ++column) full = save.cell(column, row) == 1;
+        if (full) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::vector<uint8_t> ModeSave::toBytes() const {
@@ -41,6 +52,6 @@ bool ModeSave::isPlausible() const {
     for (int32_t value : cells) {
         if (!inRange(value, 0, 1)) return false;
     }
-    return inRange(holdType, GROUP_O, GROUP_NONE) && inRange(holdColor, COLOR_BLUE, COLOR_NONE) &&
+    return !hasFullRow(*this) && inRange(holdType, GROUP_O, GROUP_NONE) && inRange(holdColor, COLOR_BLUE, COLOR_NONE) &&
            inRange(holdThunders1, 0, MaxThunders) && inRange(holdThunders2, 0, MaxThunders) && level >= 1;
 }

@@ -44,8 +44,8 @@ struct ModeSave {
     std::vector<uint8_t> toBytes() const;
     /// Null when fewer than FileSize bytes are given; bytes past the record are ignored.
     static std::optional<ModeSave> fromBytes(std::span<const uint8_t> bytes);
-    /// Whether every value is one the game can restore: cells 0 or 1, a hold type and colour of
-    /// the tables, 0–7 thunders of each kind and a level of at least 1.
+    /// Whether every value is one the game can restore: cells 0 or 1 with no full row, a hold type
+    /// and colour of the tables, 0–7 thunders of each kind and a level of at least 1.
     bool isPlausible() const;
 
     bool operator==(const ModeSave&) const = default;

@@ -206,6 +206,30 @@ TEST_F(SavedGameFile, ImpossibleValuesAreTreatedAsUnreadable) {
     }
 }
 
+TEST_F(SavedGameFile, ABoardWithAFullRowIsTreatedAsUnreadable) {
+    struct Case {
+        const char* what;
+        int row;
+        int cellsFilled;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"bottom row full", 0, 10, false},
+        {"top kept row full", ModeSave::Rows - 1, 10, false},
+        {"one cell short", 7, 9, true},
+    };
+    for (const auto& c : cases) {
+        ModeSave save;
+        save.canContinue = true;
+        for (int column = 0; column < c.cellsFilled; ++column) save.cell(column, c.row) = 1;
+        writeBytes("classic.sav", save.toBytes());
+        lines_.clear();
+        UserData::getInstance()->loadMode(MODE_CLASSIC);
+        EXPECT_EQ(UserData::getInstance()->getSaveFile(MODE_CLASSIC).canContinue, c.accepted) << c.what;
+        EXPECT_EQ(countLines("classic.sav"), c.accepted ? 0 : 1) << c.what;
+    }
+}
+
 TEST_F(SavedGameFile, WhatTheGameWritesAlwaysLoadsAgain) {
     GameManager* game = GameManager::getInstance();
     game->setStarted(true);
