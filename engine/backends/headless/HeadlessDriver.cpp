@@ -79,6 +79,9 @@ void HeadlessDriver::deliverDueInput() {
 void HeadlessDriver::deliver(const Input& input) {
     EventDispatcher* events = Director::getInstance()->getEventDispatcher();
     Application* app = Application::getInstance();
+    // As in a window, an app in the background hears no touches or keys.
+    const bool lifeCycle = input.kind == InputKind::Background || input.kind == InputKind::Foreground;
+    if (background_ && !lifeCycle) return;
     switch (input.kind) {
     case InputKind::TouchBegan: events->touchBegan(input.id, input.location); break;
     case InputKind::TouchMoved: events->touchMoved(input.id, input.location); break;
@@ -87,10 +90,15 @@ void HeadlessDriver::deliver(const Input& input) {
     case InputKind::KeyPressed: events->keyPressed(static_cast<KeyCode>(input.key)); break;
     case InputKind::KeyReleased: events->keyReleased(static_cast<KeyCode>(input.key)); break;
     case InputKind::Background:
-        if (app) app->enterBackground();
+        if (!app) break;
+        background_ = true;
+        events->cancelTouch();
+        app->enterBackground();
         break;
     case InputKind::Foreground:
-        if (app) app->enterForeground();
+        if (!app) break;
+        background_ = false;
+        app->enterForeground();
         break;
     }
 }

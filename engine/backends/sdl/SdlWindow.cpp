@@ -210,6 +210,9 @@ Vec2 SdlWindow::windowPointToDesign(Vec2 point) const {
 void SdlWindow::goBackground(Application& app, const std::function<void(const WindowInput&)>& observer) {
     if (background_) return;
     background_ = true;
+    // The finger or button that is down now lifts where we no longer listen.
+    pointer_ = Pointer::None;
+    dispatcher().cancelTouch();
     app.enterBackground();
     notify(observer, {WindowInput::Background, {}});
 }

@@ -177,6 +177,10 @@ void EventDispatcher::touchMoved(int id, const Vec2& location) {
 void EventDispatcher::touchEnded(int id, const Vec2& location) { endTouch(id, location, false); }
 void EventDispatcher::touchCancelled(int id, const Vec2& location) { endTouch(id, location, true); }
 
+void EventDispatcher::cancelTouch() {
+    if (impl_->touchDown) endTouch(impl_->touch.id_, impl_->touch.location_, true);
+}
+
 void EventDispatcher::endTouch(int id, const Vec2& location, bool cancelled) {
     if (!impl_->touchDown || impl_->touch.id_ != id) return;
     impl_->touchDown = false;

@@ -54,6 +54,7 @@ protected:
         touches->onTouchBegan = [this](pk::Touch* t) { return note("began", t->getLocation()); };
         touches->onTouchMoved = [this](pk::Touch* t) { note("moved", t->getLocation()); };
         touches->onTouchEnded = [this](pk::Touch* t) { note("ended", t->getLocation()); };
+        touches->onTouchCancelled = [this](pk::Touch* t) { note("cancelled", t->getLocation()); };
         events->addEventListenerWithSceneGraphPriority(touches, node);
         auto* keys = pk::KeyboardListener::create();
         keys->onKeyPressed = [this](pk::KeyCode k) { note("key " + std::to_string(static_cast<int>(k)), {}); };
@@ -179,3 +180,20 @@ TEST_F(Headless, WalksTheRunningSceneParentsFirstInDrawingOrder) {
 }
 
 } // namespace
+
+TEST_F(Headless, InTheBackgroundTouchesAndKeysAreNotHeardAndTheTouchDownIsCancelled) {
+    RecordingApp app(journal, true);
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.launch(app));
+    listenOn(director()->getRunningScene());
+    journal.clear();
+    driver.touchBegan(0, Vec2(10, 10));
+    driver.enterBackground(0.1);
+    driver.touchEnded(0.15, Vec2(20, 20));
+    driver.keyPressed(0.15, pk::KeyCode::Space);
+    driver.enterForeground(0.2);
+    driver.touchBegan(0.3, Vec2(30, 30));
+    driver.runSeconds(0.5);
+    EXPECT_EQ(journal, (Journal{"began 0 (10,10)", "cancelled 6 (10,10)", "background", "foreground", "began 12 (30,30)"}))
+        << "the touch lifted in the background must not block the next one";
+}

@@ -94,6 +94,9 @@ public:
     void touchMoved(int id, const Vec2& location);
     void touchEnded(int id, const Vec2& location);
     void touchCancelled(int id, const Vec2& location);
+    /// Cancels the touch in progress, if any, at its last location: backends call it when the app
+    /// goes to the background, whose touch ends are never seen.
+    void cancelTouch();
     void keyPressed(KeyCode key);
     void keyReleased(KeyCode key);
 

@@ -83,6 +83,7 @@ private:
     void deliverDueInput();
 
     std::vector<Input> queue_; ///< sorted by time, ties in the order queued
+    bool background_ = false;
     unsigned long frames_ = 0;
 };
 
