@@ -37,6 +37,9 @@ void ComHint::onEnter() {
         }
     }
     if (target_ && getOwner()) getOwner()->setPosition(target_->getPosition());
+    // A ghost made during a landing first updates on the next frame: slide it now, so it is never
+    // drawn for a frame where its blocks were built.
+    update(0);
 }
 
 void ComHint::onExit() {

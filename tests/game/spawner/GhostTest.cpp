@@ -72,6 +72,9 @@ TEST_F(Ghost, EveryNewPieceGetsOneFreshGhost) {
         ASSERT_NE(hint, nullptr);
         EXPECT_EQ(hint->getTarget(), spawner_->getCurrentNode());
         EXPECT_EQ(ghost()->getBlocks().size(), 4u);
+        const Indices atOnce = indicesOf(ghost());
+        play(1);
+        EXPECT_EQ(indicesOf(ghost()), atOnce) << "in place on the frame its piece appears";
     }
 }
 
