@@ -34,6 +34,7 @@ protected:
         target = CountedSprite::create();
         scene->addChild(target); // the scene holds the only reference
     }
+    void forEveryRunningAction(const std::function<void(Action* action)>& then);
     Node* target = nullptr;
 };
 
@@ -157,53 +158,48 @@ std::vector<std::pair<const char*, std::function<Action*()>>> everyAction() {
     };
 }
 
-TEST_F(CallBackSafety, EveryActionSurvivesItsTargetBeingRemovedMidway) {
+// Runs each stock action for ten frames on a fresh target, then hands it to `then`.
+void CallBackSafety::forEveryRunningAction(const std::function<void(Action* action)>& then) {
     for (const auto& [name, make] : everyAction()) {
         SCOPED_TRACE(name);
         SetUp();
         RefPtr<Action> action = make();
         target->runAction(action);
         frames(10);
+        then(action);
+        TearDown();
+    }
+}
+
+TEST_F(CallBackSafety, EveryActionSurvivesItsTargetBeingRemovedMidway) {
+    forEveryRunningAction([this](Action* action) {
         target->removeFromParent();
         EXPECT_EQ(destroyed, 1);
         EXPECT_EQ(action->getTarget(), nullptr);
         frames(60);
         action->stop();
-        TearDown();
-    }
+    });
 }
 
 TEST_F(CallBackSafety, AnActionKeptElsewhereForgetsATargetThatIsDestroyed) {
-    for (const auto& [name, make] : everyAction()) {
-        SCOPED_TRACE(name);
-        SetUp();
-        RefPtr<Action> action = make();
-        target->runAction(action);
-        frames(10);
+    forEveryRunningAction([this](Action* action) {
         target->removeFromParentAndCleanup(false); // the scene held the only reference
         ASSERT_EQ(destroyed, 1);
         EXPECT_EQ(action->getTarget(), nullptr);
         action->step(0.1f);
         action->stop();
-        TearDown();
-    }
+    });
 }
 
 TEST_F(CallBackSafety, StoppingTwiceIsHarmless) {
-    for (const auto& [name, make] : everyAction()) {
-        SCOPED_TRACE(name);
-        SetUp();
-        RefPtr<Action> action = make();
-        target->runAction(action);
-        frames(10);
+    forEveryRunningAction([this](Action* action) {
         target->stopAction(action);
         action->stop();
         target->stopAction(action);
         EXPECT_EQ(target->getNumberOfRunningActions(), 0u);
         EXPECT_TRUE(target->isVisible()) << "a stopped blink leaves the target as it found it";
         frames(5);
-        TearDown();
-    }
+    });
 }
 
 TEST_F(CallBackSafety, AnActionNeverStartedCanBeStoppedAndFreed) {
