@@ -1,7 +1,7 @@
 #include "ModeStart.h"
 
-#include "App/GameManager.h"
-#include "App/SceneTable.h"
+#include "Core/GameManager.h"
+#include "Core/SceneIds.h"
 
 #include <pk/sched/Director.h>
 

@@ -5,10 +5,10 @@
 // quads to SDL_RenderGeometry, so the engine's drawing overhead shows as a ratio of the two.
 
 #include "App/GameApp.h"
-#include "App/GameManager.h"
 #include "Components/ComBoardManager.h"
 #include "Components/ComGroup.h"
 #include "Components/ComSpawner.h"
+#include "Core/GameManager.h"
 #include "Gameplay/LayerMainGameplay.h"
 #include "Gameplay/SceneGameplay.h"
 

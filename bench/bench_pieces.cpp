@@ -2,11 +2,11 @@
 // to the floor of an empty board (its longest slide), and a spawn of the next piece with its
 // ghost and preview (what every landing and hold costs).
 
-#include "App/GameManager.h"
 #include "Components/ComBoardManager.h"
 #include "Components/ComHint.h"
 #include "Components/ComSpawner.h"
 #include "Components/ComponentOf.h"
+#include "Core/GameManager.h"
 
 #include <pk/base/Log.h>
 #include <pk/base/Ref.h>

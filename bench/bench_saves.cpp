@@ -2,8 +2,8 @@
 // achievement record (every clearing landing keeps its row count). Each write goes to a temporary
 // file that is synced and renamed over the old one.
 
-#include "App/GameManager.h"
 #include "Components/ComBoardManager.h"
+#include "Core/GameManager.h"
 #include "Persistence/UserData.h"
 
 #include <pk/base/Log.h>

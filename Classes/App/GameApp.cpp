@@ -1,8 +1,8 @@
 #include "App/GameApp.h"
 
-#include "App/GameManager.h"
-#include "App/ResolutionManager.h"
 #include "Components/ComBoardManager.h"
+#include "Core/GameManager.h"
+#include "Core/ResolutionManager.h"
 #include "Lib/AnimatePacker.h"
 #include "Persistence/UserData.h"
 #include "Services/AdmobHelper.h"

@@ -1,4 +1,4 @@
-#include "App/SceneTable.h"
+#include "Core/SceneIds.h"
 
 #include "Gameplay/SceneGameplay.h"
 

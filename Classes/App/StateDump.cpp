@@ -1,11 +1,11 @@
 #include "App/StateDump.h"
 
-#include "App/GameManager.h"
 #include "Components/ComBoardManager.h"
 #include "Components/ComCounter.h"
 #include "Components/ComGroup.h"
 #include "Components/ComSpawner.h"
 #include "Components/ComponentOf.h"
+#include "Core/GameManager.h"
 #include "Gameplay/LayerHud.h"
 #include "Gameplay/LayerMainGameplay.h"
 

@@ -1,8 +1,9 @@
 #include "Components/ComBoardManager.h"
 
-#include "App/GameManager.h"
 #include "Components/ComThunder.h"
 #include "Components/ComponentOf.h"
+#include "Core/FloorHooks.h"
+#include "Core/GameManager.h"
 #include "Lib/AnimatePacker.h"
 
 #include <pk/actions/Actions.h>
@@ -123,6 +124,12 @@ float ComBoardManager::getBot() { return -getTop(); }
 pk::Sprite* ComBoardManager::getCell(int column, int row) {
     if (!CheckColumnValid(column) || !CheckRowValid(row)) return nullptr;
     return Boards[column][row].get();
+}
+
+// What the game manager asks of the board when it saves a game.
+bool FloorHooks::isLandedCell(int column, int row) {
+    const pk::Sprite* cell = ComBoardManager::getCell(column, row);
+    return cell && cell->getTag() == NodeTags::LandedCell;
 }
 
 bool ComBoardManager::addNewCell(pk::Sprite* sprite, const pk::Vec2& index) {

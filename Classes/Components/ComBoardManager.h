@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "App/GameTables.h"
+#include "Core/GameTables.h"
 
 namespace pk {
 class Node;

@@ -1,9 +1,9 @@
 #include "Components/ComCounter.h"
 
-#include "App/GameManager.h"
-#include "App/GameTables.h"
-#include "App/SafeInt.h"
-#include "Gameplay/LayerHud.h"
+#include "Core/GameManager.h"
+#include "Core/GameTables.h"
+#include "Core/SafeInt.h"
+#include "Gameplay/LayerHud.h" // floor exception: soft-drop points are scored by the head-up display
 
 #include <pk/actions/Actions.h>
 #include <pk/base/Ref.h>

@@ -1,7 +1,7 @@
 #include "Components/ComDrawBackCell.h"
 
-#include "App/GameTables.h"
 #include "Components/ComBoardManager.h"
+#include "Core/GameTables.h"
 
 #include <pk/scene/Sprite.h>
 

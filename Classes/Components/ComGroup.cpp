@@ -1,10 +1,10 @@
 #include "Components/ComGroup.h"
 
-#include "App/GameManager.h"
 #include "Components/ComBoardManager.h"
 #include "Components/ComCounter.h"
 #include "Components/ComSpawner.h"
 #include "Components/ComponentOf.h"
+#include "Core/GameManager.h"
 
 #include <pk/actions/Actions.h>
 #include <pk/actions/Composite.h>

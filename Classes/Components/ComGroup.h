@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "App/GameTables.h"
 #include "Components/ComThunder.h"
+#include "Core/GameTables.h"
 
 namespace pk {
 class Node;

@@ -1,13 +1,13 @@
 #include "Components/ComSpawner.h"
 
-#include "App/GameManager.h"
-#include "App/ResolutionManager.h"
-#include "App/SceneTable.h"
 #include "Components/ComBoardManager.h"
 #include "Components/ComGroup.h"
 #include "Components/ComHint.h"
 #include "Components/ComSwipeDetect.h"
 #include "Components/ComponentOf.h"
+#include "Core/GameManager.h"
+#include "Core/ResolutionManager.h"
+#include "Core/SceneIds.h"
 #include "Persistence/UserData.h"
 
 #include <pk/base/Log.h>

@@ -16,7 +16,7 @@
 
 #include <vector>
 
-#include "Components/GroupInfo.h"
+#include "Core/GroupInfo.h"
 
 class ComCounter;
 class ComGroup;

@@ -1,9 +1,9 @@
 #include "Components/ComSwipeDetect.h"
 
-#include "App/GameManager.h"
 #include "Components/ComCounter.h"
 #include "Components/ComGroup.h"
 #include "Components/ComSpawner.h"
+#include "Core/GameManager.h"
 
 #include <pk/base/Log.h>
 #include <pk/sched/Director.h>

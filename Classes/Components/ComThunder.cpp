@@ -1,7 +1,7 @@
 #include "Components/ComThunder.h"
 
-#include "App/GameManager.h"
 #include "Components/ComBoardManager.h"
+#include "Core/GameManager.h"
 
 #include <pk/actions/Actions.h>
 #include <pk/actions/Composite.h>

@@ -5,7 +5,7 @@
 #include <pk/scene/Component.h>
 
 // ThunderInfo, the record of an item before it is placed, lives with the shared tables.
-#include "App/GameTables.h"
+#include "Core/GameTables.h"
 
 class ComThunder : public pk::Component {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Finding a gameplay component on a node by its name in ComponentNames.
 
-#include "App/GameTables.h"
+#include "Core/GameTables.h"
 
 #include <pk/scene/Node.h>
 

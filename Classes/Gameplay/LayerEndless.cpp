@@ -1,10 +1,10 @@
 #include "Gameplay/LayerEndless.h"
 
-#include "App/GameManager.h"
 #include "Components/ComBoardManager.h"
 #include "Components/ComCounter.h"
 #include "Components/ComGroup.h"
 #include "Components/ComSpawner.h"
+#include "Core/GameManager.h"
 #include "Gameplay/LayerHud.h"
 #include "Gameplay/SceneGameplay.h"
 

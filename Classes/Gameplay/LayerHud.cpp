@@ -1,7 +1,7 @@
 #include "Gameplay/LayerHud.h"
 
-#include "App/GameManager.h"
-#include "App/ResolutionManager.h"
+#include "Core/GameManager.h"
+#include "Core/ResolutionManager.h"
 #include "Lib/ScrollingNumber.h"
 #include "Persistence/UserData.h"
 

@@ -1,13 +1,13 @@
 #include "Gameplay/LayerMainGameplay.h"
 
-#include "App/GameManager.h"
-#include "App/ResolutionManager.h"
 #include "Components/ComBoardManager.h"
 #include "Components/ComCounter.h"
 #include "Components/ComDrawBackCell.h"
 #include "Components/ComGroup.h"
 #include "Components/ComSpawner.h"
 #include "Components/ComponentOf.h"
+#include "Core/GameManager.h"
+#include "Core/ResolutionManager.h"
 #include "Gameplay/LayerHud.h"
 #include "Persistence/UserData.h"
 

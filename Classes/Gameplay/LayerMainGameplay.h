@@ -5,9 +5,9 @@
 // counter's main events arrive. Every mode is a subclass; the gameplay scene creates the mode's
 // layer, hands it the effect layer and then the mode's saved game.
 
-#include "App/GameTables.h"
 #include "Components/GameEvents.h"
-#include "Persistence/ModeSave.h"
+#include "Core/GameTables.h"
+#include "Core/ModeSave.h"
 
 #include <pk/scene/Scene.h>
 

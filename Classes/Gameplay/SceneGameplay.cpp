@@ -1,7 +1,7 @@
 #include "Gameplay/SceneGameplay.h"
 
-#include "App/GameManager.h"
 #include "Components/ComBoardManager.h"
+#include "Core/GameManager.h"
 #include "Gameplay/LayerClassic.h"
 #include "Gameplay/LayerEndless.h"
 #include "Gameplay/LayerHud.h"

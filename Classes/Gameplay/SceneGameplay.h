@@ -5,7 +5,7 @@
 //
 // z orders: background −2, mode layer 1, head-up display 2, effect layer 3.
 
-#include "App/GameTables.h"
+#include "Core/GameTables.h"
 
 #include <pk/scene/Scene.h>
 

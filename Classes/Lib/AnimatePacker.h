@@ -2,7 +2,7 @@
 // Loads animation files: their sprite sheets go into the sprite-frame cache and each animation
 // into the animation cache under its name, so any code can get a ready "animate" action by name.
 
-#include "App/Singleton.h"
+#include "Core/Singleton.h"
 #include "Lib/Anime.h"
 
 #include <map>

@@ -1,8 +1,8 @@
 #include "Persistence/Archievement.h"
 
-#include "App/SafeInt.h"
+#include "Core/ByteIO.h"
+#include "Core/SafeInt.h"
 #include "Persistence/ArchievementManager.h"
-#include "Persistence/ByteIO.h"
 
 #include <algorithm>
 #include <string_view>

@@ -2,7 +2,7 @@
 // The one entry point for earning achievements: it saves the user data's achievement record
 // each time one is earned. The game shows and reports nothing; a listener may hear the names.
 
-#include "App/Singleton.h"
+#include "Core/Singleton.h"
 
 #include <functional>
 #include <string>

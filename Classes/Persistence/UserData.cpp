@@ -1,7 +1,8 @@
 #include "Persistence/UserData.h"
 
-#include "App/GameManager.h"
-#include "Persistence/ByteIO.h"
+#include "Core/ByteIO.h"
+#include "Core/FloorHooks.h"
+#include "Core/GameManager.h"
 #include "Persistence/SaveFile.h"
 
 #include <pk/base/Log.h>
@@ -173,3 +174,31 @@ void UserData::resetArchievement() {
     pk::log("reset archievement");
     saveArchievement();
 }
+
+// ── what the game manager asks of the player's records ──
+
+namespace FloorHooks {
+
+bool isSoundOn() { return UserData::getInstance()->isSoundOn(); }
+bool isMusicOn() { return UserData::getInstance()->isMusicOn(); }
+bool beatsBest(int score) { return UserData::getInstance()->CheckHigh(score); }
+
+void storeBest(int score) {
+    UserData::getInstance()->SetHighScore(score);
+    UserData::getInstance()->saveData();
+}
+
+void countScore(eGameMode mode, int score, int rows) {
+    Archievement& achievements = UserData::getInstance()->getArchievement();
+    achievements.countUpClearLine(rows);
+    switch (mode) {
+    case MODE_CLASSIC: achievements.scoreClassic(score); break;
+    case MODE_CHALLENGE: achievements.scoreChallenge(score); break;
+    case MODE_ENDLESS: achievements.scoreEndless(score); break;
+    default: break;
+    }
+}
+
+void countLevel(int level) { UserData::getInstance()->getArchievement().reachLevel(level); }
+
+} // namespace FloorHooks

@@ -3,10 +3,10 @@
 // score and saved game, and the achievement record, each in a small little-endian file of the
 // writable directory. Everything is read on first use; each file is written back when asked.
 
-#include "App/GameTables.h"
-#include "App/Singleton.h"
+#include "Core/GameTables.h"
+#include "Core/ModeSave.h"
+#include "Core/Singleton.h"
 #include "Persistence/Archievement.h"
-#include "Persistence/ModeSave.h"
 
 #include <array>
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "Services/AdmobHelper.h"
 
+#include "Core/FloorHooks.h"
 #include "Services/JavaCalls.h"
 #include "Services/ServiceSettings.h"
 
@@ -41,3 +42,9 @@ void AdmobHelper::showInterstitial() {
 void AdmobHelper::showRewardAd() { JavaCalls::jniCommonVoidCall("ShowRewardVideo", AdmobHelperClass); }
 
 bool AdmobHelper::isRewardLoaded() { return JavaCalls::jniCommonBoolCall("IsRewardLoaded", AdmobHelperClass); }
+
+// What the game manager asks of the ad bridge.
+namespace FloorHooks {
+void showBanner(bool visible) { AdmobHelper::showBanner(visible); }
+void showInterstitial() { AdmobHelper::showInterstitial(); }
+} // namespace FloorHooks

@@ -1,9 +1,9 @@
 #include "game/GameTestSupport.h"
 
 #include "App/GameApp.h"
-#include "App/GameManager.h"
 #include "Components/ComBoardManager.h"
 #include "Components/ComGroup.h"
+#include "Core/GameManager.h"
 
 #include <pk/audio/AudioEngine.h>
 #include <pk/files/FileUtils.h>

@@ -1,7 +1,7 @@
 #include "game/persistence/SaveDirFixture.h"
 
 #include "App/GameApp.h"
-#include "App/ResolutionManager.h"
+#include "Core/ResolutionManager.h"
 #include "Services/AdmobHelper.h"
 
 #include <pk/audio/AudioEngine.h>

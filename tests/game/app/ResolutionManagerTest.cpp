@@ -1,4 +1,4 @@
-#include "App/ResolutionManager.h"
+#include "Core/ResolutionManager.h"
 
 #include <pk/sched/Director.h>
 

@@ -1,5 +1,5 @@
-#include "App/GameManager.h"
-#include "App/GameTables.h"
+#include "Core/GameManager.h"
+#include "Core/GameTables.h"
 
 #include <gtest/gtest.h>
 

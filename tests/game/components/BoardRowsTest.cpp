@@ -1,7 +1,7 @@
 #include "game/components/BoardFixture.h"
 
-#include "App/GameManager.h"
 #include "Components/ComBoardManager.h"
+#include "Core/GameManager.h"
 
 #include <pk/base/Ref.h>
 #include <pk/scene/Sprite.h>

@@ -1,8 +1,8 @@
 #include "game/components/PieceFixture.h"
 
-#include "App/GameManager.h"
 #include "Components/ComBoardManager.h"
 #include "Components/ComThunder.h"
+#include "Core/GameManager.h"
 
 #include <pk/audio/AudioEngine.h>
 #include <pk/base/Log.h>

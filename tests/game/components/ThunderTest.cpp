@@ -1,8 +1,8 @@
 #include "game/components/PieceFixture.h"
 
-#include "App/GameManager.h"
 #include "Components/ComBoardManager.h"
 #include "Components/ComThunder.h"
+#include "Core/GameManager.h"
 
 #include <pk/actions/Animation.h>
 #include <pk/render/SpriteFrame.h>

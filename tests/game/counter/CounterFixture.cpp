@@ -1,6 +1,6 @@
 #include "game/counter/CounterFixture.h"
 
-#include "App/GameManager.h"
+#include "Core/GameManager.h"
 #include "Persistence/UserData.h"
 
 #include <pk/actions/Action.h>

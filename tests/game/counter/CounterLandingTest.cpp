@@ -3,9 +3,9 @@
 
 #include "game/counter/CounterFixture.h"
 
-#include "App/GameManager.h"
 #include "App/StateDump.h"
 #include "Components/ComBoardManager.h"
+#include "Core/GameManager.h"
 
 #include <pk/scene/Node.h>
 

@@ -3,7 +3,7 @@
 
 #include "game/counter/CounterFixture.h"
 
-#include "App/GameManager.h"
+#include "Core/GameManager.h"
 
 #include <pk/events/NotificationCenter.h>
 #include <pk/scene/Node.h>

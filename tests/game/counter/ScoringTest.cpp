@@ -3,7 +3,7 @@
 
 #include "game/counter/CounterFixture.h"
 
-#include "App/GameManager.h"
+#include "Core/GameManager.h"
 #include "Gameplay/LayerHud.h"
 
 #include "engine/files/LogCapture.h"

@@ -1,7 +1,7 @@
 #include "game/gameplay/GameplayFixture.h"
 
-#include "App/ResolutionManager.h"
 #include "Components/ComBoardManager.h"
+#include "Core/ResolutionManager.h"
 #include "Gameplay/LayerHud.h"
 #include "Persistence/UserData.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "App/GameManager.h"
+#include "Core/GameManager.h"
 #include "Gameplay/LayerMainGameplay.h"
 #include "game/GameTestSupport.h"
 

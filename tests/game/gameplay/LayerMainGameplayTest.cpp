@@ -3,10 +3,10 @@
 
 #include "game/gameplay/GameplayFixture.h"
 
-#include "App/ResolutionManager.h"
 #include "Components/ComBoardManager.h"
 #include "Components/ComCounter.h"
 #include "Components/ComSpawner.h"
+#include "Core/ResolutionManager.h"
 #include "Gameplay/LayerClassic.h"
 #include "Gameplay/LayerHud.h"
 #include "Persistence/UserData.h"

@@ -4,8 +4,8 @@
 
 #include "game/hud/ScreenFixture.h"
 
-#include "App/GameManager.h"
 #include "App/StateDump.h"
+#include "Core/GameManager.h"
 #include "Gameplay/LayerHud.h"
 #include "Persistence/UserData.h"
 

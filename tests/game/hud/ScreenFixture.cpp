@@ -1,9 +1,9 @@
 #include "game/hud/ScreenFixture.h"
 
 #include "App/GameApp.h"
-#include "App/GameManager.h"
-#include "App/ResolutionManager.h"
 #include "Components/ComBoardManager.h"
+#include "Core/GameManager.h"
+#include "Core/ResolutionManager.h"
 #include "Gameplay/LayerHud.h"
 #include "Persistence/UserData.h"
 

@@ -1,8 +1,8 @@
 #include "game/spawner/SpawnerFixture.h"
 
-#include "App/GameManager.h"
 #include "Components/ComBoardManager.h"
 #include "Components/ComSwipeDetect.h"
+#include "Core/GameManager.h"
 
 namespace {
 

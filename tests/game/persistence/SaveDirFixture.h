@@ -2,8 +2,8 @@
 // A fresh writable directory per test, the log captured, and the game manager and user data
 // started afresh on it, as on a first launch.
 
-#include "App/GameManager.h"
 #include "Components/ComBoardManager.h"
+#include "Core/GameManager.h"
 #include "Persistence/UserData.h"
 #include "game/GameTestSupport.h"
 

@@ -4,9 +4,9 @@
 
 #include "game/hud/ScreenFixture.h"
 
-#include "App/GameManager.h"
-#include "App/SceneTable.h"
 #include "Components/ComBoardManager.h"
+#include "Core/GameManager.h"
+#include "Core/SceneIds.h"
 #include "Gameplay/LayerClassic.h"
 #include "Gameplay/LayerEndless.h"
 #include "Gameplay/LayerHud.h"

@@ -1,8 +1,8 @@
 #include "game/spawner/SpawnerFixture.h"
 
-#include "App/GameManager.h"
-#include "App/SceneTable.h"
 #include "Components/ComBoardManager.h"
+#include "Core/GameManager.h"
+#include "Core/SceneIds.h"
 
 #include <pk/base/Log.h>
 #include <pk/events/KeyCode.h>

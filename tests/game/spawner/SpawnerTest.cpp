@@ -1,7 +1,7 @@
 #include "game/spawner/SpawnerFixture.h"
 
-#include "App/GameManager.h"
 #include "Components/ComBoardManager.h"
+#include "Core/GameManager.h"
 
 #include <pk/base/Log.h>
 #include <pk/base/Random.h>

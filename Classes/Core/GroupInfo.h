@@ -2,7 +2,7 @@
 // The description of a piece to build: colour, shape, angle and the thunder items that ride on
 // it. The queue, the hold slot and the falling piece are each one of these.
 
-#include "App/GameTables.h"
+#include "Core/GameTables.h"
 
 #include <cstdint>
 #include <vector>

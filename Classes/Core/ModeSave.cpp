@@ -1,6 +1,6 @@
-#include "Persistence/ModeSave.h"
+#include "Core/ModeSave.h"
 
-#include "Persistence/ByteIO.h"
+#include "Core/ByteIO.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "App/GameTables.h"
+#include "Core/GameTables.h"
 
 #include <pk/scene/Sprite.h>
 

@@ -6,11 +6,11 @@
 //
 // Sections: scenes and ads · sound · game state · scoring · saving · tuning
 
-#include "App/GameTables.h"
-#include "App/SceneTable.h"
-#include "App/Singleton.h"
-#include "Components/GroupInfo.h"
-#include "Persistence/ModeSave.h"
+#include "Core/GameTables.h"
+#include "Core/GroupInfo.h"
+#include "Core/ModeSave.h"
+#include "Core/SceneIds.h"
+#include "Core/Singleton.h"
 
 #include <span>
 #include <string>

@@ -1,15 +1,12 @@
-#include "App/GameManager.h"
+#include "Core/GameManager.h"
 
-#include "App/SafeInt.h"
-#include "App/TuningValues.h"
-#include "Components/ComBoardManager.h"
-#include "Persistence/UserData.h"
-#include "Services/AdmobHelper.h"
+#include "Core/FloorHooks.h"
+#include "Core/SafeInt.h"
+#include "Core/TuningValues.h"
 
 #include <pk/audio/AudioEngine.h>
 #include <pk/base/Log.h>
 #include <pk/scene/Scene.h>
-#include <pk/scene/Sprite.h>
 #include <pk/sched/Director.h>
 
 #include <algorithm>
@@ -18,9 +15,6 @@
 namespace {
 
 constexpr float MusicVolume = 0.4f;
-
-UserData* userData() { return UserData::getInstance(); }
-Archievement& achievements() { return UserData::getInstance()->getArchievement(); }
 
 std::string twoDigits(int value) { return std::to_string(value / 10) + std::to_string(value % 10); }
 
@@ -49,16 +43,16 @@ void GameManager::runSceneWithID(int id) {
     s_.sceneId = id;
 }
 
-void GameManager::showAds() { AdmobHelper::showBanner(true); }
-void GameManager::hideAds() { AdmobHelper::showBanner(false); }
-void GameManager::showFullAds() { AdmobHelper::showInterstitial(); }
+void GameManager::showAds() { FloorHooks::showBanner(true); }
+void GameManager::hideAds() { FloorHooks::showBanner(false); }
+void GameManager::showFullAds() { FloorHooks::showInterstitial(); }
 
 // ── sound ───────────────────────────────────────────────────────────────────────────────────
 
 void GameManager::playEffect(const char* file) {
     if (!file) return;
     int id = 0;
-    if (userData()->isSoundOn()) {
+    if (FloorHooks::isSoundOn()) {
         id = pk::AudioEngine::play(file, false, 1.0f);
         if (id == pk::AudioEngine::INVALID_ID) id = 0;
     }
@@ -78,7 +72,7 @@ void GameManager::playBackground(const char* file) {
     s_.currentMusic = next;
     if (s_.musicId != 0) pk::AudioEngine::stop(s_.musicId);
     s_.musicId = 0;
-    if (!userData()->isMusicOn()) return;
+    if (!FloorHooks::isMusicOn()) return;
     int id = pk::AudioEngine::play(next, true, MusicVolume);
     s_.musicId = id == pk::AudioEngine::INVALID_ID ? 0 : id;
     s_.musicPlayed = true;
@@ -139,13 +133,7 @@ int GameManager::addScore(int points, int rows, bool& levelUp) {
     s_.score = SafeInt::add(s_.score, points);
     s_.goal = SafeInt::add(s_.goal, -int64_t{rows});
 
-    achievements().countUpClearLine(rows);
-    switch (s_.mode) {
-    case MODE_CLASSIC: achievements().scoreClassic(s_.score); break;
-    case MODE_CHALLENGE: achievements().scoreChallenge(s_.score); break;
-    case MODE_ENDLESS: achievements().scoreEndless(s_.score); break;
-    default: break;
-    }
+    FloorHooks::countScore(s_.mode, s_.score, rows);
 
     if (s_.goal <= 0) {
         s_.level = SafeInt::add(s_.level, 1);
@@ -153,10 +141,10 @@ int GameManager::addScore(int points, int rows, bool& levelUp) {
         s_.goal = getRequiredScore();
         logLevel();
         levelUp = true;
-        achievements().reachLevel(s_.level);
+        FloorHooks::countLevel(s_.level);
     }
 
-    s_.highScore = userData()->CheckHigh(s_.score) && !userData()->CheckHigh(oldScore);
+    s_.highScore = FloorHooks::beatsBest(s_.score) && !FloorHooks::beatsBest(oldScore);
     return s_.score;
 }
 
@@ -165,8 +153,7 @@ int GameManager::getRequiredScore() const {
 }
 
 void GameManager::setHighScore() {
-    userData()->SetHighScore(s_.score);
-    userData()->saveData();
+    FloorHooks::storeBest(s_.score);
 }
 
 int GameManager::wholeSeconds() const { return std::max(0, SafeInt::clampToInt(s_.time)); }
@@ -181,8 +168,7 @@ ModeSave GameManager::getCurrGameState() const {
     ModeSave save;
     for (int column = 0; column < ModeSave::Columns; ++column) {
         for (int row = 0; row < ModeSave::Rows; ++row) {
-            pk::Sprite* cell = ComBoardManager::getCell(column, row);
-            save.cell(column, row) = cell && cell->getTag() == NodeTags::LandedCell ? 1 : 0;
+            save.cell(column, row) = FloorHooks::isLandedCell(column, row) ? 1 : 0;
         }
     }
     save.clock = SafeInt::clampToInt(s_.time);

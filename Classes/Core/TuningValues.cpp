@@ -1,6 +1,6 @@
-#include "App/TuningValues.h"
+#include "Core/TuningValues.h"
 
-#include "App/GameTables.h"
+#include "Core/GameTables.h"
 
 #include <array>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 // One mode's saved game: the 852-byte record of its file, and its byte layout.
 
-#include "App/GameTables.h"
+#include "Core/GameTables.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,7 @@
 #pragma once
-// The scenes the game manager can switch to, by scene id: how each is built and whether it
-// fades in. A scene joins the game by filling in its entry's `create`.
+// The scene ids, and the shape of the scene table the game manager switches scenes by: how each
+// scene is built and whether it fades in. The table itself stands at the top, where every scene is
+// visible (App/SceneTable.cpp); a scene joins the game by filling in its entry's `create`.
 
 #include <span>
 
@@ -29,4 +30,5 @@ constexpr int Gameplay = 1;
 constexpr int None = 2;
 } // namespace SceneIds
 
+/// The game's scene table; defined in App/SceneTable.cpp.
 std::span<const SceneEntry> sceneTable();
