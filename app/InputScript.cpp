@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -48,6 +49,9 @@ std::optional<double> readNumber(const std::string& text) {
     return value;
 }
 
+// Touch points are floats: a larger double would become infinity, which no line can say.
+bool fitsFloat(double value) { return std::fabs(value) <= double{std::numeric_limits<float>::max()}; }
+
 const EventSpec* findEvent(const std::string& name) {
     const auto* found = std::find_if(std::begin(kEvents), std::end(kEvents), [&](const EventSpec& e) { return name == e.name; });
     return found == std::end(kEvents) ? nullptr : found;
@@ -79,7 +83,7 @@ std::string parseLine(const std::vector<std::string>& w, ScriptEvent& event) {
     event.kind = spec->kind;
     if (spec->kind == ScriptEvent::TouchBegan || spec->kind == ScriptEvent::TouchMoved || spec->kind == ScriptEvent::TouchEnded) {
         const std::optional<double> x = readNumber(w[2]), y = readNumber(w[3]);
-        if (!x || !y) return std::string(spec->name) + " wants X Y as numbers, not '" + w[2] + " " + w[3] + "'";
+        if (!x || !y || !fitsFloat(*x) || !fitsFloat(*y)) return std::string(spec->name) + " wants X Y as numbers, not '" + w[2] + " " + w[3] + "'";
         event.location = pk::Vec2(static_cast<float>(*x), static_cast<float>(*y));
     } else if (spec->kind == ScriptEvent::Key) {
         const std::optional<pk::KeyCode> key = findKey(w[2]);
