@@ -19,5 +19,7 @@ inline int32_t getInt32(const uint8_t* at) {
 
 inline void putBool(uint8_t* at, bool value) { *at = value ? 1 : 0; }
 inline bool getBool(const uint8_t* at) { return *at != 0; }
+/// The game writes flags as 0 or 1 only; any other byte is damage.
+inline bool isFlag(const uint8_t* at) { return *at <= 1; }
 
 } // namespace ByteIO

@@ -148,8 +148,10 @@ int GameManager::addScore(int points, int rows, bool& levelUp) {
     return s_.score;
 }
 
-int GameManager::getRequiredScore() const {
-    return SafeInt::clampToInt(static_cast<double>(getConfigNum("value.level")) * (static_cast<double>(s_.level) + 1));
+int GameManager::getRequiredScore() const { return requiredScoreAt(s_.level); }
+
+int GameManager::requiredScoreAt(int level) {
+    return SafeInt::clampToInt(static_cast<double>(getConfigNum("value.level")) * (static_cast<double>(level) + 1));
 }
 
 void GameManager::setHighScore() {
@@ -171,7 +173,7 @@ ModeSave GameManager::getCurrGameState() const {
             save.cell(column, row) = FloorHooks::isLandedCell(column, row) ? 1 : 0;
         }
     }
-    save.clock = SafeInt::clampToInt(s_.time);
+    save.clock = wholeSeconds();
     save.clockCopy = save.clock;
     // Values the game could never load again are saved as their neutral form, so the file
     // always restores.
@@ -184,7 +186,7 @@ ModeSave GameManager::getCurrGameState() const {
                      s_.held.color <= COLOR_NONE;
     save.holdType = holdKnown ? s_.held.type : GROUP_NONE;
     save.holdColor = holdKnown ? s_.held.color : COLOR_NONE;
-    save.holdAngle = s_.held.angle;
+    save.holdAngle = holdKnown && s_.held.angle >= 0 && s_.held.angle <= ModeSave::MaxHoldAngle ? s_.held.angle : 0;
     auto count = [&](eThunderType type) {
         auto n = std::count_if(s_.held.thunders.begin(), s_.held.thunders.end(),
                                [type](const ThunderInfo& t) { return t.type == type; });

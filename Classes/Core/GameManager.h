@@ -90,6 +90,8 @@ public:
     int addScore(int points, int rows, bool& levelUp);
     /// The rows of the current level's goal.
     int getRequiredScore() const;
+    /// The row goal a game at that level starts from.
+    static int requiredScoreAt(int level);
     int getGoalNumber() const { return s_.goal; }
     void setGoalNumber(int goal) { s_.goal = goal; }
     /// Records the score as the mode's best if it is higher and writes the settings file.

@@ -1,6 +1,7 @@
 #include "Core/ModeSave.h"
 
 #include "Core/ByteIO.h"
+#include "Core/GameManager.h"
 
 namespace {
 
@@ -29,6 +30,26 @@ bool hasFullRow(const ModeSave& save) {
     return false;
 }
 
+// The hard count restarts at "cond.hardline" on every clear and drops by one on every landing
+// that clears nothing; each such landing leaves blocks on the board, so a board holds fewer of
+// them in a row than it has cells.
+bool hardCountReachable(int32_t hardCount) {
+    const int32_t start = static_cast<int32_t>(GameManager::getConfigNum("cond.hardline"));
+    return inRange(hardCount, start - ModeSave::Columns * ModeSave::Rows, start);
+}
+
+bool countersPlausible(const ModeSave& save) {
+    return inRange(save.level, 1, ModeSave::MaxLevel) &&
+           inRange(save.goal, 0, GameManager::requiredScoreAt(save.level)) && save.score >= 0 && save.combo >= 0 &&
+           save.clock >= 0 && save.clockCopy == save.clock && hardCountReachable(save.hardCount);
+}
+
+bool holdPlausible(const ModeSave& save) {
+    return inRange(save.holdType, GROUP_O, GROUP_NONE) && inRange(save.holdColor, COLOR_BLUE, COLOR_NONE) &&
+           inRange(save.holdAngle, 0, ModeSave::MaxHoldAngle) && inRange(save.holdThunders1, 0, ModeSave::MaxThunders) &&
+           inRange(save.holdThunders2, 0, ModeSave::MaxThunders);
+}
+
 } // namespace
 
 std::vector<uint8_t> ModeSave::toBytes() const {
@@ -52,6 +73,5 @@ bool ModeSave::isPlausible() const {
     for (int32_t value : cells) {
         if (!inRange(value, 0, 1)) return false;
     }
-    return !hasFullRow(*this) && inRange(holdType, GROUP_O, GROUP_NONE) && inRange(holdColor, COLOR_BLUE, COLOR_NONE) &&
-           inRange(holdThunders1, 0, MaxThunders) && inRange(holdThunders2, 0, MaxThunders) && level >= 1;
+    return !hasFullRow(*this) && holdPlausible(*this) && countersPlausible(*this);
 }

@@ -17,6 +17,10 @@ struct ModeSave {
     static constexpr size_t FileSize = 852;
     /// A piece has at most seven blocks to carry thunder items.
     static constexpr int32_t MaxThunders = 7;
+    /// Angles are quarter turns.
+    static constexpr int32_t MaxHoldAngle = 3;
+    /// Far beyond any game: level L takes 5 × (2 + 3 + … + L) rows, some 250 million here.
+    static constexpr int32_t MaxLevel = 10000;
 
     /// Column-major, row 0 at the bottom: 1 where a landed block sits, else 0.
     std::array<int32_t, Columns * Rows> cells{};
@@ -44,8 +48,10 @@ struct ModeSave {
     std::vector<uint8_t> toBytes() const;
     /// Null when fewer than FileSize bytes are given; bytes past the record are ignored.
     static std::optional<ModeSave> fromBytes(std::span<const uint8_t> bytes);
-    /// Whether every value is one the game can restore: cells 0 or 1 with no full row, a hold type
-    /// and colour of the tables, 0–7 thunders of each kind and a level of at least 1.
+    /// Whether every value is one the game can write: cells 0 or 1 with no full row, a hold of
+    /// the tables with 0–7 thunders of each kind and an angle of 0–3, a level of 1 to MaxLevel
+    /// with a goal no higher than that level's, a score, combo and clock of at least 0 (the
+    /// clock's copy equal to it) and a hard count within what landings can leave.
     bool isPlausible() const;
 
     bool operator==(const ModeSave&) const = default;

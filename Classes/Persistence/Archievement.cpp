@@ -159,18 +159,26 @@ std::vector<uint8_t> Archievement::toBytes() const {
     return bytes;
 }
 
-Archievement Archievement::fromBytes(std::span<const uint8_t> bytes) {
+std::optional<Archievement> Archievement::fromBytes(std::span<const uint8_t> bytes) {
     Archievement record;
+    bool plausible = true;
     auto covers = [&](size_t offset, size_t width) { return offset + width <= bytes.size(); };
-    for (size_t mode = 0; mode < record.modesStarted_.size(); ++mode) {
-        if (covers(ModesAt + mode, 1)) record.modesStarted_[mode] = ByteIO::getBool(&bytes[ModesAt + mode]);
-    }
-    for (size_t award = 0; award < AwardCount; ++award) {
-        size_t at = AwardSlots[award].offset;
-        if (covers(at, 1)) record.earned_[award] = ByteIO::getBool(&bytes[at]);
-    }
-    if (covers(LinesAt, 4)) record.clearedLines_ = ByteIO::getInt32(&bytes[LinesAt]);
-    if (covers(SecondsAt, 4)) record.timeSeconds_ = ByteIO::getInt32(&bytes[SecondsAt]);
-    if (covers(TimeGamesAt, 4)) record.timeGamesFinished_ = ByteIO::getInt32(&bytes[TimeGamesAt]);
+    auto readFlag = [&](size_t at) {
+        if (!covers(at, 1)) return false;
+        plausible = plausible && ByteIO::isFlag(&bytes[at]);
+        return ByteIO::getBool(&bytes[at]);
+    };
+    auto readCounter = [&](size_t at) {
+        if (!covers(at, 4)) return int32_t{0};
+        const int32_t count = ByteIO::getInt32(&bytes[at]);
+        plausible = plausible && count >= 0;
+        return count;
+    };
+    for (size_t mode = 0; mode < record.modesStarted_.size(); ++mode) record.modesStarted_[mode] = readFlag(ModesAt + mode);
+    for (size_t award = 0; award < AwardCount; ++award) record.earned_[award] = readFlag(AwardSlots[award].offset);
+    record.clearedLines_ = readCounter(LinesAt);
+    record.timeSeconds_ = readCounter(SecondsAt);
+    record.timeGamesFinished_ = readCounter(TimeGamesAt);
+    if (!plausible) return std::nullopt;
     return record;
 }

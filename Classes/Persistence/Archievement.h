@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -48,8 +49,8 @@ public:
 
     std::vector<uint8_t> toBytes() const;
     /// Fills the fields the bytes cover (a short file keeps the rest zero); bytes past the
-    /// record are ignored.
-    static Archievement fromBytes(std::span<const uint8_t> bytes);
+    /// record are ignored. Null when a flag is neither 0 nor 1 or a counter is negative.
+    static std::optional<Archievement> fromBytes(std::span<const uint8_t> bytes);
 
     bool operator==(const Archievement&) const = default;
 

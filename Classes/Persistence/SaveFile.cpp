@@ -20,6 +20,8 @@ bool writeAndSync(FILE* file, const std::vector<uint8_t>& bytes) {
     return std::fclose(file) == 0 && written;
 }
 
+std::string temporaryOf(const std::string& path) { return path + ".tmp"; }
+
 } // namespace
 
 std::string pathOf(const std::string& name) { return pk::FileUtils::getInstance()->getWritablePath() + name; }
@@ -34,7 +36,7 @@ std::optional<std::vector<uint8_t>> readPrefix(const std::string& path, size_t m
 }
 
 bool writeReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temporary = path + ".tmp";
+    const std::string temporary = temporaryOf(path);
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
         pk::log("%s: cannot write (%s)", path.c_str(), std::strerror(errno));
@@ -46,6 +48,11 @@ bool writeReplacing(const std::string& path, const std::vector<uint8_t>& bytes) 
         return false;
     }
     return true;
+}
+
+void removeStaleTemporary(const std::string& path) {
+    const std::string temporary = temporaryOf(path);
+    if (std::remove(temporary.c_str()) == 0) pk::log("%s: removed what a write cut short left", temporary.c_str());
 }
 
 } // namespace SaveFile

@@ -18,4 +18,7 @@ std::optional<std::vector<uint8_t>> readPrefix(const std::string& path, size_t m
 /// cut short leaves the previous file whole. False (with a log line naming the file) on failure.
 bool writeReplacing(const std::string& path, const std::vector<uint8_t>& bytes);
 
+/// Removes the temporary file a write of `path` cut short by a kill or a power loss left behind.
+void removeStaleTemporary(const std::string& path);
+
 } // namespace SaveFile

@@ -34,6 +34,11 @@ eGameMode currentMode() { return GameManager::getInstance()->getGameMode(); }
 } // namespace
 
 bool UserData::init() {
+    // No write is under way at start, so any temporary file is one a kill interrupted.
+    for (const std::string& name : {getSaveUrl(MODE_CLASSIC), getSaveUrl(MODE_ENDLESS), getSaveUrl(MODE_CHALLENGE),
+                                    getSaveUrl(MODE_TIME), std::string(DataFile), std::string(ArchievementFile)}) {
+        SaveFile::removeStaleTemporary(SaveFile::pathOf(name));
+    }
     soundOn_ = true;
     musicOn_ = true;
     reservedInt_ = 0;
@@ -45,8 +50,7 @@ bool UserData::init() {
     loadMode(MODE_ENDLESS);
     loadMode(MODE_CHALLENGE);
     loadMode(MODE_TIME);
-    loadData();
-    saveData();
+    if (loadData()) saveData();
     loadArchievement();
     return true;
 }
@@ -81,8 +85,7 @@ void UserData::loadMode(eGameMode mode) {
 void UserData::saveMode(eGameMode mode) {
     const std::string name = getSaveUrl(mode);
     record(mode) = GameManager::getInstance()->getCurrGameState();
-    SaveFile::writeReplacing(SaveFile::pathOf(name), record(mode).toBytes());
-    pk::log("#save %s", name.c_str());
+    if (SaveFile::writeReplacing(SaveFile::pathOf(name), record(mode).toBytes())) pk::log("#save %s", name.c_str());
 }
 
 void UserData::resetMode(eGameMode mode) { record(mode) = ModeSave{}; }
@@ -102,19 +105,40 @@ std::string UserData::getSaveUrl(eGameMode mode) {
 
 // ── settings and best scores ──
 
-void UserData::loadData() {
+bool UserData::loadData() {
     auto bytes = SaveFile::readPrefix(SaveFile::pathOf(DataFile), DataFileSize);
-    if (!bytes) return;
+    if (!bytes) return true;
     // A shorter file (an older version's) fills the fields it covers.
     auto covers = [&](size_t offset, size_t width) { return offset + width <= bytes->size(); };
     const uint8_t* data = bytes->data();
-    if (covers(MusicAt, 1)) musicOn_ = ByteIO::getBool(data + MusicAt);
-    if (covers(SoundAt, 1)) soundOn_ = ByteIO::getBool(data + SoundAt);
-    if (covers(ReservedAt, 4)) reservedInt_ = ByteIO::getInt32(data + ReservedAt);
+    bool plausible = true;
+    auto readFlag = [&](size_t at, bool& flag) {
+        if (!covers(at, 1)) return;
+        plausible = plausible && ByteIO::isFlag(data + at);
+        flag = ByteIO::getBool(data + at);
+    };
+    bool music = musicOn_, sound = soundOn_, rated = rated_;
+    int32_t reserved = reservedInt_;
+    std::array<int32_t, 4> best = bestScores_;
+    readFlag(MusicAt, music);
+    readFlag(SoundAt, sound);
+    if (covers(ReservedAt, 4)) reserved = ByteIO::getInt32(data + ReservedAt);
     for (const auto& slot : BestScoreSlots) {
-        if (covers(slot.offset, 4)) *bestScore(slot.mode) = ByteIO::getInt32(data + slot.offset);
+        if (!covers(slot.offset, 4)) continue;
+        best[slotOf(slot.mode)] = ByteIO::getInt32(data + slot.offset);
+        plausible = plausible && best[slotOf(slot.mode)] >= 0;
     }
-    if (covers(RatedAt, 1)) rated_ = ByteIO::getBool(data + RatedAt);
+    readFlag(RatedAt, rated);
+    if (!plausible) {
+        pk::log("%s: impossible values, keeping the default settings", DataFile);
+        return false;
+    }
+    musicOn_ = music;
+    soundOn_ = sound;
+    rated_ = rated;
+    reservedInt_ = reserved;
+    bestScores_ = best;
+    return true;
 }
 
 void UserData::saveData() {
@@ -161,7 +185,13 @@ void UserData::loadArchievement() {
         pk::log("%s: only %zu of %zu bytes, keeping what they hold", ArchievementFile, bytes->size(),
                 Archievement::FileSize);
     }
-    archievement_ = Archievement::fromBytes(*bytes);
+    auto record = Archievement::fromBytes(*bytes);
+    if (!record) {
+        pk::log("%s: impossible values, starting the achievements afresh", ArchievementFile);
+        archievement_ = Archievement{};
+        return;
+    }
+    archievement_ = *record;
 }
 
 void UserData::saveArchievement() {

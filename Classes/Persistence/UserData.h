@@ -32,7 +32,9 @@ public:
     static std::string getSaveUrl(eGameMode mode);
 
     // ── settings and best scores ──
-    void loadData();
+    /// False when the file holds values the game never writes: the defaults stay, and the file
+    /// is left alone.
+    bool loadData();
     void saveData();
     bool isSoundOn() const { return soundOn_; }
     void setSoundOn(bool on) { soundOn_ = on; }
@@ -49,6 +51,7 @@ public:
     int getHighScore(eGameMode mode) const;
 
     // ── achievements ──
+    /// A damaged file gives an all-zero record and is left alone until the next save.
     void loadArchievement();
     void saveArchievement();
     /// An all-zero record, written at once.

@@ -194,9 +194,10 @@ TEST_F(ArchievementTest, RecordLayoutByteForByte) {
     for (auto [name, offset] : flags) {
         std::vector<uint8_t> bytes(44, 0);
         bytes[offset] = 1;
-        Archievement read = Archievement::fromBytes(bytes);
-        EXPECT_TRUE(read.isEarned(name)) << name;
-        EXPECT_EQ(read.toBytes(), bytes) << name;
+        std::optional<Archievement> read = Archievement::fromBytes(bytes);
+        ASSERT_TRUE(read) << name;
+        EXPECT_TRUE(read->isEarned(name)) << name;
+        EXPECT_EQ(read->toBytes(), bytes) << name;
     }
     record().playMode(MODE_ENDLESS);
     record().countUpClearLine(3);

@@ -175,24 +175,42 @@ TEST_F(SavedGameFile, LongerFileUsesItsFirstRecord) {
 }
 
 TEST_F(SavedGameFile, ImpossibleValuesAreTreatedAsUnreadable) {
-    struct Case {
-        const char* what;
+    struct Field {
         size_t offset;
         int32_t value;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Field> fields;
         bool accepted;
     };
     const Case cases[] = {
-        {"cell 2", 260, 2, false},          {"cell -1", 0, -1, false},         {"cell 1", 796, 1, true},
-        {"hold type 15", 828, 15, false},   {"hold type -1", 828, -1, false},  {"hold type 14", 828, 14, true},
-        {"hold colour 9", 832, 9, false},   {"hold colour -1", 832, -1, false}, {"hold colour 0", 832, 0, true},
-        {"thunders1 8", 840, 8, false},     {"thunders1 -1", 840, -1, false},  {"thunders1 7", 840, 7, true},
-        {"thunders2 8", 844, 8, false},     {"thunders2 -1", 844, -1, false},  {"thunders2 7", 844, 7, true},
-        {"level 0", 808, 0, false},         {"level -5", 808, -5, false},      {"level 1", 808, 1, true},
-        {"level huge", 808, 2147483647, true},
+        {"cell 2", {{260, 2}}, false},           {"cell -1", {{0, -1}}, false},           {"cell 1", {{796, 1}}, true},
+        {"hold type 15", {{828, 15}}, false},    {"hold type -1", {{828, -1}}, false},    {"hold type 14", {{828, 14}}, true},
+        {"hold colour 9", {{832, 9}}, false},    {"hold colour -1", {{832, -1}}, false},  {"hold colour 0", {{832, 0}}, true},
+        {"hold angle 4", {{836, 4}}, false},     {"hold angle -1", {{836, -1}}, false},   {"hold angle 3", {{836, 3}}, true},
+        {"thunders1 8", {{840, 8}}, false},      {"thunders1 -1", {{840, -1}}, false},    {"thunders1 7", {{840, 7}}, true},
+        {"thunders2 8", {{844, 8}}, false},      {"thunders2 -1", {{844, -1}}, false},    {"thunders2 7", {{844, 7}}, true},
+        {"level 0", {{808, 0}}, false},          {"level -5", {{808, -5}}, false},        {"level 1", {{808, 1}}, true},
+        {"level 10000", {{808, 10000}}, true},   {"level 10001", {{808, 10001}}, false},
+        {"level 2^24 + 1", {{808, (1 << 24) + 1}}, false},
+        {"goal -1", {{820, -1}}, false},         {"goal 10 at level 1", {{820, 10}}, true},
+        {"goal 11 at level 1", {{820, 11}}, false},
+        {"goal 15 at level 2", {{808, 2}, {820, 15}}, true},
+        {"score with its sign bit flipped", {{812, 1234 - 2147483647 - 1}}, false},
+        {"score 0", {{812, 0}}, true},
+        {"combo -1", {{824, -1}}, false},        {"combo 5", {{824, 5}}, true},
+        {"clock -1", {{800, -1}, {804, -1}}, false},
+        {"clock without its copy", {{800, 90}}, false},
+        {"clock copy alone", {{804, 90}}, false},
+        {"clock 90 and its copy", {{800, 90}, {804, 90}}, true},
+        {"hard count 4", {{816, 4}}, false},     {"hard count 3", {{816, 3}}, true},
+        {"hard count -60", {{816, -60}}, true},
+        {"hard count with its sign bit flipped", {{816, 3 - 2147483647 - 1}}, false},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes = validSaveBytes();
-        putInt32(bytes, c.offset, c.value);
+        for (const Field& field : c.fields) putInt32(bytes, field.offset, field.value);
         writeBytes("endless.sav", bytes);
         lines_.clear();
         UserData::getInstance()->loadMode(MODE_ENDLESS);
@@ -245,7 +263,7 @@ TEST_F(SavedGameFile, WhatTheGameWritesAlwaysLoadsAgain) {
     EXPECT_EQ(loaded.holdThunders2, 7);
 }
 
-TEST_F(SavedGameFile, AFailedWriteKeepsThePreviousFile) {
+TEST_F(SavedGameFile, AFailedWriteKeepsThePreviousFileAndIsNotReportedAsSaved) {
     writeBytes("classic.sav", validSaveBytes());
     // The temporary file cannot be created: a directory is in its way.
     std::filesystem::create_directory(file("classic.sav.tmp"));
@@ -254,7 +272,43 @@ TEST_F(SavedGameFile, AFailedWriteKeepsThePreviousFile) {
     UserData::getInstance()->saveMode(MODE_CLASSIC);
     EXPECT_EQ(readBytes("classic.sav"), validSaveBytes());
     EXPECT_EQ(countLines("cannot write"), 1);
+    EXPECT_EQ(countLines("#save"), 0);
     EXPECT_EQ(UserData::getInstance()->getSaveFile(MODE_CLASSIC).score, 1);
+}
+
+TEST_F(SavedGameFile, OddValuesInTheRunningGameAreSavedAsOnesThatLoad) {
+    struct Case {
+        const char* what;
+        void (*set)(GameManager*);
+    };
+    const Case cases[] = {
+        {"a clock just below zero", [](GameManager* g) { g->setTime(-1.5f); }},
+        {"an empty hold with no angle", [](GameManager* g) { g->setHeldPiece(HeldPiece{}); }},
+        {"a hold angle past a turn", [](GameManager* g) { g->setHeldPiece(HeldPiece{COLOR_RED, GROUP_T, 5, {}}); }},
+    };
+    for (const auto& c : cases) {
+        GameManager::getInstance()->resetGame();
+        GameManager::getInstance()->setStarted(true);
+        c.set(GameManager::getInstance());
+        UserData::getInstance()->saveMode(MODE_CLASSIC);
+        UserData::getInstance()->loadMode(MODE_CLASSIC);
+        EXPECT_TRUE(UserData::getInstance()->getSaveFile(MODE_CLASSIC).canContinue) << c.what;
+    }
+}
+
+TEST_F(SavedGameFile, WritesCutShortAreClearedAwayAtStart) {
+    writeBytes("classic.sav", validSaveBytes());
+    for (const char* name : {"classic.sav.tmp", "data.sav.tmp", "archievement.sav.tmp", "time.sav.tmp"}) {
+        writeBytes(name, {1, 2, 3});
+    }
+    writeBytes("notes.tmp", {4});
+    relaunch();
+    for (const char* name : {"classic.sav.tmp", "data.sav.tmp", "archievement.sav.tmp", "time.sav.tmp"}) {
+        EXPECT_FALSE(exists(name)) << name;
+    }
+    EXPECT_TRUE(exists("notes.tmp")) << "only the game's own files are its business";
+    EXPECT_EQ(readBytes("classic.sav"), validSaveBytes());
+    EXPECT_TRUE(UserData::getInstance()->getSaveFile(MODE_CLASSIC).canContinue);
 }
 
 TEST_F(SavedGameFile, SavingTwiceWritesTheSameState) {
@@ -348,7 +402,70 @@ TEST_F(SettingsFile, BestScoresComparePerCurrentMode) {
     EXPECT_EQ(data->getHighScore(MODE_TIME), 0);
 }
 
+TEST_F(SettingsFile, ImpossibleValuesKeepTheDefaultsAndLeaveTheFileAlone) {
+    struct Case {
+        const char* what;
+        size_t offset;
+        int32_t value;
+        bool isFlag;
+    };
+    const Case cases[] = {
+        {"music flag 2", 0, 2, true},
+        {"sound flag 0x80", 1, 0x80, true},
+        {"rated flag 7", 22, 7, true},
+        {"classic best with its sign bit flipped", 6, -831105809, false},
+        {"challenge best -1", 18, -1, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes(23, 0);
+        putInt32(bytes, 10, 777);
+        if (c.isFlag) {
+            bytes[c.offset] = static_cast<uint8_t>(c.value);
+        } else {
+            putInt32(bytes, c.offset, c.value);
+        }
+        writeBytes("data.sav", bytes);
+        lines_.clear();
+        relaunch();
+        UserData* data = UserData::getInstance();
+        EXPECT_EQ(countLines("data.sav"), 1) << c.what;
+        EXPECT_EQ(readBytes("data.sav"), bytes) << c.what;
+        for (int mode = 0; mode < 4; ++mode) EXPECT_EQ(data->getHighScore(eGameMode(mode)), 0) << c.what;
+        EXPECT_TRUE(data->isMusicOn() && data->isSoundOn() && !data->isRated()) << c.what;
+    }
+}
+
 using AchievementFile = SaveDirTest;
+
+TEST_F(AchievementFile, ImpossibleValuesStartAfreshAndLeaveTheFileAlone) {
+    struct Case {
+        const char* what;
+        size_t offset;
+        int32_t value;
+        bool isFlag;
+    };
+    const Case cases[] = {
+        {"mode flag 2", 2, 2, true},           {"award flag 0xff", 17, 0xff, true},
+        {"rows -1", 8, -1, false},             {"seconds with the sign bit", 24, -2147483647 - 1, false},
+        {"time games -3", 36, -3, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes(44, 0);
+        bytes[12] = 1;
+        putInt32(bytes, 8, 20);
+        if (c.isFlag) {
+            bytes[c.offset] = static_cast<uint8_t>(c.value);
+        } else {
+            putInt32(bytes, c.offset, c.value);
+        }
+        writeBytes("archievement.sav", bytes);
+        lines_.clear();
+        relaunch();
+        EXPECT_EQ(UserData::getInstance()->getArchievement(), Archievement{}) << c.what;
+        EXPECT_EQ(countLines("archievement.sav"), 1) << c.what;
+        EXPECT_EQ(readBytes("archievement.sav"), bytes) << c.what;
+    }
+}
 
 TEST_F(AchievementFile, LongerFileUsesItsFirst44Bytes) {
     std::vector<uint8_t> bytes(60, 0);
