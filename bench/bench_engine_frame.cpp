@@ -26,7 +26,7 @@ public:
             pk::Sprite* sprite = pk::Sprite::create();
             sprite->setTextureRect(pk::Rect(0, 0, 32, 32));
             sprite->setPosition(static_cast<float>(i % 20) * 32, static_cast<float>(i / 20) * 40);
-            sprite->runAction(pk::RepeatForever::create(pk::RotateBy::create(1.0f + i % 7, 360)));
+            sprite->runAction(pk::RepeatForever::create(pk::RotateBy::create(1.0f + static_cast<float>(i % 7), 360)));
             scene->addChild(sprite, i % 5);
         }
         director->runWithScene(scene);

@@ -87,13 +87,13 @@ void ComBoardManager::resetBoards(int rows, int columns) {
 }
 
 pk::Vec2 ComBoardManager::GetPosFromIndex(const pk::Vec2& index) {
-    return {ControlPos.x + SizeCell * (index.x - (Columns - 1) / 2.0f),
-            ControlPos.y + SizeCell * (index.y - (Rows - 1) / 2.0f)};
+    return {ControlPos.x + SizeCell * (index.x - static_cast<float>(Columns - 1) / 2.0f),
+            ControlPos.y + SizeCell * (index.y - static_cast<float>(Rows - 1) / 2.0f)};
 }
 
 pk::Vec2 ComBoardManager::GetIndexFromPosition(const pk::Vec2& position) {
-    return {float(getRound((position.x - ControlPos.x) / SizeCell + (Columns - 1) / 2.0f)),
-            float(getRound((position.y - ControlPos.y) / SizeCell + (Rows - 1) / 2.0f))};
+    return {float(getRound((position.x - ControlPos.x) / SizeCell + static_cast<float>(Columns - 1) / 2.0f)),
+            float(getRound((position.y - ControlPos.y) / SizeCell + static_cast<float>(Rows - 1) / 2.0f))};
 }
 
 int ComBoardManager::getRound(float value) { return int(std::round(value)); }
@@ -103,7 +103,7 @@ pk::Vec2 ComBoardManager::CorrectPosition(const pk::Vec2& position) {
 }
 
 bool ComBoardManager::IsInsideEdge(const pk::Vec2& index) {
-    return index.x >= 0 && index.x < Columns && index.y >= 0;
+    return index.x >= 0 && index.x < static_cast<float>(Columns) && index.y >= 0;
 }
 
 bool ComBoardManager::CheckRowValid(int row) { return row >= 0 && row < Rows; }

@@ -154,7 +154,7 @@ TEST(DrawListRenderer, RotatedQuadCoversItsDiamondNotItsBoundingBox) {
     DrawQuad q = solid(Rect(), {255, 255, 0, 255});
     const float r = 16 / std::sqrt(2.0f);
     for (int corner = 0; corner < 4; ++corner) {
-        const float angle = float(M_PI) / 2 * corner - float(M_PI) / 2;
+        const float angle = float(M_PI) / 2 * static_cast<float>(corner) - float(M_PI) / 2;
         q.corners[corner] = Vec2(16 + r * std::cos(angle), 16 + r * std::sin(angle));
     }
     DrawList list;

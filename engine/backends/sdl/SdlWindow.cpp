@@ -202,7 +202,8 @@ Vec2 SdlWindow::windowPointToDesign(Vec2 point) const {
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
     if (windowWidth <= 0 || windowHeight <= 0) return {};
     // Mouse positions are in window points; on high-DPI screens the drawable has more pixels.
-    const Vec2 output(point.x * outputWidth / windowWidth, point.y * outputHeight / windowHeight);
+    const Vec2 output(point.x * static_cast<float>(outputWidth) / static_cast<float>(windowWidth),
+                      point.y * static_cast<float>(outputHeight) / static_cast<float>(windowHeight));
     const Letterbox box = Letterbox::fit(frame_, Size(float(outputWidth), float(outputHeight)));
     return FrameMapping::fromDirector().toDesign(box.toFrame(output, frame_));
 }

@@ -22,7 +22,7 @@ protected:
         FrameClockTest::SetUp();
         sheet = Texture::createFromFile("strip.png", Size(96, 32));
         for (int i = 0; i < 3; ++i) {
-            strip.push_back(SpriteFrame::create(sheet, Rect(32.0f * i, 0, 32, 32), false, Vec2(), Size(32, 32)));
+            strip.push_back(SpriteFrame::create(sheet, Rect(32.0f * static_cast<float>(i), 0, 32, 32), false, Vec2(), Size(32, 32)));
         }
         sprite = Sprite::create();
         scene->addChild(sprite);

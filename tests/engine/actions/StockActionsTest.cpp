@@ -55,7 +55,8 @@ TEST(EaseCurves, QuinticGivesTheRowClearStartTimes) {
     // Column k of a 10-wide row starts clearing after k·0.025·q(k/10) seconds.
     const double expected[] = {0, 0.000004, 0.000256, 0.002916, 0.016384, 0.0625, 0.125424, 0.168196, 0.198976, 0.224964};
     for (int k = 0; k < 10; ++k) {
-        const float d = k * 0.025f * easeValue(EaseCurve::QuinticInOut, k * 0.025f / (10 * 0.025f));
+        const float t = static_cast<float>(k) * 0.025f;
+        const float d = t * easeValue(EaseCurve::QuinticInOut, t / (10 * 0.025f));
         EXPECT_NEAR(d, expected[k], 1e-6) << "column " << k;
     }
 }

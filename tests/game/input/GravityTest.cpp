@@ -33,7 +33,7 @@ TEST_F(Gravity, APieceLeftAloneFallsOneRowPerFallingTime) {
             start({GROUP_I});
         else
             spawner_->HoldBlockRight(); // a new piece, which reads the level's pace
-        const float row = bottomRow(falling());
+        const int row = bottomRow(falling());
         play(c.framesPerRow - 1);
         EXPECT_EQ(bottomRow(falling()), row);
         play(1);
@@ -47,7 +47,7 @@ TEST_F(Gravity, APiecePausedOrLockedOrAfterTheEndDoesNotFall) {
     start({GROUP_I});
     for (const PlayStopper& c : PlayStoppers) {
         SCOPED_TRACE(c.name);
-        const float row = bottomRow(falling());
+        const int row = bottomRow(falling());
         c.hold(true);
         play(200);
         EXPECT_EQ(bottomRow(falling()), row);
