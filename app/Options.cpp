@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "Core/ModeTable.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -45,12 +47,7 @@ bool readWindow(const std::string& text, int& width, int& height) {
     return true;
 }
 
-bool isModeName(const std::string& text) {
-    for (const char* name : {"classic", "endless", "challenge", "time"}) {
-        if (text == name) return true;
-    }
-    return false;
-}
+bool isModeName(const std::string& text) { return findModeNamed(text) != nullptr; }
 
 Reader text(std::string Options::*field) {
     return [field](Options& o, const std::string& value) {

@@ -1,6 +1,7 @@
 #include "Gameplay/LayerHud.h"
 
 #include "Core/GameManager.h"
+#include "Core/ModeTable.h"
 #include "Core/ResolutionManager.h"
 #include "Lib/ScrollingNumber.h"
 #include "Persistence/UserData.h"
@@ -73,8 +74,6 @@ constexpr PictureSpec Titles[] = {
 constexpr PictureSpec PauseButton = {"btn_pause.png", {0.9, 0, 0, 1, -0.5, 0, -12}};
 constexpr const char* PauseButtonPressed = "btn_pause_click.png";
 constexpr float PauseButtonScale = 0.66f;
-
-constexpr const char* ModeNames[] = {"CLASSIC", "Challenge", "Endless", "Timely"};
 
 struct Screen {
     double width, height, ratio, bar;
@@ -200,9 +199,8 @@ void LayerHud::resetHud() {
     for (const char* box : {"lbCombo", "lbGoal", "lbLevel"}) setLabelString(box, "0");
     setLabelString("lbTimeM", "--");
     setLabelString("lbTimeS", "--");
-    const int mode = game->getGameMode();
-    const bool named = mode >= 0 && mode < int(std::size(ModeNames));
-    setLabelString("lbMode", named ? ModeNames[mode] : "");
+    const ModeEntry* mode = findMode(game->getGameMode());
+    setLabelString("lbMode", mode ? mode->title : "");
 }
 
 void LayerHud::setLabelString(const std::string& name, const std::string& text) {
@@ -230,7 +228,9 @@ void LayerHud::update(float) {
     const GameManager* game = GameManager::getInstance();
     if (!game->isStarted()) return;
     refreshScore();
-    const int topLeft = game->getGameMode() == MODE_ENDLESS ? game->getHardCount() : game->getCombo();
+    const ModeEntry* mode = findMode(game->getGameMode());
+    const bool turns = mode && mode->firstBox == FirstBox::TURNS;
+    const int topLeft = turns ? game->getHardCount() : game->getCombo();
     const std::pair<pk::Label*, std::string> texts[] = {
         {refreshed_.timeM, game->formatTimeM()},      {refreshed_.timeS, game->formatTimeS()},
         {refreshed_.combo, std::to_string(topLeft)}, {refreshed_.goal, std::to_string(game->getGoalNumber())},

@@ -7,6 +7,7 @@
 #include "Components/ComSpawner.h"
 #include "Components/ComponentOf.h"
 #include "Core/GameManager.h"
+#include "Core/ModeTable.h"
 #include "Core/ResolutionManager.h"
 #include "Gameplay/LayerHud.h"
 #include "Persistence/UserData.h"
@@ -28,7 +29,7 @@
 namespace {
 
 constexpr const char* BoxTitles[LayerMainGameplay::BoxCount] = {"COMBO", "LEVEL", "GOAL", "NEXT", "TIMER", "HOLD"};
-constexpr const char* EndlessFirstTitle = "TURN";
+constexpr const char* TurnsTitle = "TURN";
 constexpr int HoldSlot = 5;
 constexpr float BoxOffsetX = 254;
 constexpr float BoxRightNudge = 4;
@@ -186,7 +187,8 @@ pk::Vec2 LayerMainGameplay::boxCentre(int slot) {
 }
 
 const char* LayerMainGameplay::boxTitle(int slot) {
-    if (slot == 0 && game()->getGameMode() == MODE_ENDLESS) return EndlessFirstTitle;
+    const ModeEntry* mode = findMode(game()->getGameMode());
+    if (slot == 0 && mode && mode->firstBox == FirstBox::TURNS) return TurnsTitle;
     return BoxTitles[slot];
 }
 

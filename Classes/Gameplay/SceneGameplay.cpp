@@ -2,9 +2,10 @@
 
 #include "Components/ComBoardManager.h"
 #include "Core/GameManager.h"
-#include "Gameplay/LayerClassic.h"
-#include "Gameplay/LayerEndless.h"
+#include "Core/ModeTable.h"
 #include "Gameplay/LayerHud.h"
+#include "Gameplay/LayerMainGameplay.h"
+#include "Gameplay/ModeLayers.h"
 #include "Persistence/UserData.h"
 
 #include <pk/base/Log.h>
@@ -12,34 +13,9 @@
 #include <pk/scene/Sprite.h>
 #include <pk/sched/Director.h>
 
-#include <iterator>
-
 namespace {
 
 constexpr const char* BackgroundImage = "bg_gameplay.jpg";
-
-template <class L>
-LayerMainGameplay* makeLayer() {
-    return L::create();
-}
-
-/// By eGameMode. A mode whose layer is still null builds no play screen.
-struct ModeScreen {
-    LayerMainGameplay* (*create)();
-    const char* music;
-};
-
-constexpr ModeScreen ModeScreens[] = {
-    {&makeLayer<LayerClassic>, "sounds/bg_main.mp3"},
-    {nullptr, "sounds/bg_challenge.mp3"},
-    {&makeLayer<LayerEndless>, "sounds/bg_endless.mp3"},
-    {nullptr, "sounds/bg_challenge.mp3"},
-};
-
-const ModeScreen* screenOf(eGameMode mode) {
-    const int index = mode;
-    return index >= 0 && index < int(std::size(ModeScreens)) ? &ModeScreens[index] : nullptr;
-}
 
 } // namespace
 
@@ -84,15 +60,14 @@ void SceneGameplay::addBackground() {
 
 void SceneGameplay::addModeLayer(eGameMode mode) {
     const ModeSave save = UserData::getInstance()->getSaveFile(mode);
-    const ModeScreen* screen = screenOf(mode);
-    modeLayer_ = screen && screen->create ? screen->create() : nullptr;
+    modeLayer_ = createModeLayer(mode);
     if (modeLayer_) {
         addChild(modeLayer_, ModeLayerZ);
         modeLayer_->setLayerEffect(effectLayer_);
     } else {
         pk::log("SceneGameplay: no play screen for mode %d", int(mode));
     }
-    if (screen) GameManager::getInstance()->playBackground(screen->music);
+    if (const ModeEntry* entry = findMode(mode)) GameManager::getInstance()->playBackground(entry->music);
     if (modeLayer_) modeLayer_->loadSaveData(save, mode);
 }
 

@@ -1,6 +1,7 @@
 #include "Persistence/Archievement.h"
 
 #include "Core/ByteIO.h"
+#include "Core/ModeTable.h"
 #include "Core/SafeInt.h"
 #include "Persistence/ArchievementManager.h"
 
@@ -96,25 +97,16 @@ void Archievement::reachLevel(int level) {
 void Archievement::reachLevel5() { earn(Master); }
 void Archievement::reachLevel10() { earn(Expert); }
 
-void Archievement::earnHighestBand(int score, std::span<const ScoreBand> bands) {
-    auto reached =
-        std::find_if(bands.begin(), bands.end(), [score](const ScoreBand& band) { return score >= band.atLeast; });
-    if (reached != bands.end()) earn(reached->award);
-}
-
-void Archievement::scoreClassic(int score) {
-    static constexpr ScoreBand Bands[] = {{300000, OverClocking}, {100000, MorePower}, {50000, GoodJob}};
-    earnHighestBand(score, Bands);
-}
-
-void Archievement::scoreChallenge(int score) {
-    static constexpr ScoreBand Bands[] = {{30000, YouUnderestimateMe}, {10000, Challenging}};
-    earnHighestBand(score, Bands);
-}
-
-void Archievement::scoreEndless(int score) {
-    static constexpr ScoreBand Bands[] = {{10000, KeepGoing}};
-    earnHighestBand(score, Bands);
+void Archievement::scoreInMode(eGameMode mode, int score) {
+    const ModeEntry* entry = findMode(mode);
+    if (!entry) return;
+    const auto& bands = entry->scoreAwards;
+    auto reached = std::find_if(bands.begin(), bands.end(),
+                                [score](const ModeScoreAward& band) { return score >= band.atLeast; });
+    if (reached == bands.end()) return;
+    auto slot = std::find_if(std::begin(AwardSlots), std::end(AwardSlots),
+                             [&](const AwardSlot& each) { return each.name == reached->award; });
+    if (slot != std::end(AwardSlots)) earn(static_cast<Award>(slot - std::begin(AwardSlots)));
 }
 
 void Archievement::addTimeSeconds(int seconds) {

@@ -3,6 +3,8 @@
 // byte in the achievements file. Each achievement is earned at most once, ever; earning one saves
 // the record through the achievement manager.
 
+#include "Core/GameTables.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -27,10 +29,9 @@ public:
     void reachLevel(int level);
     void reachLevel5();
     void reachLevel10();
-    // Only the band the new score falls in counts: a jump over a whole band skips it.
-    void scoreClassic(int score);
-    void scoreChallenge(int score);
-    void scoreEndless(int score);
+    /// A new score in the mode: earns the highest of the mode's score awards (Core/ModeTable.h)
+    /// it reaches. Only the band the new score falls in counts: a jump over a whole band skips it.
+    void scoreInMode(eGameMode mode, int score);
     /// A time game ran out its minute.
     void add1Minute();
     /// Bonus seconds won in a time game.
@@ -60,13 +61,7 @@ private:
         Master, Expert, ICantStop, NiceTry, GoodJob, MorePower, OverClocking, Challenging,
         YouUnderestimateMe, KeepGoing, CountDown, TimeIsShort, TimeKiller, TooMuchTime, AwardCount,
     };
-    /// A score band, highest first: the award for reaching `atLeast`.
-    struct ScoreBand {
-        int atLeast;
-        Award award;
-    };
     void earn(Award award);
-    void earnHighestBand(int score, std::span<const ScoreBand> bands);
     void addTimeSeconds(int seconds);
 
     std::array<bool, 4> modesStarted_{};

@@ -7,6 +7,8 @@
 
 #include <pk/base/Log.h>
 
+#include <cctype>
+
 namespace {
 
 constexpr const char* ArchievementFile = "archievement.sav";
@@ -17,17 +19,21 @@ constexpr size_t MusicAt = 0;
 constexpr size_t SoundAt = 1;
 constexpr size_t ReservedAt = 2;
 constexpr size_t RatedAt = 22;
-struct BestScoreSlot {
-    eGameMode mode;
-    size_t offset;
-};
-constexpr BestScoreSlot BestScoreSlots[] = {
-    {MODE_CLASSIC, 6}, {MODE_TIME, 10}, {MODE_ENDLESS, 14}, {MODE_CHALLENGE, 18}};
 
-bool isKnownMode(eGameMode mode) { return mode >= MODE_CLASSIC && mode <= MODE_TIME; }
+// Any value outside the mode table shares the time mode's saved game, file name and all.
+const ModeEntry& savedAs(eGameMode mode) {
+    const ModeEntry* entry = findMode(mode);
+    return entry ? *entry : MODES[MODE_TIME];
+}
 
-// Any value outside the table shares the time mode's slot, as its file name does.
-size_t slotOf(eGameMode mode) { return static_cast<size_t>(isKnownMode(mode) ? mode : MODE_TIME); }
+size_t slotOf(eGameMode mode) { return static_cast<size_t>(savedAs(mode).id); }
+
+// "classic" → "Classic".
+std::string capitalised(const char* name) {
+    std::string text = name;
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
 
 eGameMode currentMode() { return GameManager::getInstance()->getGameMode(); }
 
@@ -35,10 +41,8 @@ eGameMode currentMode() { return GameManager::getInstance()->getGameMode(); }
 
 bool UserData::init() {
     // No write is under way at start, so any temporary file is one a kill interrupted.
-    for (const std::string& name : {getSaveUrl(MODE_CLASSIC), getSaveUrl(MODE_ENDLESS), getSaveUrl(MODE_CHALLENGE),
-                                    getSaveUrl(MODE_TIME), std::string(DataFile), std::string(ArchievementFile)}) {
-        SaveFile::removeStaleTemporary(SaveFile::pathOf(name));
-    }
+    for (eGameMode mode : MODES_LISTED) SaveFile::removeStaleTemporary(SaveFile::pathOf(getSaveUrl(mode)));
+    for (const char* name : {DataFile, ArchievementFile}) SaveFile::removeStaleTemporary(SaveFile::pathOf(name));
     soundOn_ = true;
     musicOn_ = true;
     reservedInt_ = 0;
@@ -46,10 +50,7 @@ bool UserData::init() {
     saves_.fill(ModeSave{});
     bestScores_.fill(0);
     archievement_ = Archievement{};
-    loadMode(MODE_CLASSIC);
-    loadMode(MODE_ENDLESS);
-    loadMode(MODE_CHALLENGE);
-    loadMode(MODE_TIME);
+    for (eGameMode mode : MODES_LISTED) loadMode(mode);
     if (loadData()) saveData();
     loadArchievement();
     return true;
@@ -58,9 +59,9 @@ bool UserData::init() {
 ModeSave& UserData::record(eGameMode mode) { return saves_[slotOf(mode)]; }
 const ModeSave& UserData::record(eGameMode mode) const { return saves_[slotOf(mode)]; }
 
-int32_t* UserData::bestScore(eGameMode mode) { return isKnownMode(mode) ? &bestScores_[slotOf(mode)] : nullptr; }
+int32_t* UserData::bestScore(eGameMode mode) { return findMode(mode) ? &bestScores_[slotOf(mode)] : nullptr; }
 const int32_t* UserData::bestScore(eGameMode mode) const {
-    return isKnownMode(mode) ? &bestScores_[slotOf(mode)] : nullptr;
+    return findMode(mode) ? &bestScores_[slotOf(mode)] : nullptr;
 }
 
 // ── saved games ──
@@ -94,14 +95,7 @@ ModeSave UserData::getSaveFile(eGameMode mode) const { return record(mode); }
 
 void UserData::setSaveFile(const ModeSave& save, eGameMode mode) { record(mode) = save; }
 
-std::string UserData::getSaveUrl(eGameMode mode) {
-    switch (mode) {
-    case MODE_CLASSIC: return "classic.sav";
-    case MODE_CHALLENGE: return "challenge.sav";
-    case MODE_ENDLESS: return "endless.sav";
-    default: return "time.sav";
-    }
-}
+std::string UserData::getSaveUrl(eGameMode mode) { return savedAs(mode).saveFile; }
 
 // ── settings and best scores ──
 
@@ -119,14 +113,14 @@ bool UserData::loadData() {
     };
     bool music = musicOn_, sound = soundOn_, rated = rated_;
     int32_t reserved = reservedInt_;
-    std::array<int32_t, 4> best = bestScores_;
+    std::array<int32_t, MODE_COUNT> best = bestScores_;
     readFlag(MusicAt, music);
     readFlag(SoundAt, sound);
     if (covers(ReservedAt, 4)) reserved = ByteIO::getInt32(data + ReservedAt);
-    for (const auto& slot : BestScoreSlots) {
-        if (!covers(slot.offset, 4)) continue;
-        best[slotOf(slot.mode)] = ByteIO::getInt32(data + slot.offset);
-        plausible = plausible && best[slotOf(slot.mode)] >= 0;
+    for (const ModeEntry& mode : MODES) {
+        if (!covers(mode.settingsOffset, 4)) continue;
+        best[slotOf(mode.id)] = ByteIO::getInt32(data + mode.settingsOffset);
+        plausible = plausible && best[slotOf(mode.id)] >= 0;
     }
     readFlag(RatedAt, rated);
     if (!plausible) {
@@ -146,13 +140,11 @@ void UserData::saveData() {
     ByteIO::putBool(&bytes[MusicAt], musicOn_);
     ByteIO::putBool(&bytes[SoundAt], soundOn_);
     ByteIO::putInt32(&bytes[ReservedAt], reservedInt_);
-    for (const auto& slot : BestScoreSlots) ByteIO::putInt32(&bytes[slot.offset], *bestScore(slot.mode));
+    for (const ModeEntry& mode : MODES) ByteIO::putInt32(&bytes[mode.settingsOffset], *bestScore(mode.id));
     ByteIO::putBool(&bytes[RatedAt], rated_);
     SaveFile::writeReplacing(SaveFile::pathOf(DataFile), bytes);
-    pk::log("Classic : %d", getHighScore(MODE_CLASSIC));
-    pk::log("Endless : %d", getHighScore(MODE_ENDLESS));
-    pk::log("Challenge : %d", getHighScore(MODE_CHALLENGE));
-    pk::log("Time : %d", getHighScore(MODE_TIME));
+    for (eGameMode mode : MODES_LISTED)
+        pk::log("%s : %d", capitalised(MODES[mode].name).c_str(), getHighScore(mode));
 }
 
 bool UserData::CheckHigh(int score) const {
@@ -221,12 +213,7 @@ void storeBest(int score) {
 void countScore(eGameMode mode, int score, int rows) {
     Archievement& achievements = UserData::getInstance()->getArchievement();
     achievements.countUpClearLine(rows);
-    switch (mode) {
-    case MODE_CLASSIC: achievements.scoreClassic(score); break;
-    case MODE_CHALLENGE: achievements.scoreChallenge(score); break;
-    case MODE_ENDLESS: achievements.scoreEndless(score); break;
-    default: break;
-    }
+    achievements.scoreInMode(mode, score);
 }
 
 void countLevel(int level) { UserData::getInstance()->getArchievement().reachLevel(level); }

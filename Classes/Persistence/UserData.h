@@ -4,6 +4,7 @@
 // writable directory. Everything is read on first use; each file is written back when asked.
 
 #include "Core/GameTables.h"
+#include "Core/ModeTable.h"
 #include "Core/ModeSave.h"
 #include "Core/Singleton.h"
 #include "Persistence/Archievement.h"
@@ -71,7 +72,7 @@ private:
     int32_t reservedInt_ = 0;
     bool rated_ = false;
     /// By eGameMode value.
-    std::array<ModeSave, 4> saves_{};
-    std::array<int32_t, 4> bestScores_{};
+    std::array<ModeSave, MODE_COUNT> saves_{};
+    std::array<int32_t, MODE_COUNT> bestScores_{};
     Archievement archievement_;
 };

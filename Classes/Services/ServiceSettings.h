@@ -1,6 +1,7 @@
 #pragma once
-// The configuration strings of the platform services: ad unit ids, leaderboard ids and links,
-// kept in one place so a release changes them here and nowhere else.
+// The configuration strings of the platform services: ad unit ids and links, kept in one place so
+// a release changes them here and nowhere else; each mode's leaderboard id is a column of the mode
+// table (Core/ModeTable.h).
 
 struct ServiceSettings {
     // Google's published sample units: they only ever serve test ads.
@@ -11,8 +12,8 @@ struct ServiceSettings {
     /// Appended to the share text.
     static constexpr const char* StoreLink = "https://play.google.com/store/apps/details?id=com.plonkit.game";
 
-    /// The game-services leaderboard of a mode (0 classic, 1 challenge, 2 endless, 3 time);
-    /// null for any other value, which has no leaderboard.
+    /// The game-services leaderboard of a mode (0 classic, 1 challenge, 2 endless, 3 time), from
+    /// the mode table; null for any other value, which has no leaderboard.
     static const char* leaderboardId(int mode);
 
     /// In front of every ad log line, so they can be picked out of the log.

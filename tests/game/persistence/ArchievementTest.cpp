@@ -129,28 +129,29 @@ TEST_F(ArchievementTest, CombosAndLevels) {
 }
 
 TEST_F(ArchievementTest, ScoresEarnTheBandTheyFallIn) {
-    using Score = void (Archievement::*)(int);
     struct Case {
-        Score score;
+        eGameMode mode;
         std::vector<int> steps;
         std::vector<std::string> earned;
     };
     const Case cases[] = {
-        {&Archievement::scoreClassic, {49999}, {}},
-        {&Archievement::scoreClassic, {60000}, {"GoodJob"}},
-        {&Archievement::scoreClassic, {50000, 100000, 300000}, {"GoodJob", "MorePower", "OverClocking"}},
-        {&Archievement::scoreClassic, {40000, 150000}, {"MorePower"}},
-        {&Archievement::scoreClassic, {20000, 350000}, {"OverClocking"}},
-        {&Archievement::scoreChallenge, {9999}, {}},
-        {&Archievement::scoreChallenge, {10000, 29999, 30000}, {"Challenging", "YouUnderestimateMe"}},
-        {&Archievement::scoreChallenge, {5000, 31000}, {"YouUnderestimateMe"}},
-        {&Archievement::scoreEndless, {9999}, {}},
-        {&Archievement::scoreEndless, {60000, 70000}, {"KeepGoing"}},
+        {MODE_CLASSIC, {49999}, {}},
+        {MODE_CLASSIC, {60000}, {"GoodJob"}},
+        {MODE_CLASSIC, {50000, 100000, 300000}, {"GoodJob", "MorePower", "OverClocking"}},
+        {MODE_CLASSIC, {40000, 150000}, {"MorePower"}},
+        {MODE_CLASSIC, {20000, 350000}, {"OverClocking"}},
+        {MODE_CHALLENGE, {9999}, {}},
+        {MODE_CHALLENGE, {10000, 29999, 30000}, {"Challenging", "YouUnderestimateMe"}},
+        {MODE_CHALLENGE, {5000, 31000}, {"YouUnderestimateMe"}},
+        {MODE_ENDLESS, {9999}, {}},
+        {MODE_ENDLESS, {60000, 70000}, {"KeepGoing"}},
+        {MODE_TIME, {400000}, {}},
+        {eGameMode(7), {400000}, {}},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         record() = Archievement{};
         pushed_.clear();
-        for (int score : cases[i].steps) (record().*cases[i].score)(score);
+        for (int score : cases[i].steps) record().scoreInMode(cases[i].mode, score);
         EXPECT_EQ(pushed_, cases[i].earned) << "case " << i;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "Components/ComBoardManager.h"
 #include "Core/GameManager.h"
+#include "Core/ModeTable.h"
 #include "Core/SceneIds.h"
 #include "Gameplay/LayerClassic.h"
 #include "Gameplay/LayerEndless.h"
@@ -128,8 +129,20 @@ TEST_F(SceneGameplayTest, PlaysTheMusicOfItsMode) {
     }
 }
 
+TEST_F(SceneGameplayTest, APlayableModeGetsItsLayer) {
+    for (const ModeEntry& row : MODES) {
+        if (!isPlayable(row.id)) continue;
+        SceneGameplay* scene = start(row.id);
+        EXPECT_NE(scene->getModeLayer(), nullptr) << row.name;
+        pk::Director::getInstance()->reset();
+    }
+}
+
 TEST_F(SceneGameplayTest, AModeWithoutAPlayScreenStillBuildsTheRest) {
-    for (int mode : {int(MODE_CHALLENGE), int(MODE_TIME), 9, -3}) {
+    std::vector<int> modes = {9, -3};
+    for (const ModeEntry& row : MODES)
+        if (!isPlayable(row.id)) modes.push_back(row.id);
+    for (int mode : modes) {
         log_.clear();
         pk::AudioEngine::clearRecordedCalls();
         SceneGameplay* scene = start(eGameMode(mode));
