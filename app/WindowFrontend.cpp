@@ -8,18 +8,15 @@
 #include <pk/events/EventDispatcher.h>
 #include <pk/render/DrawList.h>
 #include <pk/sched/Director.h>
+#include <pk/sched/FixedStepClock.h>
 #include <pk/sdl/SdlAudioDevice.h>
 #include <pk/sdl/SdlWindow.h>
 
 #include <pk/app/Application.h>
 
-#include <algorithm>
+#include <optional>
 
 namespace {
-
-// A frame that took longer (a breakpoint, a dragged window) still advances the game by this much only.
-constexpr double kLongestFrame = 0.25;
-constexpr int kBackgroundWaitMs = 100;
 
 ScriptEvent scriptEventFor(const pk::WindowInput& input, double at) {
     constexpr ScriptEvent::Kind kinds[] = {ScriptEvent::TouchBegan, ScriptEvent::TouchMoved, ScriptEvent::TouchEnded,
@@ -52,11 +49,11 @@ public:
             error = "the game failed to launch";
             return false;
         }
-        last_ = SDL_GetPerformanceCounter();
+        clock_.emplace(realNow());
         return true;
     }
 
-    double now() const override { return pk::Director::getInstance()->getTotalTime(); }
+    double now() const override { return double(frames_) * pk::FixedStepClock::STEP; }
     unsigned long framesRun() const override { return frames_; }
 
     void deliver(const ScriptEvent& input) override {
@@ -75,33 +72,31 @@ public:
         }
     }
 
+    // One step of the game. When the steps real time asked for have run, the latest state is
+    // shown and the loop waits for the next step; the clock runs on in the background too, as
+    // the headless one does, only nothing is drawn.
     bool runFrame() override {
+        if (owed_ == 0) {
+            if (frames_ > 0) show();
+            while ((owed_ = clock_->takeDueSteps(realNow())) == 0) {
+                SDL_Delay(Uint32(clock_->untilNextStep(realNow()) * 1000));
+            }
+        }
         const double at = now();
         const bool open = window_->pollEvents(app_, [&](const pk::WindowInput& input) {
             recorder_.record(scriptEventFor(input, at));
         });
         if (!open) return false;
-        const Uint64 start = SDL_GetPerformanceCounter();
-        const double frequency = double(SDL_GetPerformanceFrequency());
-        pk::Director* director = pk::Director::getInstance();
-        director->runFrame(std::min(double(start - last_) / frequency, kLongestFrame));
-        last_ = start;
+        pk::Director::getInstance()->runFrame(pk::FixedStepClock::STEP);
+        --owed_;
         ++frames_;
-        if (window_->isInBackground()) {
-            SDL_WaitEventTimeout(nullptr, kBackgroundWaitMs);
-            return true;
-        }
-        list_.clear();
-        director->buildDrawList(list_);
-        window_->present(list_);
-        // Without vsync (a software renderer) this keeps the loop at the game's frame interval.
-        const double spent = double(SDL_GetPerformanceCounter() - start) / frequency;
-        const double interval = director->getAnimationInterval();
-        if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000));
         return true;
     }
 
-    bool screenshot(const std::string& path) override { return window_->saveScreenshot(path); }
+    bool screenshot(const std::string& path) override {
+        drawLatest();
+        return window_->saveScreenshot(path);
+    }
 
     void finish() override { window_->setBackground(app_, true); }
 
@@ -111,8 +106,23 @@ private:
     std::unique_ptr<pk::SdlAudioDevice> audio_;
     Recorder recorder_;
     pk::DrawList list_;
-    Uint64 last_ = 0;
+    std::optional<pk::FixedStepClock> clock_;
+    int owed_ = 0;
     unsigned long frames_ = 0;
+
+    static double realNow() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+
+    void drawLatest() {
+        list_.clear();
+        pk::Director::getInstance()->buildDrawList(list_);
+        window_->drawFrame(list_);
+    }
+
+    void show() {
+        if (window_->isInBackground()) return;
+        drawLatest();
+        window_->showFrame();
+    }
 };
 
 } // namespace

@@ -79,7 +79,11 @@ int main(int argc, char* argv[]) {
 
     pk::FileUtils::getInstance()->setResourceRoot(PK_RESOURCE_DIR);
     chooseDataDirectory(options.dataDir);
-    if (options.seed) pk::seedRandomEngine(*options.seed);
+    if (options.seed) {
+        pk::seedRandomEngine(*options.seed);
+        // Pictures of a seeded run repeat too; particles draw from their own engine.
+        pk::seedCosmeticRandomEngine(*options.seed);
+    }
 
     GameApp app;
     std::unique_ptr<Frontend> frontend =

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -146,6 +147,66 @@ TEST_F(ProgramTest, SameSeedAndInputGiveTheSameRun) {
     const Outcome second = headless("--seed 7 --input in.txt --seconds 3 --dump-state -");
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.out, second.out);
+}
+
+// The window runs the game in the same fixed 1/60 s steps as the headless clock, and its clock
+// runs on in the background, so a line after "background" still fires there.
+TEST_F(ProgramTest, TheSameInputGivesTheSameGameHeadlessAndInAWindow) {
+    write("in.txt",
+          "3.2 key left\n3.4 key space\n"
+          "3.6 touch-begin 300 600\n3.7 touch-move 345 600\n3.8 touch-move 390 600\n3.9 touch-end 390 600\n"
+          "4.0 touch-begin 320 600\n4.05 touch-end 320 600\n"
+          "4.2 background\n4.6 foreground\n"
+          "4.7 touch-begin 320 700\n4.75 touch-move 320 590\n4.8 touch-end 320 560\n"
+          "5.0 key 0\n5.2 key up\n5.3 dump mid.json\n");
+    const std::string args = "--mode classic --seed 5 --input in.txt --window 90x160 --seconds 5.5 --dump-state -";
+    const Outcome headlessRun = headless(args);
+    const std::string headlessMid = slurp(dir / "mid.json");
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    const Outcome windowRun = run("--data-dir data " + args, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(windowRun.status, 0) << windowRun.err;
+    EXPECT_NE(headlessRun.out.find("\"paused\":false"), std::string::npos) << "foreground came back: " << headlessRun.out;
+    EXPECT_EQ(windowRun.out, headlessRun.out);
+    EXPECT_EQ(slurp(dir / "mid.json"), headlessMid);
+}
+
+// A bot plays two minutes of random keys and gestures to the end of a game, dumping as it goes;
+// replaying its input gives the same game at every dump.
+TEST_F(ProgramTest, ALongBotPlayedGameReplays) {
+    std::mt19937 bot(2026);
+    auto roll = [&](unsigned below) { return static_cast<int>(bot() % below); };
+    const char* keys[] = {"left", "right", "up", "down", "space", "0"};
+    std::string script;
+    char line[128];
+    for (double at = 3.2; at < 120; at += 0.1 + roll(30) / 100.0) {
+        const int pick = roll(10);
+        if (pick < 6) {
+            std::snprintf(line, sizeof line, "%.2f key %s\n", at, keys[pick]);
+        } else {
+            const double x = 200 + roll(240), y = 400 + roll(400), dx = (pick == 6) * 80.0, dy = (pick == 7) * -120.0;
+            std::snprintf(line, sizeof line, "%.2f touch-begin %.0f %.0f\n%.2f touch-move %.0f %.0f\n%.2f touch-end %.0f %.0f\n",
+                          at, x, y, at + 0.05, x + dx / 2, y + dy, at + 0.1, x + dx, y + dy);
+        }
+        script += line;
+        if (static_cast<int>(at * 10) % 100 == 0) script += std::to_string(at) + " dump d" + std::to_string(int(at)) + ".json\n";
+    }
+    script += "60 background\n61 foreground\n";
+    write("bot.txt", script);
+    auto play = [&] {
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        const Outcome r = headless("--mode classic --seed 9 --input bot.txt --dump-state -");
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::string dumps = r.out;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path().extension() == ".json") dumps += entry.path().filename().string() + slurp(entry.path());
+        }
+        return dumps;
+    };
+    const std::string first = play(), second = play();
+    EXPECT_NE(first.find("\"gameOver\":true"), std::string::npos) << first;
+    EXPECT_EQ(first, second);
 }
 
 TEST_F(ProgramTest, HeadlessScreenshotHasTheFrameSize) {

@@ -233,12 +233,20 @@ void SdlWindow::setBackground(Application& app, bool background) {
     }
 }
 
-void SdlWindow::present(const DrawList& list) {
+void SdlWindow::drawFrame(const DrawList& list) {
     SDL_SetRenderTarget(renderer_, target_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     drawer_->draw(list, FrameMapping::fromDirector());
     SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+void SdlWindow::present(const DrawList& list) {
+    drawFrame(list);
+    showFrame();
+}
+
+void SdlWindow::showFrame() {
     SDL_RenderClear(renderer_);
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);

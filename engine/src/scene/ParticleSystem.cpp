@@ -16,8 +16,9 @@ namespace {
 
 constexpr float DEGREES_TO_RADIANS = std::numbers::pi_v<float> / 180.f;
 
-// −1…1 from the shared engine; spelled out so every standard library draws the same values.
-float spread() { return static_cast<float>(static_cast<double>(randomEngine()()) / 4294967295.0 * 2.0 - 1.0); }
+// −1…1 from the cosmetic engine, never the game's: how many particles a frame emits must not
+// change the pieces. Spelled out so every standard library draws the same values.
+float spread() { return static_cast<float>(static_cast<double>(cosmeticRandomEngine()()) / 4294967295.0 * 2.0 - 1.0); }
 
 float vary(float base, float variance) { return base + variance * spread(); }
 

@@ -24,7 +24,7 @@ class ParticleSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
         pk::FileUtils::getInstance()->setResourceRoot(PK_FIXTURES_DIR "/engine/particles");
-        pk::seedRandomEngine(1234);
+        pk::seedCosmeticRandomEngine(1234);
     }
     void TearDown() override {
         pk::FileUtils::getInstance()->setResourceRoot("");
@@ -241,7 +241,7 @@ TEST_F(ParticleSystemTest, SeededRunsRepeat) {
     config->startSizeVariance = 4;
     config->startSize = 8;
     auto frame = [&] {
-        pk::seedRandomEngine(99);
+        pk::seedCosmeticRandomEngine(99);
         pk::RefPtr<pk::ParticleSystem> system = pk::ParticleSystem::create(config);
         run(system, 40);
         return drawn(system);
@@ -252,6 +252,22 @@ TEST_F(ParticleSystemTest, SeededRunsRepeat) {
     for (size_t i = 0; i < first.size(); ++i) {
         for (int k = 0; k < 4; ++k) EXPECT_EQ(first.quads()[i].corners[k], second.quads()[i].corners[k]);
     }
+}
+
+// Particles are cosmetic: however many a system emits, the game's engine (piece types) is untouched.
+TEST_F(ParticleSystemTest, EmittingLeavesTheGameRandomEngineAlone) {
+    auto config = steadyConfig();
+    config->maxParticles = 200;
+    config->angleVariance = 180;
+    config->speedVariance = 20;
+    pk::seedRandomEngine(7);
+    const std::mt19937 before = pk::randomEngine();
+    const std::mt19937 cosmeticBefore = pk::cosmeticRandomEngine();
+    pk::RefPtr<pk::ParticleSystem> system = pk::ParticleSystem::create(config);
+    run(system, 60);
+    ASSERT_GT(system->getParticleCount(), 100u);
+    EXPECT_TRUE(pk::randomEngine() == before);
+    EXPECT_FALSE(pk::cosmeticRandomEngine() == cosmeticBefore);
 }
 
 TEST_F(ParticleSystemTest, TexturesComeFromBesideThePlistOrLogOneLine) {

@@ -54,11 +54,15 @@ public:
     void setBackground(Application& app, bool background);
     /// Whether the game is in the background (minimised); the caller then waits instead of drawing.
     bool isInBackground() const { return background_; }
-    /// Draws the list into the frame and shows it letterboxed.
+    /// Draws the list into the frame without showing it (what saveScreenshot then writes).
+    void drawFrame(const DrawList& list);
+    /// Shows the last drawn frame letterboxed.
+    void showFrame();
+    /// Draws the list into the frame and shows it.
     void present(const DrawList& list);
     /// The SDL window itself (not owned by the caller), for sizing and tests.
     SDL_Window* sdlWindow() const { return window_; }
-    /// Writes the last presented frame as PNG; false (and one log line) on failure.
+    /// Writes the last drawn frame as PNG; false (and one log line) on failure.
     bool saveScreenshot(const std::string& path);
 
 private:
