@@ -4,8 +4,8 @@
 
 #include "Recorder.h"
 
-#include <pk/audio/AudioEngine.h>
-#include <pk/events/EventDispatcher.h>
+#include <pk/backend/AudioDevice.h>
+#include <pk/backend/InputDelivery.h>
 #include <pk/render/DrawList.h>
 #include <pk/sched/Director.h>
 #include <pk/sched/FixedStepClock.h>
@@ -34,7 +34,7 @@ public:
     WindowFrontend(pk::Application& app, std::unique_ptr<pk::SdlWindow> window) : app_(app), window_(std::move(window)) {}
 
     ~WindowFrontend() override {
-        pk::AudioEngine::setDevice(nullptr);
+        pk::setAudioDevice(nullptr);
     }
 
     bool start(const Options& options, std::string& error) {
@@ -43,7 +43,7 @@ public:
             return false;
         }
         audio_ = pk::SdlAudioDevice::open();
-        pk::AudioEngine::setDevice(audio_.get());
+        pk::setAudioDevice(audio_.get());
         pk::Director::getInstance()->setFrameSize(window_->frameSize());
         if (!app_.launch()) {
             error = "the game failed to launch";
@@ -57,7 +57,7 @@ public:
     unsigned long framesRun() const override { return frames_; }
 
     void deliver(const ScriptEvent& input) override {
-        pk::EventDispatcher& events = *pk::Director::getInstance()->getEventDispatcher();
+        pk::InputDelivery events;
         switch (input.kind) {
         case ScriptEvent::TouchBegan: events.touchBegan(0, input.location); break;
         case ScriptEvent::TouchMoved: events.touchMoved(0, input.location); break;

@@ -12,6 +12,7 @@
 #include "Gameplay/LayerMainGameplay.h"
 #include "Gameplay/SceneGameplay.h"
 
+#include <pk/backend/TextureHandle.h>
 #include <pk/base/Log.h>
 #include <pk/files/FileUtils.h>
 #include <pk/headless/HeadlessDriver.h>
@@ -209,7 +210,7 @@ struct PlainBatch {
 std::vector<PlainBatch> plainBatches(const pk::DrawList& list, const pk::FrameMapping& mapping) {
     std::vector<PlainBatch> batches;
     for (const pk::DrawQuad& quad : list.quads()) {
-        auto* texture = quad.texture ? static_cast<SDL_Texture*>(quad.texture->backendHandle) : nullptr;
+        auto* texture = quad.texture ? static_cast<SDL_Texture*>(pk::TextureHandle::get(*quad.texture)) : nullptr;
         const SDL_BlendMode blend = quad.blend == pk::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
         if (batches.empty() || batches.back().texture != texture || batches.back().blend != blend)
             batches.push_back({texture, blend, {}, {}});

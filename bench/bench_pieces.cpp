@@ -8,6 +8,7 @@
 #include "Components/ComponentOf.h"
 #include "Core/GameManager.h"
 
+#include <pk/backend/AutoreleasePool.h>
 #include <pk/base/Log.h>
 #include <pk/base/Ref.h>
 #include <pk/headless/HeadlessDriver.h>

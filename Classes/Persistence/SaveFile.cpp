@@ -47,6 +47,7 @@ bool writeReplacing(const std::string& path, const std::vector<uint8_t>& bytes) 
         std::remove(temporary.c_str());
         return false;
     }
+    pk::FileUtils::getInstance()->flushWritablePath();
     return true;
 }
 

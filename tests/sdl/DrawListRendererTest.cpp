@@ -9,6 +9,7 @@
 #include <pk/base/Log.h>
 #include <pk/files/Plist.h>
 #include <pk/render/SpriteFrame.h>
+#include <pk/backend/TextureHandle.h>
 #include <pk/render/Texture.h>
 #include <pk/scene/Sprite.h>
 
@@ -281,10 +282,10 @@ TEST(DrawListRenderer, UndecodableTextureIsSkippedAndReportedOnce) {
         DrawListRenderer drawer(renderer);
         drawer.draw(list, kUnitMapping);
         drawer.draw(list, kUnitMapping);
-        EXPECT_NE(broken->backendHandle, nullptr);
+        EXPECT_NE(pk::TextureHandle::get(*broken), nullptr);
     }
     SDL_DestroyRenderer(renderer);
-    EXPECT_EQ(broken->backendHandle, nullptr) << "the renderer's handles go with it";
+    EXPECT_EQ(pk::TextureHandle::get(*broken), nullptr) << "the renderer's handles go with it";
     ASSERT_EQ(log.lines.size(), 2u) << "once per renderer, not once per frame";
     EXPECT_NE(log.lines[0].find("broken.png"), std::string::npos) << log.lines[0];
 }

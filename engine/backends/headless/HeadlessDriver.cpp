@@ -1,5 +1,5 @@
 #include <pk/app/Application.h>
-#include <pk/events/EventDispatcher.h>
+#include <pk/backend/InputDelivery.h>
 #include <pk/events/KeyCode.h>
 #include <pk/headless/HeadlessDriver.h>
 #include <pk/render/DrawList.h>
@@ -77,22 +77,22 @@ void HeadlessDriver::deliverDueInput() {
 }
 
 void HeadlessDriver::deliver(const Input& input) {
-    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    InputDelivery delivery;
     Application* app = Application::getInstance();
     // As in a window, an app in the background hears no touches or keys.
     const bool lifeCycle = input.kind == InputKind::Background || input.kind == InputKind::Foreground;
     if (background_ && !lifeCycle) return;
     switch (input.kind) {
-    case InputKind::TouchBegan: events->touchBegan(input.id, input.location); break;
-    case InputKind::TouchMoved: events->touchMoved(input.id, input.location); break;
-    case InputKind::TouchEnded: events->touchEnded(input.id, input.location); break;
-    case InputKind::TouchCancelled: events->touchCancelled(input.id, input.location); break;
-    case InputKind::KeyPressed: events->keyPressed(static_cast<KeyCode>(input.key)); break;
-    case InputKind::KeyReleased: events->keyReleased(static_cast<KeyCode>(input.key)); break;
+    case InputKind::TouchBegan: delivery.touchBegan(input.id, input.location); break;
+    case InputKind::TouchMoved: delivery.touchMoved(input.id, input.location); break;
+    case InputKind::TouchEnded: delivery.touchEnded(input.id, input.location); break;
+    case InputKind::TouchCancelled: delivery.touchCancelled(input.id, input.location); break;
+    case InputKind::KeyPressed: delivery.keyPressed(static_cast<KeyCode>(input.key)); break;
+    case InputKind::KeyReleased: delivery.keyReleased(static_cast<KeyCode>(input.key)); break;
     case InputKind::Background:
         if (!app) break;
         background_ = true;
-        events->cancelTouch();
+        delivery.cancelTouch();
         app->enterBackground();
         break;
     case InputKind::Foreground:

@@ -1,7 +1,7 @@
 #include <pk/sdl/DrawListRenderer.h>
 
+#include <pk/backend/TextureHandle.h>
 #include <pk/base/Log.h>
-#include <pk/render/Texture.h>
 
 #include <SDL_image.h>
 
@@ -34,28 +34,27 @@ DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer) : renderer_(renderer)
 
 DrawListRenderer::~DrawListRenderer() {
     for (const RefPtr<Texture>& texture : uploaded_) {
-        if (texture->backendHandle != &undecodable) SDL_DestroyTexture(static_cast<SDL_Texture*>(texture->backendHandle));
-        texture->backendHandle = nullptr;
+        void* handle = TextureHandle::get(*texture);
+        if (handle != &undecodable) SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
+        TextureHandle::set(*texture, nullptr);
     }
 }
 
 SDL_Texture* DrawListRenderer::textureFor(const Texture* texture) {
-    if (texture->backendHandle) {
-        return texture->backendHandle == &undecodable ? nullptr : static_cast<SDL_Texture*>(texture->backendHandle);
+    if (void* handle = TextureHandle::get(*texture)) {
+        return handle == &undecodable ? nullptr : static_cast<SDL_Texture*>(handle);
     }
-    // The handle is the backend's cache slot on an otherwise immutable texture.
-    Texture* slot = const_cast<Texture*>(texture);
-    uploaded_.emplace_back(slot);
+    uploaded_.emplace_back(const_cast<Texture*>(texture));
     SDL_Surface* pixels = decode(*texture);
     SDL_Texture* uploaded = pixels ? SDL_CreateTextureFromSurface(renderer_, pixels) : nullptr;
     if (pixels) SDL_FreeSurface(pixels);
     if (!uploaded) {
         log("%s: cannot decode the image: %s", texture->getPath().c_str(), SDL_GetError());
-        slot->backendHandle = &undecodable;
+        TextureHandle::set(*texture, &undecodable);
         return nullptr;
     }
     SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
-    slot->backendHandle = uploaded;
+    TextureHandle::set(*texture, uploaded);
     return uploaded;
 }
 

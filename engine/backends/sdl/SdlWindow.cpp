@@ -4,8 +4,8 @@
 #include <pk/sdl/SdlKeys.h>
 
 #include <pk/app/Application.h>
+#include <pk/backend/InputDelivery.h>
 #include <pk/base/Log.h>
-#include <pk/events/EventDispatcher.h>
 #include <pk/sched/Director.h>
 
 #include <ctime>
@@ -56,8 +56,6 @@ std::string timestampedScreenshotName() {
 void notify(const std::function<void(const WindowInput&)>& observer, const WindowInput& input) {
     if (observer) observer(input);
 }
-
-EventDispatcher& dispatcher() { return *Director::getInstance()->getEventDispatcher(); }
 
 } // namespace
 
@@ -137,11 +135,11 @@ void SdlWindow::handleKey(const SDL_KeyboardEvent& event, const std::function<vo
     const KeyCode key = keyCodeFromSdl(event.keysym.sym);
     if (key == KeyCode::None || background_) return;
     if (event.type == SDL_KEYUP) {
-        dispatcher().keyReleased(key);
+        InputDelivery().keyReleased(key);
         return;
     }
     if (event.repeat && !keyRepeatsWhenHeld(key)) return;
-    dispatcher().keyPressed(key);
+    InputDelivery().keyPressed(key);
     notify(observer, {WindowInput::KeyPressed, {}, key});
 }
 
@@ -190,9 +188,9 @@ void SdlWindow::touch(WindowInput::Kind kind, Vec2 windowPoint, const std::funct
     if (background_) return;
     const Vec2 at = windowPointToDesign(windowPoint);
     constexpr int TOUCH_ID = 0;
-    if (kind == WindowInput::TouchBegan) dispatcher().touchBegan(TOUCH_ID, at);
-    if (kind == WindowInput::TouchMoved) dispatcher().touchMoved(TOUCH_ID, at);
-    if (kind == WindowInput::TouchEnded) dispatcher().touchEnded(TOUCH_ID, at);
+    if (kind == WindowInput::TouchBegan) InputDelivery().touchBegan(TOUCH_ID, at);
+    if (kind == WindowInput::TouchMoved) InputDelivery().touchMoved(TOUCH_ID, at);
+    if (kind == WindowInput::TouchEnded) InputDelivery().touchEnded(TOUCH_ID, at);
     notify(observer, {kind, at});
 }
 
@@ -213,7 +211,7 @@ void SdlWindow::goBackground(Application& app, const std::function<void(const Wi
     background_ = true;
     // The finger or button that is down now lifts where we no longer listen.
     pointer_ = Pointer::None;
-    dispatcher().cancelTouch();
+    InputDelivery().cancelTouch();
     app.enterBackground();
     notify(observer, {WindowInput::Background, {}});
 }

@@ -1,4 +1,5 @@
 #include <pk/audio/AudioEngine.h>
+#include <pk/backend/AudioDevice.h>
 #include <pk/base/Log.h>
 #include <pk/files/FileUtils.h>
 #include <pk/sched/Director.h>
@@ -153,7 +154,7 @@ AudioState AudioEngine::getState(int id) {
     return sound ? sound->state : AudioState::Error;
 }
 
-void AudioEngine::setDevice(AudioDevice* device) { mixer().device = device; }
+void setAudioDevice(AudioDevice* device) { mixer().device = device; }
 
 const std::vector<AudioCall>& AudioEngine::recordedCalls() { return mixer().calls; }
 

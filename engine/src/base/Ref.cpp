@@ -1,11 +1,16 @@
+#include "base/RefWatch.h"
+
+#include <pk/backend/AutoreleasePool.h>
 #include <pk/base/Log.h>
 #include <pk/base/Ref.h>
+
+#include <vector>
 
 namespace pk {
 namespace {
 
-std::vector<RefDestroyedHook>& destroyedHooks() {
-    static auto* hooks = new std::vector<RefDestroyedHook>();
+std::vector<RefWatch::DestroyedHook>& destroyedHooks() {
+    static auto* hooks = new std::vector<RefWatch::DestroyedHook>();
     return *hooks;
 }
 
@@ -13,12 +18,12 @@ std::vector<RefDestroyedHook>& destroyedHooks() {
 
 Ref::~Ref() {
     if (!watched_) return;
-    for (RefDestroyedHook hook : destroyedHooks()) hook(this);
+    for (RefWatch::DestroyedHook hook : destroyedHooks()) hook(this);
 }
 
-void addRefDestroyedHook(RefDestroyedHook hook) {
+void RefWatch::addDestroyedHook(DestroyedHook hook) {
     auto& hooks = destroyedHooks();
-    for (RefDestroyedHook h : hooks) {
+    for (DestroyedHook h : hooks) {
         if (h == hook) return;
     }
     hooks.push_back(hook);

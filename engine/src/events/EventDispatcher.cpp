@@ -1,3 +1,4 @@
+#include <pk/backend/InputDelivery.h>
 #include <pk/base/Log.h>
 #include <pk/events/EventDispatcher.h>
 #include <pk/scene/Scene.h>
@@ -174,9 +175,6 @@ void EventDispatcher::touchMoved(int id, const Vec2& location) {
     }
 }
 
-void EventDispatcher::touchEnded(int id, const Vec2& location) { endTouch(id, location, false); }
-void EventDispatcher::touchCancelled(int id, const Vec2& location) { endTouch(id, location, true); }
-
 void EventDispatcher::cancelTouch() {
     if (impl_->touchDown) endTouch(impl_->touch.id_, impl_->touch.location_, true);
 }
@@ -209,5 +207,16 @@ void EventDispatcher::reset() {
     impl_->touchDown = false;
     impl_->claimants.clear();
 }
+
+InputDelivery::InputDelivery(EventDispatcher* events)
+    : events_(events ? *events : *Director::getInstance()->getEventDispatcher()) {}
+
+void InputDelivery::touchBegan(int id, const Vec2& location) { events_.touchBegan(id, location); }
+void InputDelivery::touchMoved(int id, const Vec2& location) { events_.touchMoved(id, location); }
+void InputDelivery::touchEnded(int id, const Vec2& location) { events_.endTouch(id, location, false); }
+void InputDelivery::touchCancelled(int id, const Vec2& location) { events_.endTouch(id, location, true); }
+void InputDelivery::cancelTouch() { events_.cancelTouch(); }
+void InputDelivery::keyPressed(KeyCode key) { events_.keyPressed(key); }
+void InputDelivery::keyReleased(KeyCode key) { events_.keyReleased(key); }
 
 } // namespace pk

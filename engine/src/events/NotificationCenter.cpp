@@ -1,3 +1,5 @@
+#include "base/RefWatch.h"
+
 #include <pk/base/Log.h>
 #include <pk/base/Ref.h>
 #include <pk/events/NotificationCenter.h>
@@ -34,7 +36,7 @@ struct NotificationCenter::Impl {
     }
 };
 
-NotificationCenter::NotificationCenter() : impl_(new Impl) { addRefDestroyedHook(&forgetDestroyedTarget); }
+NotificationCenter::NotificationCenter() : impl_(new Impl) { RefWatch::addDestroyedHook(&forgetDestroyedTarget); }
 
 NotificationCenter* NotificationCenter::getInstance() {
     static NotificationCenter* center = new NotificationCenter();
@@ -48,7 +50,7 @@ void NotificationCenter::addObserver(Ref* target, const std::string& name, std::
         return;
     }
     removeObserver(target, name);
-    target->markWatched();
+    RefWatch::mark(*target);
     impl_->observers.push_back(std::make_shared<Observer>(Observer{target, name, std::move(callback), sender}));
 }
 

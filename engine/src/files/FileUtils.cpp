@@ -1,8 +1,10 @@
+#include <pk/backend/WritableFlush.h>
 #include <pk/files/FileUtils.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -20,6 +22,16 @@ bool isAbsolute(const std::string& name) { return !name.empty() && name.front() 
 bool isFile(const std::string& path) {
     std::error_code error;
     return fs::is_regular_file(path, error);
+}
+
+struct Flush {
+    std::mutex mutex;
+    std::function<void()> call;
+};
+
+Flush& writableFlush() {
+    static auto* flush = new Flush();
+    return *flush;
 }
 
 std::string defaultWritablePath() {
@@ -98,6 +110,18 @@ std::string FileUtils::getWritablePath() const {
 
 void FileUtils::setWritablePath(const std::string& directory) {
     writable_ = withSeparator(directory.empty() ? defaultWritablePath() : directory);
+}
+
+void FileUtils::flushWritablePath() const {
+    Flush& flush = writableFlush();
+    const std::lock_guard<std::mutex> lock(flush.mutex);
+    if (flush.call) flush.call();
+}
+
+void setWritableFlush(std::function<void()> flush) {
+    Flush& slot = writableFlush();
+    const std::lock_guard<std::mutex> lock(slot.mutex);
+    slot.call = std::move(flush);
 }
 
 } // namespace pk

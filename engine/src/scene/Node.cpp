@@ -1,10 +1,11 @@
+#include "sched/Scheduler.h"
+
 #include <pk/actions/Action.h>
 #include <pk/base/Log.h>
 #include <pk/events/EventDispatcher.h>
 #include <pk/scene/Component.h>
 #include <pk/scene/Node.h>
 #include <pk/sched/Director.h>
-#include <pk/sched/Scheduler.h>
 
 #include <algorithm>
 
@@ -37,9 +38,8 @@ Node::~Node() {
         action->forgetTarget();
         action->release();
     }
-    Director* director = Director::getInstance();
-    director->getScheduler()->forget(this);
-    director->getEventDispatcher()->removeEventListenersForTarget(this);
+    engineScheduler().forget(this);
+    Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
 }
 
 // ── tree ────────────────────────────────────────────────────────────────────────────────────

@@ -1,18 +1,18 @@
 // The parts of Node that other systems drive: actions, schedules and components.
 
+#include "sched/Scheduler.h"
+
 #include <pk/actions/Action.h>
 #include <pk/base/Log.h>
 #include <pk/scene/Component.h>
 #include <pk/scene/Node.h>
-#include <pk/sched/Director.h>
-#include <pk/sched/Scheduler.h>
 
 #include <algorithm>
 
 namespace pk {
 namespace {
 
-Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
+Scheduler* scheduler() { return &engineScheduler(); }
 
 } // namespace
 

@@ -1,9 +1,11 @@
+#include "sched/Scheduler.h"
+
+#include <pk/backend/AutoreleasePool.h>
 #include <pk/base/Log.h>
 #include <pk/events/EventDispatcher.h>
 #include <pk/render/DrawList.h>
 #include <pk/scene/Scene.h>
 #include <pk/sched/Director.h>
-#include <pk/sched/Scheduler.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +34,6 @@ struct Fade {
 } // namespace
 
 struct Director::State {
-    Scheduler scheduler;
     EventDispatcher dispatcher;
     RefPtr<Scene> running;
     RefPtr<Scene> pending;
@@ -185,7 +186,7 @@ void Director::runFrame(double dt) {
     dt = std::max(0.0, dt);
     state_->totalTime += dt;
     ++state_->totalFrames;
-    state_->scheduler.tick(dt);
+    engineScheduler().tick(dt);
     advanceSceneChange(dt);
     AutoreleasePool::instance().drain();
 }
@@ -206,7 +207,11 @@ void Director::buildDrawList(DrawList& list) const {
     list.add(overlay);
 }
 
-Scheduler* Director::getScheduler() const { return &state_->scheduler; }
+Scheduler& engineScheduler() {
+    static auto* scheduler = new Scheduler();
+    return *scheduler;
+}
+
 EventDispatcher* Director::getEventDispatcher() const { return &state_->dispatcher; }
 
 void Director::reset() {

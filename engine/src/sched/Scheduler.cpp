@@ -1,8 +1,9 @@
+#include "sched/Scheduler.h"
+
 #include <pk/actions/Action.h>
 #include <pk/base/Log.h>
 #include <pk/scene/Component.h>
 #include <pk/scene/Node.h>
-#include <pk/sched/Scheduler.h>
 
 #include <algorithm>
 #include <memory>

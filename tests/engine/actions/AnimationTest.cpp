@@ -5,6 +5,7 @@
 #include <pk/actions/Actions.h>
 #include <pk/actions/Animation.h>
 #include <pk/actions/Composite.h>
+#include <pk/backend/AutoreleasePool.h>
 #include <pk/render/SpriteFrame.h>
 #include <pk/render/Texture.h>
 #include <pk/scene/Sprite.h>

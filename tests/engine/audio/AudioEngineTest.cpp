@@ -3,6 +3,7 @@
 #include "engine/files/LogCapture.h"
 
 #include <pk/audio/AudioEngine.h>
+#include <pk/backend/AudioDevice.h>
 #include <pk/files/FileUtils.h>
 #include <pk/sched/Director.h>
 
@@ -37,14 +38,14 @@ protected:
     void SetUp() override {
         Director::getInstance()->reset();
         FileUtils::getInstance()->setResourceRoot(PK_FIXTURES_DIR "/engine");
-        AudioEngine::setDevice(nullptr);
+        setAudioDevice(nullptr);
         AudioEngine::stopAll();
         AudioEngine::clearRecordedCalls();
     }
     void TearDown() override {
         AudioEngine::stopAll();
         AudioEngine::clearRecordedCalls();
-        AudioEngine::setDevice(nullptr);
+        setAudioDevice(nullptr);
         FileUtils::getInstance()->setResourceRoot("");
         Director::getInstance()->reset();
     }
@@ -162,7 +163,7 @@ public:
 
 TEST_F(AudioEngineTest, TheDeviceMakesTheNoiseAndSaysWhenASoundEnds) {
     FakeDevice device;
-    AudioEngine::setDevice(&device);
+    setAudioDevice(&device);
     const int once = AudioEngine::play(Tick);
     const int looped = AudioEngine::play(Tick, true);
     EXPECT_EQ(device.lastPath, FileUtils::getInstance()->fullPathForFilename(Tick));

@@ -1,6 +1,7 @@
 #include "engine/core/CoreFixture.h"
 #include "engine/files/LogCapture.h"
 
+#include <pk/backend/InputDelivery.h>
 #include <pk/events/EventDispatcher.h>
 #include <pk/render/DrawList.h>
 
@@ -32,10 +33,10 @@ protected:
     }
 
     void tapAndPress() {
-        auto* events = director()->getEventDispatcher();
-        events->touchBegan(0, {10, 10});
-        events->touchEnded(0, {10, 10});
-        events->keyPressed(pk::KeyCode::Space);
+        pk::InputDelivery events;
+        events.touchBegan(0, {10, 10});
+        events.touchEnded(0, {10, 10});
+        events.keyPressed(pk::KeyCode::Space);
     }
 
     // The scenes here draw nothing, so a quad in the list is the fade's.
@@ -137,14 +138,14 @@ TEST_F(DirectorTest, FadesThroughBlackAndIgnoresInputUntilTheEnd) {
 
 TEST_F(DirectorTest, ATouchThatEndsDuringAFadeDoesNotBlockTheNextOne) {
     director()->runWithScene(sceneWith("old"));
-    auto* events = director()->getEventDispatcher();
-    events->touchBegan(3, {1, 1});
+    pk::InputDelivery events;
+    events.touchBegan(3, {1, 1});
     director()->replaceSceneWithFade(sceneWith("new"), 0.1f);
-    events->touchEnded(3, {1, 1});
+    events.touchEnded(3, {1, 1});
     runFrames(8);
     ASSERT_FALSE(director()->isInTransition());
     journal.clear();
-    events->touchBegan(4, {1, 1});
+    events.touchBegan(4, {1, 1});
     EXPECT_EQ(journal, (Journal{"touch new"}));
 }
 

@@ -1,5 +1,7 @@
 #include "engine/core/CoreFixture.h"
 
+#include <pk/backend/AutoreleasePool.h>
+#include <pk/backend/InputDelivery.h>
 #include <pk/events/EventDispatcher.h>
 #include <pk/events/KeyCode.h>
 
@@ -15,6 +17,7 @@ using pktest::Journal;
 class InputDispatch : public pktest::CoreTest {
 protected:
     pk::EventDispatcher* events() { return director()->getEventDispatcher(); }
+    static pk::InputDelivery input() { return pk::InputDelivery(); }
 
     /// A touch listener on `node` that journals "began X", "moved X", "ended X" and claims the
     /// touch when asked to.
@@ -32,9 +35,9 @@ protected:
     }
 
     void tap() {
-        events()->touchBegan(0, {5, 5});
-        events()->touchMoved(0, {6, 6});
-        events()->touchEnded(0, {7, 7});
+        input().touchBegan(0, {5, 5});
+        input().touchMoved(0, {6, 6});
+        input().touchEnded(0, {7, 7});
     }
 };
 
@@ -58,7 +61,7 @@ TEST_F(InputDispatch, TouchesAskTheTopmostDrawnNodeFirst) {
     for (auto [node, label] : registrations) {
         listen(node, label, false, false);
     }
-    events()->touchBegan(0, {1, 1});
+    input().touchBegan(0, {1, 1});
     EXPECT_EQ(journal, (Journal{"began highChild", "began high", "began highBelow", "began low",
                                 "began scene", "began back"}));
 }
@@ -127,13 +130,13 @@ TEST_F(InputDispatch, ASecondFingerIsIgnoredWhileOneIsDown) {
         ended = t->getStartLocation();
         journal.push_back("ended " + std::to_string(t->getId()));
     };
-    events()->touchBegan(1, {10, 20});
-    events()->touchBegan(2, {99, 99});
-    events()->touchMoved(2, {98, 98});
-    events()->touchMoved(1, {13, 24});
-    events()->touchEnded(2, {97, 97});
-    events()->touchEnded(1, {15, 25});
-    events()->touchBegan(2, {50, 50});
+    input().touchBegan(1, {10, 20});
+    input().touchBegan(2, {99, 99});
+    input().touchMoved(2, {98, 98});
+    input().touchMoved(1, {13, 24});
+    input().touchEnded(2, {97, 97});
+    input().touchEnded(1, {15, 25});
+    input().touchBegan(2, {50, 50});
     EXPECT_EQ(journal, (Journal{"began 1", "moved 1", "ended 1", "began 2"}));
     EXPECT_EQ(moved, Vec2(3, 4));
     EXPECT_EQ(ended, Vec2(10, 20)) << "the start location stays with the touch";
@@ -187,7 +190,7 @@ TEST_F(InputDispatch, AListenerGoesWithItsNode) {
     }
     pk::AutoreleasePool::instance().drain();
     tap();
-    events()->keyPressed(KeyCode::Space);
+    input().keyPressed(KeyCode::Space);
     EXPECT_EQ(called, 0);
 }
 
@@ -221,9 +224,9 @@ TEST_F(InputDispatch, KeysReachRunningNodesHiddenOrNot) {
         keys->onKeyReleased = [&codes](KeyCode key) { codes.push_back(-static_cast<int>(key)); };
         events()->addEventListenerWithSceneGraphPriority(keys, node);
     }
-    events()->keyPressed(KeyCode::Key1);
-    events()->keyReleased(KeyCode::Key1);
-    events()->keyPressed(KeyCode::Key4);
+    input().keyPressed(KeyCode::Key1);
+    input().keyReleased(KeyCode::Key1);
+    input().keyPressed(KeyCode::Key4);
     EXPECT_EQ(codes, (std::vector<int>{77, 77, -77, 80}));
 }
 

@@ -1,6 +1,7 @@
 #include "engine/core/CoreFixture.h"
 #include "engine/files/LogCapture.h"
 
+#include <pk/backend/AutoreleasePool.h>
 #include <pk/render/DrawList.h>
 
 #include <cmath>

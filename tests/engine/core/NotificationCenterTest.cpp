@@ -1,5 +1,6 @@
 #include "engine/core/CoreFixture.h"
 
+#include <pk/backend/AutoreleasePool.h>
 #include <pk/events/NotificationCenter.h>
 
 namespace {

@@ -1,6 +1,6 @@
 #include "engine/core/CoreFixture.h"
 
-#include <pk/sched/Scheduler.h>
+#include <pk/backend/AutoreleasePool.h>
 
 namespace {
 

@@ -1,9 +1,11 @@
+#include <pk/backend/WritableFlush.h>
 #include <pk/files/FileUtils.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -113,6 +115,19 @@ TEST_F(FileUtilsTest, WritablePathEndsWithASeparatorAndIsCreated) {
     files_->setWritablePath(previous);
     EXPECT_EQ(files_->getWritablePath(), previous);
     EXPECT_EQ(previous.back(), '/');
+}
+
+TEST_F(FileUtilsTest, FlushRunsTheBackendsFlushFromAnyThreadAndNothingWithoutOne) {
+    files_->flushWritablePath();
+    int flushes = 0;
+    pk::setWritableFlush([&flushes] { ++flushes; });
+    files_->flushWritablePath();
+    std::thread saver([this] { files_->flushWritablePath(); });
+    saver.join();
+    EXPECT_EQ(flushes, 2);
+    pk::setWritableFlush({});
+    files_->flushWritablePath();
+    EXPECT_EQ(flushes, 2);
 }
 
 } // namespace

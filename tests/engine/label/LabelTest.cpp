@@ -1,3 +1,4 @@
+#include <pk/backend/AutoreleasePool.h>
 #include <pk/scene/Label.h>
 
 #include "engine/files/LogCapture.h"

@@ -1,3 +1,4 @@
+#include <pk/backend/AutoreleasePool.h>
 #include <pk/scene/Sprite.h>
 
 #include "engine/files/LogCapture.h"

@@ -3,6 +3,7 @@
 
 #include "engine/widgets/WidgetStage.h"
 
+#include <pk/backend/AutoreleasePool.h>
 #include <pk/scene/Button.h>
 
 #include <string>
@@ -38,12 +39,12 @@ protected:
 
 TEST_F(Buttons, PressedWhileTheFingerIsOnItAndClickedWhenItLifts) {
     EXPECT_EQ(button->getContentSize(), Size(100, 40));
-    dispatcher()->touchBegan(1, In);
+    input().touchBegan(1, In);
     EXPECT_TRUE(button->isPressed());
     EXPECT_TRUE(pressedPicture()->isVisible());
     EXPECT_FALSE(normalPicture()->isVisible());
     EXPECT_TRUE(clicks.empty());
-    dispatcher()->touchEnded(1, In2);
+    input().touchEnded(1, In2);
     EXPECT_EQ(clicks, (std::vector<std::string>{"resume"}));
     EXPECT_FALSE(button->isPressed());
     EXPECT_TRUE(normalPicture()->isVisible());
@@ -76,13 +77,13 @@ TEST_F(Buttons, TouchPaths) {
 }
 
 TEST_F(Buttons, SlidingOffShowsTheNormalPictureAgain) {
-    dispatcher()->touchBegan(1, In);
-    dispatcher()->touchMoved(1, Out);
+    input().touchBegan(1, In);
+    input().touchMoved(1, Out);
     EXPECT_FALSE(button->isPressed());
     EXPECT_TRUE(normalPicture()->isVisible());
-    dispatcher()->touchMoved(1, In);
+    input().touchMoved(1, In);
     EXPECT_TRUE(button->isPressed());
-    dispatcher()->touchCancelled(1, In);
+    input().touchCancelled(1, In);
     EXPECT_FALSE(button->isPressed());
     EXPECT_TRUE(clicks.empty());
 }
@@ -98,9 +99,9 @@ TEST_F(Buttons, WithTouchDisabledTouchesGoThrough) {
 }
 
 TEST_F(Buttons, DisabledDuringAPressItDoesNotClick) {
-    dispatcher()->touchBegan(1, In);
+    input().touchBegan(1, In);
     button->setTouchEnabled(false);
-    dispatcher()->touchEnded(1, In);
+    input().touchEnded(1, In);
     EXPECT_TRUE(clicks.empty());
 }
 
@@ -122,10 +123,10 @@ TEST_F(Buttons, WithoutAPressedPictureTheNormalOneStays) {
     plain->setPosition(100, 100);
     scene->addChild(plain, 3);
     ASSERT_EQ(plain->getChildrenCount(), 1u);
-    dispatcher()->touchBegan(1, Vec2(100, 100));
+    input().touchBegan(1, Vec2(100, 100));
     EXPECT_TRUE(plain->isPressed());
     EXPECT_TRUE(plain->getChildren()[0]->isVisible());
-    dispatcher()->touchEnded(1, Vec2(100, 100));
+    input().touchEnded(1, Vec2(100, 100));
 }
 
 TEST_F(Buttons, AClickMayRemoveTheButton) {

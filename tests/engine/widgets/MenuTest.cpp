@@ -4,6 +4,7 @@
 #include "engine/actions/FrameClock.h"
 #include "engine/widgets/WidgetStage.h"
 
+#include <pk/backend/AutoreleasePool.h>
 #include <pk/files/FileUtils.h>
 #include <pk/render/DrawList.h>
 #include <pk/scene/Menu.h>
@@ -46,13 +47,13 @@ protected:
 };
 
 TEST_F(Menus, ATouchOnAnItemIsTakenAndSwallowed) {
-    dispatcher()->touchBegan(1, OnA);
+    input().touchBegan(1, OnA);
     EXPECT_TRUE(a->isSelected());
     EXPECT_TRUE(a->getSelectedImage()->isVisible());
     EXPECT_FALSE(a->getNormalImage()->isVisible());
     EXPECT_EQ(belowTouches, 0);
     EXPECT_TRUE(activated.empty()) << "nothing happens before the finger lifts";
-    dispatcher()->touchEnded(1, OnA2);
+    input().touchEnded(1, OnA2);
     EXPECT_EQ(activated, (std::vector<std::string>{"a"}));
     EXPECT_FALSE(a->isSelected());
     EXPECT_TRUE(a->getNormalImage()->isVisible());
@@ -88,13 +89,13 @@ TEST_F(Menus, TouchPaths) {
 }
 
 TEST_F(Menus, MovingOffUnselectsAndBackOnReselects) {
-    dispatcher()->touchBegan(1, OnA);
-    dispatcher()->touchMoved(1, Off);
+    input().touchBegan(1, OnA);
+    input().touchMoved(1, Off);
     EXPECT_FALSE(a->isSelected());
     EXPECT_TRUE(a->getNormalImage()->isVisible());
-    dispatcher()->touchMoved(1, OnA2);
+    input().touchMoved(1, OnA2);
     EXPECT_TRUE(a->isSelected());
-    dispatcher()->touchCancelled(1, OnA2);
+    input().touchCancelled(1, OnA2);
     EXPECT_FALSE(a->isSelected());
     EXPECT_TRUE(activated.empty()) << "a cancelled touch activates nothing";
 }
@@ -124,14 +125,14 @@ TEST_F(Menus, DisabledOrHiddenThingsTakeNoTouch) {
 }
 
 TEST_F(Menus, AnItemDisabledDuringTheTouchDoesNotActivate) {
-    dispatcher()->touchBegan(1, OnA);
+    input().touchBegan(1, OnA);
     a->setEnabled(false);
-    dispatcher()->touchEnded(1, OnA);
+    input().touchEnded(1, OnA);
     EXPECT_TRUE(activated.empty());
 }
 
 TEST_F(Menus, ATouchWhoseEndWasLostDoesNotBlockTheNextOne) {
-    dispatcher()->touchBegan(1, OnA);
+    input().touchBegan(1, OnA);
     dispatcher()->reset(); // the end of this touch never arrives, and the menu is re-entered
     menu->removeFromParent();
     scene->addChild(menu, 1);
@@ -149,10 +150,10 @@ TEST_F(Menus, AToggleFlipsBeforeItsCallBack) {
     menu->addChild(toggle);
     EXPECT_EQ(toggle->getContentSize(), Size(50, 50));
 
-    dispatcher()->touchBegan(1, Vec2(200, 200));
+    input().touchBegan(1, Vec2(200, 200));
     auto* on = static_cast<MenuItemImage*>(toggle->getSelectedItem());
     EXPECT_TRUE(on->getSelectedImage()->isVisible()) << "the shown item shows it is pressed";
-    dispatcher()->touchEnded(1, Vec2(200, 200));
+    input().touchEnded(1, Vec2(200, 200));
     EXPECT_EQ(seen, (std::vector<unsigned>{1}));
     EXPECT_EQ(toggle->getContentSize(), Size(60, 30));
     EXPECT_FALSE(on->isVisible());

@@ -2,6 +2,7 @@
 // A running scene with a catch-all touch listener drawn below everything, and sprite frames for
 // widget pictures, so widget tests can tell a swallowed touch from one that went through.
 
+#include <pk/backend/InputDelivery.h>
 #include <pk/base/Ref.h>
 #include <pk/events/EventDispatcher.h>
 #include <pk/render/SpriteFrame.h>
@@ -47,12 +48,13 @@ protected:
     }
 
     static pk::EventDispatcher* dispatcher() { return pk::Director::getInstance()->getEventDispatcher(); }
+    static pk::InputDelivery input() { return pk::InputDelivery(); }
 
     /// One touch: begins at the first point, moves through the middle ones, ends at the last.
     void touch(const std::vector<pk::Vec2>& path) {
-        dispatcher()->touchBegan(1, path.front());
-        for (size_t i = 1; i + 1 < path.size(); ++i) dispatcher()->touchMoved(1, path[i]);
-        dispatcher()->touchEnded(1, path.back());
+        input().touchBegan(1, path.front());
+        for (size_t i = 1; i + 1 < path.size(); ++i) input().touchMoved(1, path[i]);
+        input().touchEnded(1, path.back());
     }
 
     void addFrame(const char* name, pk::Size size) {

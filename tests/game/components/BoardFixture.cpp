@@ -6,6 +6,7 @@
 
 #include <pk/actions/Animation.h>
 #include <pk/audio/AudioEngine.h>
+#include <pk/backend/AutoreleasePool.h>
 #include <pk/base/Log.h>
 #include <pk/base/Ref.h>
 #include <pk/files/FileUtils.h>

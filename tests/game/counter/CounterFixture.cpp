@@ -5,6 +5,7 @@
 
 #include <pk/actions/Action.h>
 #include <pk/audio/AudioEngine.h>
+#include <pk/backend/AutoreleasePool.h>
 #include <pk/scene/Node.h>
 
 #include <algorithm>

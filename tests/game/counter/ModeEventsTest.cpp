@@ -5,6 +5,7 @@
 
 #include "Core/GameManager.h"
 
+#include <pk/backend/AutoreleasePool.h>
 #include <pk/events/NotificationCenter.h>
 #include <pk/scene/Node.h>
 

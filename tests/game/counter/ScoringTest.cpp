@@ -9,6 +9,7 @@
 #include "engine/files/LogCapture.h"
 
 #include <pk/audio/AudioEngine.h>
+#include <pk/backend/AutoreleasePool.h>
 #include <pk/events/NotificationCenter.h>
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include "Persistence/UserData.h"
 
 #include <pk/audio/AudioEngine.h>
+#include <pk/backend/AutoreleasePool.h>
 #include <pk/base/Log.h>
 #include <pk/events/NotificationCenter.h>
 #include <pk/files/FileUtils.h>

@@ -12,7 +12,8 @@
 #include "Persistence/UserData.h"
 
 #include <pk/actions/Actions.h>
-#include <pk/events/EventDispatcher.h>
+#include <pk/backend/AutoreleasePool.h>
+#include <pk/backend/InputDelivery.h>
 #include <pk/events/NotificationCenter.h>
 #include <pk/render/SpriteFrame.h>
 #include <pk/scene/Label.h>
@@ -284,14 +285,14 @@ TEST_F(HoldBoxTest, PressingTheHoldBoxPostsHoldright) {
     build<PlainLayer>(MODE_CLASSIC);
     frames(1);
     const pk::Vec2 at = pk::Vec2(320, 568) + LayerMainGameplay::boxCentre(5);
-    auto* events = pk::Director::getInstance()->getEventDispatcher();
-    events->touchBegan(0, at);
-    events->touchEnded(0, at);
+    pk::InputDelivery events;
+    events.touchBegan(0, at);
+    events.touchEnded(0, at);
     EXPECT_EQ(posted("holdright"), 1);
     // The left boxes are pictures only.
     const pk::Vec2 combo = pk::Vec2(320, 568) + LayerMainGameplay::boxCentre(0);
-    events->touchBegan(0, combo);
-    events->touchEnded(0, combo);
+    events.touchBegan(0, combo);
+    events.touchEnded(0, combo);
     EXPECT_EQ(posted("holdright"), 1);
 }
 

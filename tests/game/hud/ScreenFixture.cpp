@@ -8,6 +8,7 @@
 #include "Persistence/UserData.h"
 
 #include <pk/audio/AudioEngine.h>
+#include <pk/backend/AutoreleasePool.h>
 #include <pk/base/Log.h>
 #include <pk/base/Ref.h>
 #include <pk/files/FileUtils.h>

@@ -7,6 +7,7 @@
 #include "engine/files/LogCapture.h"
 
 #include <pk/actions/Animation.h>
+#include <pk/backend/AutoreleasePool.h>
 #include <pk/base/Ref.h>
 #include <pk/files/FileUtils.h>
 #include <pk/render/SpriteFrame.h>

@@ -1,8 +1,10 @@
 #include "game/persistence/SaveDirFixture.h"
 
+#include <pk/backend/WritableFlush.h>
 #include <pk/scene/Sprite.h>
 
 #include <array>
+#include <atomic>
 
 namespace {
 
@@ -309,6 +311,18 @@ TEST_F(SavedGameFile, WritesCutShortAreClearedAwayAtStart) {
     EXPECT_TRUE(exists("notes.tmp")) << "only the game's own files are its business";
     EXPECT_EQ(readBytes("classic.sav"), validSaveBytes());
     EXPECT_TRUE(UserData::getInstance()->getSaveFile(MODE_CLASSIC).canContinue);
+}
+
+TEST_F(SavedGameFile, EveryCompletedWriteIsFlushedAndAFailedOneIsNot) {
+    std::atomic<int> flushes = 0;
+    pk::setWritableFlush([&flushes] { ++flushes; });
+    GameManager::getInstance()->setStarted(true);
+    UserData::getInstance()->saveMode(MODE_CLASSIC);
+    EXPECT_EQ(flushes, 1);
+    std::filesystem::create_directory(file("classic.sav.tmp"));
+    UserData::getInstance()->saveMode(MODE_CLASSIC);
+    EXPECT_EQ(flushes, 1) << "nothing new reached the directory";
+    pk::setWritableFlush({});
 }
 
 TEST_F(SavedGameFile, SavingTwiceWritesTheSameState) {

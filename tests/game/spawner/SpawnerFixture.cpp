@@ -2,7 +2,7 @@
 
 #include "Components/ComBoardManager.h"
 
-#include <pk/events/EventDispatcher.h>
+#include <pk/backend/InputDelivery.h>
 #include <pk/sched/Director.h>
 #include <pk/scene/Sprite.h>
 
@@ -44,4 +44,4 @@ int SpawnerFixture::bottomRow(const ComGroup* piece) {
     return lowest;
 }
 
-void SpawnerFixture::press(pk::KeyCode key) { pk::Director::getInstance()->getEventDispatcher()->keyPressed(key); }
+void SpawnerFixture::press(pk::KeyCode key) { pk::InputDelivery().keyPressed(key); }

@@ -9,6 +9,7 @@
 
 #include <pk/actions/Action.h>
 
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 

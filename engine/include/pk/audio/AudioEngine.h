@@ -1,7 +1,8 @@
 #pragma once
 // Sound by integer ids. The ids and states are the engine's own, the same in every backend; a
 // backend's device (SDL2_mixer) only makes the noise. Without a device, or headless, nothing is
-// heard; every call is recorded in any case, so tests can assert on sounds.
+// heard; every call is recorded in any case, so tests can assert on sounds. Backends plug their
+// device in through <pk/backend/AudioDevice.h>.
 //
 // Lifetime of a sound: Playing from play() until it is stopped or, when not looping, until it
 // finishes: when the device says so, or, without a device, on the first query made on a later
@@ -14,19 +15,6 @@
 namespace pk {
 
 enum class AudioState { Error = -1, Initializing = 0, Playing = 1, Paused = 2 };
-
-/// What a backend implements to make sound; ids are the engine's.
-class AudioDevice {
-public:
-    virtual ~AudioDevice() = default;
-    virtual void play(int id, const std::string& fullPath, bool loop, float volume) = 0;
-    virtual void stop(int id) = 0;
-    virtual void pause(int id) = 0;
-    virtual void resume(int id) = 0;
-    virtual void setVolume(int id, float volume) = 0;
-    /// Whether a non-looping sound has finished by itself (also true for one it could not play).
-    virtual bool isFinished(int id) = 0;
-};
 
 struct AudioCall {
     std::string what; ///< "play", "stop", "pause", "resume", "pauseAll", "resumeAll", "volume", "stopAll"
@@ -55,9 +43,6 @@ public:
     /// Error for unknown, stopped and finished ids.
     static AudioState getState(int id);
 
-    /// The device that makes sound (null = silent). Not owned: set it before the first sound, and
-    /// back to null before the device is destroyed.
-    static void setDevice(AudioDevice* device);
     /// Every call so far, in order.
     static const std::vector<AudioCall>& recordedCalls();
     static void clearRecordedCalls();

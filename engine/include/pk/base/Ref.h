@@ -3,10 +3,8 @@
 // which the director drains at the end of every frame: a `create`d object that nobody retains
 // by then is freed. Parents, nodes (for components and actions) and RefPtr hold references.
 
-#include <cstddef>
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 namespace pk {
 
@@ -23,33 +21,15 @@ public:
     Ref* autorelease();
     uint32_t getReferenceCount() const { return refCount_; }
 
-    /// Registries that keep plain pointers to this object (the notification centre) mark it, so
-    /// that its destruction reaches them through the hooks below and a dead object is never called.
-    void markWatched() { watched_ = true; }
-
 protected:
     Ref() = default;
 
 private:
+    // The engine's registries of plain pointers (the notification centre) watch objects so that
+    // a dead one is never called.
+    friend class RefWatch;
     uint32_t refCount_ = 1;
     bool watched_ = false;
-};
-
-/// Called from ~Ref for every watched object, with the object's address, before its memory goes.
-using RefDestroyedHook = void (*)(Ref* dying);
-void addRefDestroyedHook(RefDestroyedHook hook);
-
-/// The pool of pending releases. Drained by the director after each frame and by tests.
-class AutoreleasePool {
-public:
-    static AutoreleasePool& instance();
-    void add(Ref* object) { objects_.push_back(object); }
-    /// Releases everything added so far (objects added while draining wait for the next drain).
-    void drain();
-    size_t size() const { return objects_.size(); }
-
-private:
-    std::vector<Ref*> objects_;
 };
 
 /// Owning smart pointer over Ref: retains on copy, releases on destruction.

@@ -36,6 +36,8 @@ public:
     Vec2 getStartLocation() const { return start_; }
     Vec2 getDelta() const { return location_ - previous_; }
 
+private:
+    friend class EventDispatcher;
     int id_ = 0;
     Vec2 location_, previous_, start_;
 };
@@ -89,17 +91,6 @@ public:
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(Node* node);
 
-    // Delivery, called by backends (design units, y up).
-    void touchBegan(int id, const Vec2& location);
-    void touchMoved(int id, const Vec2& location);
-    void touchEnded(int id, const Vec2& location);
-    void touchCancelled(int id, const Vec2& location);
-    /// Cancels the touch in progress, if any, at its last location: backends call it when the app
-    /// goes to the background, whose touch ends are never seen.
-    void cancelTouch();
-    void keyPressed(KeyCode key);
-    void keyReleased(KeyCode key);
-
     /// Forgets every listener and the touch in progress.
     void reset();
 
@@ -109,9 +100,16 @@ public:
     EventDispatcher& operator=(const EventDispatcher&) = delete;
 
 private:
+    // Backends deliver input through InputDelivery (<pk/backend/InputDelivery.h>).
+    friend class InputDelivery;
     struct Impl;
     Impl* impl_;
+    void touchBegan(int id, const Vec2& location);
+    void touchMoved(int id, const Vec2& location);
     void endTouch(int id, const Vec2& location, bool cancelled);
+    void cancelTouch();
+    void keyPressed(KeyCode key);
+    void keyReleased(KeyCode key);
 };
 
 } // namespace pk

@@ -38,6 +38,10 @@ public:
     std::string getWritablePath() const;
     /// An empty directory restores the default.
     void setWritablePath(const std::string& directory);
+    /// Makes what was written to the writable directory durable where the platform needs telling
+    /// (a browser copies it to its persistent store); nothing where files are durable once closed.
+    /// Call it after each completed save; any thread.
+    void flushWritablePath() const;
 
 private:
     FileUtils();

@@ -21,14 +21,14 @@ public:
     /// The encoded image (PNG, JPEG, TIFF) for embedded textures; empty when the file is the source.
     const std::vector<uint8_t>& getEmbeddedData() const { return embedded_; }
 
-    /// Backends keep their decoded/uploaded handle here.
-    void* backendHandle = nullptr;
-
     static Texture* createFromFile(const std::string& fullPath, Size pixelSize);
     static Texture* createEmbedded(const std::string& key, std::vector<uint8_t> encoded, Size pixelSize);
 
 private:
+    // A drawing backend keeps its decoded copy here, through <pk/backend/TextureHandle.h>.
+    friend class TextureHandle;
     Texture() = default;
+    mutable void* backendHandle_ = nullptr;
     std::string path_;
     Size pixelSize_;
     std::vector<uint8_t> embedded_;

@@ -16,7 +16,6 @@ namespace pk {
 class DrawList;
 class EventDispatcher;
 class Scene;
-class Scheduler;
 
 /// How the design resolution maps onto the frame.
 enum class ResolutionPolicy {
@@ -77,7 +76,6 @@ public:
     /// start a new picture.
     void buildDrawList(DrawList& list) const;
 
-    Scheduler* getScheduler() const;
     EventDispatcher* getEventDispatcher() const;
 
     /// Drops the running scene, pending scenes and transitions, every listener and the touch in

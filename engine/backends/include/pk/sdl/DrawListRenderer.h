@@ -17,7 +17,7 @@ namespace pk {
 class DrawListRenderer {
 public:
     /// The renderer is not owned and must outlive this object. One DrawListRenderer at a time
-    /// keeps its textures in `Texture::backendHandle`; destroying it frees them and clears the handles.
+    /// keeps its textures in their `TextureHandle`; destroying it frees them and clears the handles.
     explicit DrawListRenderer(SDL_Renderer* renderer);
     ~DrawListRenderer();
     DrawListRenderer(const DrawListRenderer&) = delete;
@@ -29,7 +29,6 @@ public:
     int lastBatchCount() const { return batches_; }
 
 private:
-    struct Upload;
     SDL_Texture* textureFor(const Texture* texture);
     void flush(SDL_Texture* texture, BlendMode blend);
 

@@ -2,7 +2,7 @@
 // The audio engine's device on SDL2_mixer: MP3 and WAV files, decoded once per file and kept,
 // one mixer channel per playing id. Ids and states stay the audio engine's own.
 
-#include <pk/audio/AudioEngine.h>
+#include <pk/backend/AudioDevice.h>
 
 #include <SDL_mixer.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Runs actions, per-frame updates and interval call-backs for nodes in the running scene.
-// Nodes register through Node (runAction, scheduleUpdate, schedule, addComponent); this header is
-// for the director and for tests that step the scheduler by hand.
+// Private to the engine: nodes register through Node (runAction, scheduleUpdate, schedule,
+// addComponent) and the director ticks it once a frame.
 //
 // One pass (tick), in this order:
 //   1. actions: each node with actions, in the order the nodes first ran one, steps every action;
@@ -31,7 +31,7 @@ public:
     /// One pass of dt seconds. Time is kept in double so that 1/60 s steps add up exactly.
     void tick(double dt);
 
-    // Used by Node; not for game code.
+    // Registration, called by Node.
     /// Registers a node that has just started `action`. An action started while actions are
     /// being stepped waits for the next pass, like everything else added during a pass.
     void addAction(Node* target, Action* action);
@@ -63,5 +63,8 @@ private:
     void runUpdates(double dt);
     void runTimers(double dt);
 };
+
+/// The one scheduler, ticked by the director's frame; created on first use, never destroyed.
+Scheduler& engineScheduler();
 
 } // namespace pk
