@@ -4,9 +4,13 @@
 PK_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev zlib1g-dev
              libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev openjdk-17-jdk-headless)
 
+# What only .ci/run's gates need: pk_install_packages "${PK_CI_PACKAGES[@]}".
+PK_CI_PACKAGES=(clang-format clang-tidy)
+
+# Installs PK_PACKAGES and any extra package named, each only when missing.
 pk_install_packages() {
   local missing=()
-  for p in "${PK_PACKAGES[@]}"; do
+  for p in "${PK_PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
