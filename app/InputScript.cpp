@@ -106,7 +106,8 @@ ParsedScript parseInputScript(const std::string& text, const std::string& source
         if (w.empty()) continue;
         ScriptEvent event;
         if (std::string problem = parseLine(w, event); !problem.empty()) {
-            parsed.error = sourceName + ":" + std::to_string(number) + ": " + problem;
+            parsed.error = sourceName;
+            parsed.error.append(":").append(std::to_string(number)).append(": ").append(problem);
             parsed.events.clear();
             return parsed;
         }

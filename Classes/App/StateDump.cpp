@@ -141,6 +141,7 @@ std::string counterObject() {
 
 std::string thunderTypes(const std::vector<ThunderInfo>& thunders) {
     std::vector<int> types;
+    types.reserve(thunders.size());
     for (const ThunderInfo& thunder : thunders) types.push_back(thunder.type);
     return array(types);
 }

@@ -83,7 +83,7 @@ pk::Size window() { return pk::Director::getInstance()->getWinSize(); }
 pk::Vec2 windowCentre() { return pk::Vec2(window().width / 2, window().height / 2); }
 
 /// Calls `then` after taking the animated node off the screen; the node may be freed after.
-pk::CallBack* removeThen(pk::Node* node, std::function<void()> then) {
+pk::CallBack* removeThen(pk::Node* node, const std::function<void()>& then) {
     pk::RefPtr<pk::Node> keep(node);
     return pk::CallBack::create([keep, then] {
         keep->removeFromParent();

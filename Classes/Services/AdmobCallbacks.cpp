@@ -33,7 +33,7 @@ void forward(const char* event, void (AdmobListener::*operation)()) {
 }
 
 // A null string from Java arrives as "".
-void forward(const char* event, void (AdmobListener::*operation)(std::string), JNIEnv* env, jstring text) {
+void forward(const char* event, void (AdmobListener::*operation)(const std::string&), JNIEnv* env, jstring text) {
     toListener(event, [&](AdmobListener& l) { (l.*operation)(pk::jni::toUtf8(env, text)); });
 }
 

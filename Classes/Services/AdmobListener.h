@@ -17,11 +17,11 @@ public:
     virtual void onRewardedVideoStarted() = 0;
     virtual void onRewardedVideoAdLeftApplication() = 0;
 
-    virtual void onAdClosed(std::string) {}
-    virtual void onAdFailedToLoad(std::string) {}
-    virtual void onAdLeftApplication(std::string) {}
-    virtual void onAdOpened(std::string) {}
-    virtual void onAdLoaded(std::string) {}
-    virtual void onAdClicked(std::string) {}
-    virtual void onAdImpression(std::string) {}
+    virtual void onAdClosed(const std::string&) {}
+    virtual void onAdFailedToLoad(const std::string&) {}
+    virtual void onAdLeftApplication(const std::string&) {}
+    virtual void onAdOpened(const std::string&) {}
+    virtual void onAdLoaded(const std::string&) {}
+    virtual void onAdClicked(const std::string&) {}
+    virtual void onAdImpression(const std::string&) {}
 };

@@ -28,10 +28,10 @@ void MyAdmobListener::onRewardedVideoAdLoaded() {
     if (AdmobHelper::isRewardLoaded()) AdmobHelper::showRewardAd();
 }
 
-void MyAdmobListener::onAdClosed(std::string text) { logEvent("onAdClosed", text); }
-void MyAdmobListener::onAdFailedToLoad(std::string text) { logEvent("onAdFailedToLoad", text); }
-void MyAdmobListener::onAdLeftApplication(std::string text) { logEvent("onAdLeftApplication", text); }
-void MyAdmobListener::onAdOpened(std::string text) { logEvent("onAdOpened", text); }
-void MyAdmobListener::onAdLoaded(std::string text) { logEvent("onAdLoaded", text); }
-void MyAdmobListener::onAdClicked(std::string text) { logEvent("onAdClicked", text); }
-void MyAdmobListener::onAdImpression(std::string text) { logEvent("onAdImpression", text); }
+void MyAdmobListener::onAdClosed(const std::string& text) { logEvent("onAdClosed", text); }
+void MyAdmobListener::onAdFailedToLoad(const std::string& text) { logEvent("onAdFailedToLoad", text); }
+void MyAdmobListener::onAdLeftApplication(const std::string& text) { logEvent("onAdLeftApplication", text); }
+void MyAdmobListener::onAdOpened(const std::string& text) { logEvent("onAdOpened", text); }
+void MyAdmobListener::onAdLoaded(const std::string& text) { logEvent("onAdLoaded", text); }
+void MyAdmobListener::onAdClicked(const std::string& text) { logEvent("onAdClicked", text); }
+void MyAdmobListener::onAdImpression(const std::string& text) { logEvent("onAdImpression", text); }

@@ -14,11 +14,11 @@ public:
     void onRewardedVideoStarted() override;
     void onRewardedVideoAdLeftApplication() override;
 
-    void onAdClosed(std::string text) override;
-    void onAdFailedToLoad(std::string text) override;
-    void onAdLeftApplication(std::string text) override;
-    void onAdOpened(std::string text) override;
-    void onAdLoaded(std::string text) override;
-    void onAdClicked(std::string text) override;
-    void onAdImpression(std::string text) override;
+    void onAdClosed(const std::string& text) override;
+    void onAdFailedToLoad(const std::string& text) override;
+    void onAdLeftApplication(const std::string& text) override;
+    void onAdOpened(const std::string& text) override;
+    void onAdLoaded(const std::string& text) override;
+    void onAdClicked(const std::string& text) override;
+    void onAdImpression(const std::string& text) override;
 };

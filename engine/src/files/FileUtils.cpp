@@ -70,7 +70,8 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
     if (isAbsolute(name)) return isFile(name) ? name : std::string();
     for (const std::string& path : searchPaths_) {
-        std::string candidate = (isAbsolute(path) ? path : root_ + path) + name;
+        std::string candidate = isAbsolute(path) ? path : root_ + path;
+        candidate += name;
         if (isFile(candidate)) return candidate;
     }
     std::string candidate = root_ + name;

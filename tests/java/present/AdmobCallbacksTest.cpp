@@ -21,13 +21,13 @@ public:
     void onRewardedVideoAdOpened() override { add("onRewardedVideoAdOpened"); }
     void onRewardedVideoStarted() override { add("onRewardedVideoStarted"); }
     void onRewardedVideoAdLeftApplication() override { add("onRewardedVideoAdLeftApplication"); }
-    void onAdClosed(std::string text) override { add("onAdClosed:" + text); }
-    void onAdFailedToLoad(std::string text) override { add("onAdFailedToLoad:" + text); }
-    void onAdLeftApplication(std::string text) override { add("onAdLeftApplication:" + text); }
-    void onAdOpened(std::string text) override { add("onAdOpened:" + text); }
-    void onAdLoaded(std::string text) override { add("onAdLoaded:" + text); }
-    void onAdClicked(std::string text) override { add("onAdClicked:" + text); }
-    void onAdImpression(std::string text) override { add("onAdImpression:" + text); }
+    void onAdClosed(const std::string& text) override { add("onAdClosed:" + text); }
+    void onAdFailedToLoad(const std::string& text) override { add("onAdFailedToLoad:" + text); }
+    void onAdLeftApplication(const std::string& text) override { add("onAdLeftApplication:" + text); }
+    void onAdOpened(const std::string& text) override { add("onAdOpened:" + text); }
+    void onAdLoaded(const std::string& text) override { add("onAdLoaded:" + text); }
+    void onAdClicked(const std::string& text) override { add("onAdClicked:" + text); }
+    void onAdImpression(const std::string& text) override { add("onAdImpression:" + text); }
 
     std::vector<std::string> events;
     std::vector<std::thread::id> threads;
@@ -161,7 +161,7 @@ TEST_F(AdmobCallbacksTest, MyAdmobListenerShowsALoadedRewardedVideoAtOnce) {
 
 class ThrowingListener : public RecordingListener {
 public:
-    void onAdClicked(std::string) override { throw std::runtime_error("listener bug"); }
+    void onAdClicked(const std::string&) override { throw std::runtime_error("listener bug"); }
 };
 
 TEST_F(AdmobCallbacksTest, AListenerThatThrowsDoesNotUnwindIntoJava) {
