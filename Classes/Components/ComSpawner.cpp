@@ -6,6 +6,7 @@
 #include "Components/ComSwipeDetect.h"
 #include "Components/ComponentOf.h"
 #include "Core/GameManager.h"
+#include "Core/PlayLayout.h"
 #include "Core/ResolutionManager.h"
 #include "Core/SceneIds.h"
 #include "Persistence/UserData.h"
@@ -26,10 +27,6 @@ constexpr int CurrentZ = 1;
 constexpr int GhostZ = 18;
 constexpr float PreviewScale = 0.6f;
 constexpr float SpawnHeight = 400;
-// Preview slots beside the board, from the window centre; x scales with the screen.
-constexpr float SlotX = 254;
-constexpr float NextSlotY = 210;
-constexpr float HoldSlotY = -230;
 
 struct Shape {
     std::vector<pk::Vec2> cells; ///< in cells, column right, row up; the order blocks are stored in
@@ -68,7 +65,7 @@ pk::Size window() { return pk::Director::getInstance()->getWinSize(); }
 
 pk::Vec2 previewSlot(float y) {
     float ratio = ResolutionManager::getInstance()->getScaleRatio();
-    return pk::Vec2(window().width / 2 + SlotX * ratio, window().height / 2 + y);
+    return pk::Vec2(window().width / 2 + PlayLayout::BOX_COLUMN_X * ratio, window().height / 2 + y);
 }
 
 } // namespace
@@ -227,14 +224,14 @@ void ComSpawner::refreshQueueNode() {
     for (auto& node : queueNodes_) clearNode(node);
     queueNodes_.clear();
     for (const GroupInfo& info : queue_) {
-        if (pk::Node* node = addPreview(getGroupByType(info, false), previewSlot(NextSlotY)))
+        if (pk::Node* node = addPreview(getGroupByType(info, false), previewSlot(PlayLayout::NEXT_PREVIEW_Y)))
             queueNodes_.emplace_back(node);
     }
 }
 
 void ComSpawner::createHolds() {
     forget(holdNode_);
-    holdNode_ = addPreview(getGroupByType(hold_, false), previewSlot(HoldSlotY));
+    holdNode_ = addPreview(getGroupByType(hold_, false), previewSlot(PlayLayout::HOLD_PREVIEW_Y));
 }
 
 pk::Node* ComSpawner::addPreview(ComGroup* piece, const pk::Vec2& slot) {

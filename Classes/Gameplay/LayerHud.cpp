@@ -2,6 +2,7 @@
 
 #include "Core/GameManager.h"
 #include "Core/ModeTable.h"
+#include "Core/PlayLayout.h"
 #include "Core/ResolutionManager.h"
 #include "Lib/ScrollingNumber.h"
 #include "Persistence/UserData.h"
@@ -29,13 +30,6 @@ constexpr const char* BestFont = "fonts/number_02-export2x.fnt";
 constexpr const char* BoxFont = "fonts/box_font-export2x.fnt";
 constexpr float ScoreRollSeconds = 0.25f;
 
-/// x = wx·W + rx·r + cx and y = hy·H + by·b + ry·r + cy, with W × H the window, r the scale
-/// ratio and b the top bar's height; worked out in double and stored as float.
-struct Place {
-    double wx, rx, cx;
-    double hy, by, ry, cy;
-};
-
 enum class Align { Left, Centred, RightAnchored, LeftAnchored };
 
 struct LabelSpec {
@@ -53,12 +47,12 @@ constexpr LabelSpec Labels[] = {
     {"lbMode", ModeFont, "", {0.9, 0, 0, 1, 0, 0, -18}, 0.52f, false, Align::Centred},
     {"lbBest", BestFont, "0", {0.5, 0, 0, 1, -0.5, 0, 64}, 0.66f, false, Align::Left},
     {"lbScore", ScoreFont, "0", {0.5, 0, 0, 1, -0.5, 0, 34}, 0.84f, false, Align::Left},
-    {"lbTimeM", BoxFont, "-", {0.5, 254, -2, 0.5, 0, 80, 0}, 0.78f, true, Align::RightAnchored},
-    {"lbTimeSep", BoxFont, ":", {0.5, 254, 4, 0.5, 0, 80, 0}, 0.78f, true, Align::Left},
-    {"lbTimeS", BoxFont, "-", {0.5, 254, 10, 0.5, 0, 80, 0}, 0.78f, true, Align::LeftAnchored},
-    {"lbLevel", BoxFont, "-", {0.5, -254, 0, 0.5, 0, 92, 0}, 1.0f, true, Align::Left},
-    {"lbCombo", BoxFont, "-", {0.5, -254, 0, 0.5, 0, 92, 220}, 1.0f, true, Align::Left},
-    {"lbGoal", BoxFont, "-", {0.5, -254, 0, 0.5, 0, 92, -220}, 1.0f, true, Align::Left},
+    {"lbTimeM", BoxFont, "-", PlayLayout::TIME_MINUTES, 0.78f, true, Align::RightAnchored},
+    {"lbTimeSep", BoxFont, ":", PlayLayout::TIME_SEPARATOR, 0.78f, true, Align::Left},
+    {"lbTimeS", BoxFont, "-", PlayLayout::TIME_SECONDS, 0.78f, true, Align::LeftAnchored},
+    {"lbLevel", BoxFont, "-", PlayLayout::LEVEL_NUMBER, 1.0f, true, Align::Left},
+    {"lbCombo", BoxFont, "-", PlayLayout::COMBO_NUMBER, 1.0f, true, Align::Left},
+    {"lbGoal", BoxFont, "-", PlayLayout::GOAL_NUMBER, 1.0f, true, Align::Left},
 };
 
 struct PictureSpec {
@@ -86,6 +80,7 @@ Screen screen() {
             bar ? bar->getOriginalSize().height : 0.0};
 }
 
+// Worked out in double and stored as float.
 pk::Vec2 placeOn(const Place& p, const Screen& s) {
     return pk::Vec2(float(p.wx * s.width + p.rx * s.ratio + p.cx),
                     float(p.hy * s.height + p.by * s.bar + p.ry * s.ratio + p.cy));

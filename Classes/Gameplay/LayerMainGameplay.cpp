@@ -8,6 +8,7 @@
 #include "Components/ComponentOf.h"
 #include "Core/GameManager.h"
 #include "Core/ModeTable.h"
+#include "Core/PlayLayout.h"
 #include "Core/ResolutionManager.h"
 #include "Gameplay/LayerHud.h"
 #include "Persistence/UserData.h"
@@ -31,9 +32,6 @@ namespace {
 constexpr const char* BoxTitles[LayerMainGameplay::BoxCount] = {"COMBO", "LEVEL", "GOAL", "NEXT", "TIMER", "HOLD"};
 constexpr const char* TurnsTitle = "TURN";
 constexpr int HoldSlot = 5;
-constexpr float BoxOffsetX = 254;
-constexpr float BoxRightNudge = 4;
-constexpr float BoxRowY[3] = {220, 0, -220};
 constexpr float BoxScale = 0.88f;
 constexpr float BoxTitleRise = 107;
 constexpr float BoxTitleScale = 0.5f;
@@ -182,8 +180,9 @@ void LayerMainGameplay::initEdgeBg() {
 
 pk::Vec2 LayerMainGameplay::boxCentre(int slot) {
     const bool right = slot >= 3;
-    const float x = right ? BoxOffsetX * ratio() + BoxRightNudge : -BoxOffsetX * ratio();
-    return pk::Vec2(x, BoxRowY[slot % 3]);
+    const float column = PlayLayout::BOX_COLUMN_X * ratio();
+    const float x = right ? column + PlayLayout::RIGHT_BOX_NUDGE : -column;
+    return pk::Vec2(x, PlayLayout::BOX_ROW_Y[slot % 3]);
 }
 
 const char* LayerMainGameplay::boxTitle(int slot) {

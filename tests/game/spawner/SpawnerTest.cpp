@@ -2,6 +2,7 @@
 
 #include "Components/ComBoardManager.h"
 #include "Core/GameManager.h"
+#include "Gameplay/LayerMainGameplay.h"
 
 #include <pk/base/Log.h>
 #include <pk/base/Random.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -53,6 +55,21 @@ TEST_F(SpawnerQueue, OneRecordAndOnePreviewAfterEverySpawn) {
         EXPECT_EQ(falling()->getGroupType(), queued.type);
     }
     EXPECT_EQ(landedCells(), 6 * 4);
+}
+
+TEST_F(SpawnerQueue, PreviewsStandInTheNextAndHoldBoxes) {
+    start({GROUP_I});
+    spawner_->HoldBlockRight();
+    const pk::Vec2 windowCentre(320, 568);
+    // The I's cells average (0, 1.5) cells; the preview shows them at 0.6.
+    const pk::Vec2 cellsCentre(0, 54 * 0.6f);
+    const std::pair<pk::Node*, int> previews[] = {{spawner_->getQueueNodes()[0], 3}, {spawner_->getHoldNode(), 5}};
+    for (const auto& [node, slot] : previews) {
+        const pk::Vec2 box = windowCentre + LayerMainGameplay::boxCentre(slot);
+        const pk::Vec2 shown = node->getPosition() + cellsCentre;
+        EXPECT_NEAR(shown.x, box.x, 5) << "box " << slot;
+        EXPECT_NEAR(shown.y, box.y, 12) << "box " << slot;
+    }
 }
 
 TEST_F(SpawnerQueue, PreviewsSitCentredOnTheirSlotsAndStayOffTheBoard) {
