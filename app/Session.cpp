@@ -78,7 +78,7 @@ private:
         if (!options_.dumpStateFile.empty()) failed_ |= !writeDump(options_.dumpStateFile, dump());
     }
 
-    std::string dump() const { return StateDump::toJson(frontend_.framesRun(), frontend_.now()); }
+    std::string dump() { return StateDump::toJson(frontend_.framesRun(), frontend_.now(), sounds_); }
 
     Frontend& frontend_;
     const std::vector<ScriptEvent>& script_;
@@ -86,6 +86,8 @@ private:
     size_t next_ = 0;
     bool quit_ = false;
     bool failed_ = false;
+    /// Each dump lists the sounds played since the previous one.
+    StateDump::SoundMark sounds_;
 };
 
 } // namespace

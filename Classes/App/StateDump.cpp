@@ -82,15 +82,15 @@ std::vector<std::string> boardRows() {
 }
 
 // Effects are the one-shot plays; music loops.
-std::vector<std::string> soundsSinceLastDump() {
-    static size_t seen = 0;
+std::vector<std::string> soundsSince(SoundMark& mark) {
     const auto& calls = pk::AudioEngine::recordedCalls();
-    if (seen > calls.size()) seen = 0;
+    // The record was cleared since: everything in it is new.
+    if (mark.seen > calls.size()) mark.seen = 0;
     std::vector<std::string> sounds;
-    for (size_t i = seen; i < calls.size(); ++i) {
+    for (size_t i = mark.seen; i < calls.size(); ++i) {
         if (calls[i].what == "play" && !calls[i].loop) sounds.push_back(calls[i].file);
     }
-    seen = calls.size();
+    mark.seen = calls.size();
     return sounds;
 }
 
@@ -236,12 +236,12 @@ std::string hudObject() {
 
 } // namespace
 
-std::string toJson(unsigned long frame, double seconds) {
+std::string toJson(unsigned long frame, double seconds, SoundMark& sounds) {
     const GameManager& game = *GameManager::getInstance();
     return "{\"frame\":" + std::to_string(frame) + ",\"time\":" + number(seconds) +
            ",\"scene\":" + std::to_string(game.getCurrentSceneID()) +
            ",\"mode\":" + std::to_string(game.getGameMode()) + ",\"game\":" + gameObject(game) +
-           ",\"board\":" + array(boardRows()) + ",\"sounds\":" + array(soundsSinceLastDump()) +
+           ",\"board\":" + array(boardRows()) + ",\"sounds\":" + array(soundsSince(sounds)) +
            ",\"counter\":" + counterObject() + spawnerFields() + gameplayFields() +
            ",\"hud\":" + hudObject() + "}";
 }

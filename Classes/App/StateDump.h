@@ -9,8 +9,16 @@
 // the head-up display's label texts by label name ("hud", null while it is not on screen).
 // Fields are only ever added, never renamed.
 
+#include <cstddef>
 #include <string>
 
 namespace StateDump {
-std::string toJson(unsigned long frame, double seconds);
+/// Where a run's previous dump stopped reading the audio engine's record of calls; whoever asks
+/// for the dumps keeps one, and a new one lists every effect recorded so far.
+struct SoundMark {
+    size_t seen = 0;
+};
+
+/// Lists the effects played after `sounds`, then moves it to the end of the record.
+std::string toJson(unsigned long frame, double seconds, SoundMark& sounds);
 } // namespace StateDump

@@ -13,7 +13,6 @@ protected:
         SaveDirTest::SetUp();
         pk::FileUtils::getInstance()->setResourceRoot(PK_SOURCE_DIR "/Resources");
         pk::AudioEngine::clearRecordedCalls();
-        StateDump::toJson(0, 0); // forget sounds of earlier tests
     }
     static void putCell(int column, int row, int tag) {
         pk::Sprite* sprite = pk::Sprite::create();
@@ -37,6 +36,8 @@ protected:
         }
         return json.substr(at, end - at);
     }
+
+    StateDump::SoundMark sounds_;
 };
 
 } // namespace
@@ -51,7 +52,7 @@ TEST_F(StateDumpTest, DescribesTheGameManager) {
     game->setTime(12.5f);
     game->setStarted(true);
     game->lockTouch(false);
-    std::string json = StateDump::toJson(42, 0.7);
+    std::string json = StateDump::toJson(42, 0.7, sounds_);
     EXPECT_EQ(json.front(), '{');
     EXPECT_EQ(json.back(), '}');
     EXPECT_EQ(field(json, "frame"), "42");
@@ -63,12 +64,22 @@ TEST_F(StateDumpTest, DescribesTheGameManager) {
               "\"gameOver\":false,\"paused\":false,\"touchLocked\":false,\"highScore\":false}");
 }
 
+TEST_F(StateDumpTest, EachAskerOfDumpsKeepsItsOwnPlaceInTheSounds) {
+    GameManager* game = GameManager::getInstance();
+    game->playEffect("sounds/block_landing.mp3");
+    EXPECT_EQ(field(StateDump::toJson(1, 0, sounds_), "sounds"), "[\"sounds/block_landing.mp3\"]");
+    game->playEffect("sounds/popup.mp3");
+    StateDump::SoundMark fresh;
+    EXPECT_EQ(field(StateDump::toJson(1, 0, fresh), "sounds"), "[\"sounds/block_landing.mp3\",\"sounds/popup.mp3\"]");
+    EXPECT_EQ(field(StateDump::toJson(2, 0, sounds_), "sounds"), "[\"sounds/popup.mp3\"]");
+}
+
 TEST_F(StateDumpTest, BoardRowsTopFirst) {
     putCell(0, 0, 13);
     putCell(9, 0, 13);
     putCell(4, 21, 12);
     putCell(5, 1, 99);
-    std::string board = field(StateDump::toJson(0, 0), "board");
+    std::string board = field(StateDump::toJson(0, 0, sounds_), "board");
     std::string expected = "[\"....@.....\"";
     for (int row = 20; row >= 2; --row) expected += ",\"..........\"";
     expected += ",\"..........\",\"#........#\"]";
@@ -80,9 +91,9 @@ TEST_F(StateDumpTest, SoundsAreTheEffectsSinceThePreviousDump) {
     game->playEffect("sounds/block_landing.mp3");
     game->playBackground("sounds/bg_main.mp3");
     game->playEffect("sounds/filled_row.mp3");
-    EXPECT_EQ(field(StateDump::toJson(1, 0), "sounds"), "[\"sounds/block_landing.mp3\",\"sounds/filled_row.mp3\"]");
-    EXPECT_EQ(field(StateDump::toJson(2, 0), "sounds"), "[]");
+    EXPECT_EQ(field(StateDump::toJson(1, 0, sounds_), "sounds"), "[\"sounds/block_landing.mp3\",\"sounds/filled_row.mp3\"]");
+    EXPECT_EQ(field(StateDump::toJson(2, 0, sounds_), "sounds"), "[]");
     pk::AudioEngine::clearRecordedCalls();
     game->playEffect("sounds/popup.mp3");
-    EXPECT_EQ(field(StateDump::toJson(3, 0), "sounds"), "[\"sounds/popup.mp3\"]");
+    EXPECT_EQ(field(StateDump::toJson(3, 0, sounds_), "sounds"), "[\"sounds/popup.mp3\"]");
 }

@@ -58,7 +58,8 @@ TEST_F(CounterLanding, SoftDropScoresEachRowAndNothingOnLanding) {
 }
 
 TEST_F(CounterLanding, StateDumpShowsTheCounterOfTheRunningGame) {
-    const std::string none = StateDump::toJson(0, 0);
+    StateDump::SoundMark sounds;
+    const std::string none = StateDump::toJson(0, 0, sounds);
     EXPECT_NE(none.find("\"counter\":null"), std::string::npos) << none;
 
     pk::Node* holder = pk::Node::create();
@@ -70,7 +71,7 @@ TEST_F(CounterLanding, StateDumpShowsTheCounterOfTheRunningGame) {
     counter->setDropDistance(7);
     counter->setIsSoftDrop(true);
     counter->setSoftDistance(2);
-    const std::string dump = StateDump::toJson(1, 1.0 / 60);
+    const std::string dump = StateDump::toJson(1, 1.0 / 60, sounds);
     EXPECT_NE(dump.find("\"counter\":{\"combo\":2,\"hardCount\":3,\"fever\":true,\"highScore\":false,"
                         "\"softDrop\":true,\"softDistance\":2,\"hardDrop\":true,\"dropDistance\":7}"),
               std::string::npos)

@@ -56,10 +56,11 @@ std::set<std::pair<int, int>> landedIn(const std::string& board) {
 
 class HeadlessPlay : public SpawnerFixture {
 protected:
-    std::string dump() const { return StateDump::toJson(driver_->frameCount(), now()); }
+    std::string dump() { return StateDump::toJson(driver_->frameCount(), now(), sounds_); }
     void playUntil(double seconds) {
         while (now() < seconds) play(1);
     }
+    StateDump::SoundMark sounds_;
 };
 
 TEST_F(HeadlessPlay, ScriptedTouchesBringAPieceFromSpawnToLandingAndTheDumpShowsIt) {
