@@ -2,7 +2,7 @@
 // ships, a slot of the settings file, an achievement it knows), no two modes share what must be
 // their own, and every reader finds the row's facts there.
 
-#include "game/persistence/SaveDirFixture.h"
+#include "game/Persistence/SaveDirFixture.h"
 
 #include "Core/ModeTable.h"
 #include "Persistence/Archievement.h"

@@ -1,0 +1,99 @@
+#include "game/Persistence/SaveDirFixture.h"
+
+#include "App/StateDump.h"
+
+#include <pk/audio/AudioEngine.h>
+#include <pk/scene/Sprite.h>
+
+namespace {
+
+class StateDumpTest : public SaveDirTest {
+protected:
+    void SetUp() override {
+        SaveDirTest::SetUp();
+        pk::FileUtils::getInstance()->setResourceRoot(PK_SOURCE_DIR "/Resources");
+        pk::AudioEngine::clearRecordedCalls();
+    }
+    static void putCell(int column, int row, int tag) {
+        pk::Sprite* sprite = pk::Sprite::create();
+        sprite->setTag(tag);
+        ComBoardManager::addNewCell(sprite, pk::Vec2(float(column), float(row)));
+    }
+    static std::string field(const std::string& json, const std::string& name) {
+        size_t at = json.find("\"" + name + "\":");
+        if (at == std::string::npos) return "<missing>";
+        at += name.size() + 3;
+        size_t end = at;
+        int depth = 0;
+        for (; end < json.size(); ++end) {
+            char c = json[end];
+            if (c == '{' || c == '[') ++depth;
+            if (c == '}' || c == ']') {
+                if (depth == 0) break;
+                --depth;
+            }
+            if (c == ',' && depth == 0) break;
+        }
+        return json.substr(at, end - at);
+    }
+
+    StateDump::SoundMark sounds_;
+};
+
+} // namespace
+
+TEST_F(StateDumpTest, DescribesTheGameManager) {
+    GameManager* game = GameManager::getInstance();
+    game->setGameMode(MODE_TIME);
+    game->resetGame();
+    game->setScore(1500);
+    game->setCombo(2);
+    game->setHardCount(3);
+    game->setTime(12.5f);
+    game->setStarted(true);
+    game->lockTouch(false);
+    std::string json = StateDump::toJson(42, 0.7, sounds_);
+    EXPECT_EQ(json.front(), '{');
+    EXPECT_EQ(json.back(), '}');
+    EXPECT_EQ(field(json, "frame"), "42");
+    EXPECT_EQ(field(json, "time"), "0.7");
+    EXPECT_EQ(field(json, "scene"), "2");
+    EXPECT_EQ(field(json, "mode"), "3");
+    EXPECT_EQ(field(json, "game"),
+              "{\"score\":1500,\"level\":1,\"goal\":10,\"combo\":2,\"hardCount\":3,\"clock\":12.5,\"started\":true,"
+              "\"gameOver\":false,\"paused\":false,\"touchLocked\":false,\"highScore\":false}");
+}
+
+TEST_F(StateDumpTest, EachAskerOfDumpsKeepsItsOwnPlaceInTheSounds) {
+    GameManager* game = GameManager::getInstance();
+    game->playEffect("sounds/block_landing.mp3");
+    EXPECT_EQ(field(StateDump::toJson(1, 0, sounds_), "sounds"), "[\"sounds/block_landing.mp3\"]");
+    game->playEffect("sounds/popup.mp3");
+    StateDump::SoundMark fresh;
+    EXPECT_EQ(field(StateDump::toJson(1, 0, fresh), "sounds"), "[\"sounds/block_landing.mp3\",\"sounds/popup.mp3\"]");
+    EXPECT_EQ(field(StateDump::toJson(2, 0, sounds_), "sounds"), "[\"sounds/popup.mp3\"]");
+}
+
+TEST_F(StateDumpTest, BoardRowsTopFirst) {
+    putCell(0, 0, 13);
+    putCell(9, 0, 13);
+    putCell(4, 21, 12);
+    putCell(5, 1, 99);
+    std::string board = field(StateDump::toJson(0, 0, sounds_), "board");
+    std::string expected = "[\"....@.....\"";
+    for (int row = 20; row >= 2; --row) expected += ",\"..........\"";
+    expected += ",\"..........\",\"#........#\"]";
+    EXPECT_EQ(board, expected);
+}
+
+TEST_F(StateDumpTest, SoundsAreTheEffectsSinceThePreviousDump) {
+    GameManager* game = GameManager::getInstance();
+    game->playEffect("sounds/block_landing.mp3");
+    game->playBackground("sounds/bg_main.mp3");
+    game->playEffect("sounds/filled_row.mp3");
+    EXPECT_EQ(field(StateDump::toJson(1, 0, sounds_), "sounds"), "[\"sounds/block_landing.mp3\",\"sounds/filled_row.mp3\"]");
+    EXPECT_EQ(field(StateDump::toJson(2, 0, sounds_), "sounds"), "[]");
+    pk::AudioEngine::clearRecordedCalls();
+    game->playEffect("sounds/popup.mp3");
+    EXPECT_EQ(field(StateDump::toJson(3, 0, sounds_), "sounds"), "[\"sounds/popup.mp3\"]");
+}

@@ -1,0 +1,92 @@
+#include "game/Components/SpawnerFixture.h"
+
+#include "Components/ComBoardManager.h"
+#include "Components/ComHint.h"
+
+#include <pk/events/KeyCode.h>
+#include <pk/scene/Sprite.h>
+
+namespace {
+
+using Key = pk::KeyCode;
+
+class Ghost : public SpawnerFixture {
+protected:
+    /// A T piece brought down into the board, with the ghost placed for it.
+    void startT(int rowsDown) {
+        start({GROUP_T});
+        for (int i = 0; i < rowsDown; ++i) press(Key::DownArrow);
+        play(1);
+    }
+};
+
+TEST_F(Ghost, RestsOnTheFloorOfAnEmptyBoardDimmedAndOffTheGrid) {
+    startT(3);
+    EXPECT_EQ(indicesOf(ghost()), (Indices{{5, 0}, {4, 1}, {5, 1}, {6, 1}}));
+    for (const auto& block : ghost()->getBlocks()) {
+        EXPECT_EQ(block->getOpacity(), 50);
+        EXPECT_EQ(ComBoardManager::getCell(5, 0), nullptr);
+    }
+    EXPECT_EQ(cellCount(), 4) << "only the falling piece stands in the grid, and its own cells did not stop the ghost";
+}
+
+TEST_F(Ghost, RestsOnTheStackBelowThePiece) {
+    putCell(4, 0);
+    putCell(5, 0);
+    putCell(5, 1);
+    putCell(5, 2);
+    putCell(6, 5);
+    startT(3);
+    // Column 5 stands three high, column 6 five high: the T's right arm stops on (6, 5).
+    EXPECT_EQ(indicesOf(ghost()), (Indices{{5, 5}, {4, 6}, {5, 6}, {6, 6}}));
+}
+
+TEST_F(Ghost, FollowsTheTurnAndTheColumnOfThePiece) {
+    startT(3);
+    press(Key::UpArrow);
+    press(Key::RightArrow);
+    EXPECT_EQ(indicesOf(ghost()), (Indices{{5, 0}, {4, 1}, {5, 1}, {6, 1}})) << "not until the next frame";
+    play(1);
+    // The turned T stands on its stem's foot: (2,1) (1,0) (1,1) (1,2) from the lowest cell.
+    EXPECT_EQ(indicesOf(ghost()), (Indices{{7, 1}, {6, 0}, {6, 1}, {6, 2}}));
+}
+
+TEST_F(Ghost, CoversThePieceThatRestsWhereItWouldLand) {
+    putCell(5, 10);
+    startT(0);
+    for (int i = 0; i < 11; ++i) press(Key::DownArrow); // the T's foot now sits on (5, 10)
+    play(1);
+    ASSERT_EQ(indicesOf(falling()), (Indices{{5, 11}, {4, 12}, {5, 12}, {6, 12}}));
+    EXPECT_EQ(indicesOf(ghost()), indicesOf(falling()));
+}
+
+TEST_F(Ghost, EveryNewPieceGetsOneFreshGhost) {
+    startT(0);
+    for (int landing = 0; landing < 3; ++landing) {
+        pk::RefPtr<pk::Node> old = spawner_->getGhostNode();
+        std::vector<pk::RefPtr<pk::Sprite>> oldBlocks = ghost()->getBlocks();
+        press(Key::Space);
+        EXPECT_EQ(old->getParent(), nullptr);
+        for (const auto& block : oldBlocks) EXPECT_EQ(block->getParent(), nullptr);
+        auto* hint = dynamic_cast<ComHint*>(spawner_->getGhostNode()->getComponent("COMHINT"));
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->getTarget(), spawner_->getCurrentNode());
+        EXPECT_EQ(ghost()->getBlocks().size(), 4u);
+        const Indices atOnce = indicesOf(ghost());
+        play(1);
+        EXPECT_EQ(indicesOf(ghost()), atOnce) << "in place on the frame its piece appears";
+    }
+}
+
+TEST_F(Ghost, WithoutATargetPieceItStaysPut) {
+    startT(3);
+    pk::Node* target = spawner_->getCurrentNode();
+    const Indices resting = indicesOf(ghost());
+    target->removeComponent("COMGROUP");
+    auto* hint = dynamic_cast<ComHint*>(spawner_->getGhostNode()->getComponent("COMHINT"));
+    EXPECT_FALSE(hint->isValidGridPos());
+    play(1);
+    EXPECT_EQ(indicesOf(ghost()), resting);
+}
+
+} // namespace
