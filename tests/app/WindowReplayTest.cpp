@@ -141,7 +141,9 @@ TEST(WindowReplayTest, ARecordedWindowedGameReplaysHeadlessToTheSameState) {
         }
         ASSERT_TRUE(window->runFrame());
     }
-    const std::string windowed = StateDump::toJson(window->framesRun(), window->now());
+    // A first dump, as the headless replay's: every effect played in the run.
+    StateDump::SoundMark sounds;
+    const std::string windowed = StateDump::toJson(window->framesRun(), window->now(), sounds);
     window.reset();
 
     const std::string recording = slurp(dir / "rec.txt");
