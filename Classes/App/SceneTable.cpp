@@ -1,11 +1,12 @@
 #include "Core/SceneIds.h"
 
 #include "Gameplay/SceneGameplay.h"
+#include "Menus/SceneMainMenu.h"
 
 namespace {
 
 constexpr SceneEntry Scenes[] = {
-    {SceneIds::MainMenu, nullptr, 0.0f},
+    {SceneIds::MainMenu, &createScene<SceneMainMenu>, 0.0f},
     {SceneIds::Gameplay, &createScene<SceneGameplay>, 0.5f},
 };
 

@@ -6,6 +6,8 @@
 #include "Gameplay/LayerHud.h"
 #include "Gameplay/LayerMainGameplay.h"
 #include "Gameplay/ModeLayers.h"
+#include "Menus/PopupGameover.h"
+#include "Menus/PopupPause.h"
 #include "Persistence/UserData.h"
 
 #include <pk/base/Log.h>
@@ -35,6 +37,8 @@ SceneGameplay::~SceneGameplay() { pk::NotificationCenter::getInstance()->removeA
 
 bool SceneGameplay::init() {
     if (!pk::Scene::init()) return false;
+    pausePopup_ = PopupPause::create();
+    if (pausePopup_) addChild(pausePopup_, PauseZ, PAUSE_NAME);
     effectLayer_ = pk::Layer::create();
     effectLayer_->setPosition(pk::Vec2(0, 0));
     addChild(effectLayer_, EffectLayerZ);
@@ -42,6 +46,7 @@ bool SceneGameplay::init() {
     LayerHud::getInstance()->addToLayer(this, HudZ, pk::Vec2(0, 0));
     LayerHud::getInstance()->resetHud();
     addModeLayer(GameManager::getInstance()->getGameMode());
+    if (PopupGameover* over = PopupGameover::create()) addChild(over, GameoverZ, GAMEOVER_NAME);
     return true;
 }
 
@@ -71,7 +76,10 @@ void SceneGameplay::addModeLayer(eGameMode mode) {
     if (modeLayer_) modeLayer_->loadSaveData(save, mode);
 }
 
-// The game-over and pause popups are not part of the scene yet: both notifications end here.
-void SceneGameplay::observerGameover(pk::Ref*) {}
+void SceneGameplay::observerGameover(pk::Ref*) {
+    if (auto* over = dynamic_cast<BasePopup*>(getChildByName(GAMEOVER_NAME))) over->Show();
+}
 
-void SceneGameplay::observerPause(pk::Ref*) {}
+void SceneGameplay::observerPause(pk::Ref*) {
+    if (pausePopup_ && !pausePopup_->isVisible()) pausePopup_->Show();
+}

@@ -1,15 +1,17 @@
 #pragma once
 // The scene of one game: it resets the game manager and the board, stacks the play screen's
-// layers (background, the mode's gameplay layer, the head-up display, the effect layer), starts
-// the mode's music, hands the layer the mode's saved game, and hears "over" and "pause".
+// layers (background, the mode's gameplay layer, the head-up display, the effect layer, the
+// game-over and pause popups), starts the mode's music, hands the layer the mode's saved game,
+// and turns "over" and "pause" into their popups.
 //
-// z orders: background −2, mode layer 1, head-up display 2, effect layer 3.
+// z orders: background −2, mode layer 1, head-up display 2, effect layer 3, game over 5, pause 100.
 
 #include "Core/GameTables.h"
 
 #include <pk/scene/Scene.h>
 
 class LayerMainGameplay;
+class PopupPause;
 
 class SceneGameplay : public pk::Scene {
 public:
@@ -17,6 +19,10 @@ public:
     static constexpr int ModeLayerZ = 1;
     static constexpr int HudZ = 2;
     static constexpr int EffectLayerZ = 3;
+    static constexpr int GameoverZ = 5;
+    static constexpr int PauseZ = 100;
+    static constexpr const char* GAMEOVER_NAME = "over";
+    static constexpr const char* PAUSE_NAME = "pause";
 
     static SceneGameplay* create();
     /// Listens for "over" and "pause" until destroyed; resets the game manager and the board.
@@ -25,14 +31,15 @@ public:
     /// Builds the children for the game manager's mode; false only when the scene itself fails.
     bool init() override;
 
-    /// The white fill of a lost game has ended.
+    /// The white fill of a lost game has ended: shows the game-over popup.
     virtual void observerGameover(pk::Ref* sender);
-    /// The pause button or key was pressed.
+    /// The pause button or key was pressed: shows the pause popup unless it is open.
     virtual void observerPause(pk::Ref* sender);
 
     /// The mode's gameplay layer, or null for a mode without one.
     LayerMainGameplay* getModeLayer() const { return modeLayer_; }
     pk::Node* getEffectLayer() const { return effectLayer_; }
+    PopupPause* getPausePopup() const { return pausePopup_; }
 
 private:
     void addBackground();
@@ -41,4 +48,5 @@ private:
     /// Children of the scene; not owned.
     LayerMainGameplay* modeLayer_ = nullptr;
     pk::Node* effectLayer_ = nullptr;
+    PopupPause* pausePopup_ = nullptr;
 };

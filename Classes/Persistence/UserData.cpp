@@ -91,6 +91,13 @@ void UserData::saveMode(eGameMode mode) {
 
 void UserData::resetMode(eGameMode mode) { record(mode) = ModeSave{}; }
 
+void UserData::eraseMode(eGameMode mode) {
+    const std::string name = getSaveUrl(mode);
+    resetMode(mode);
+    SaveFile::writeReplacing(SaveFile::pathOf(name), record(mode).toBytes());
+    pk::log("#save %s", name.c_str());
+}
+
 ModeSave UserData::getSaveFile(eGameMode mode) const { return record(mode); }
 
 void UserData::setSaveFile(const ModeSave& save, eGameMode mode) { record(mode) = save; }

@@ -28,6 +28,9 @@ public:
     void saveMode(eGameMode mode);
     /// The default record in memory; the file keeps the old game until the next saveMode.
     void resetMode(eGameMode mode);
+    /// The default record in memory and in the file: a game the player chose to erase stays
+    /// erased even when the process ends before the next save.
+    void eraseMode(eGameMode mode);
     ModeSave getSaveFile(eGameMode mode) const;
     void setSaveFile(const ModeSave& save, eGameMode mode);
     static std::string getSaveUrl(eGameMode mode);

@@ -1,0 +1,45 @@
+#pragma once
+// The popup that closes a finished game: the score counts up from 0, the mode's best is shown
+// and, when the score reaches it, rolls up with a stamped new-score icon. Opening it records the
+// best score, submits it to the mode's leaderboard, requests an interstitial and clears the
+// mode's saved game. Its buttons replay the mode, share the score or go back to the menu.
+
+#include "Menus/BasePopup.h"
+
+#include <cstdint>
+
+namespace pk {
+class Label;
+class Sprite;
+} // namespace pk
+
+class PopupGameover : public BasePopup {
+public:
+    static constexpr float SCORE_ROLL_SECONDS = 1.2f;
+
+    static PopupGameover* create();
+    /// Reads the mode's best score as it was before this game.
+    PopupGameover();
+    bool init() override;
+    /// Rolls the score, opens, records and submits the best score and requests an interstitial.
+    void Show() override;
+    /// Clears the mode's saved game so the finished game cannot be continued.
+    void todoAfterShow() override;
+    /// "replay", "share" or "menu", after the click sound.
+    void onSelected(pk::Node* sender);
+
+    pk::Label* getBestLabel() const { return best_; }
+    pk::Label* getScoreLabel() const { return score_; }
+    pk::Sprite* getNewScoreIcon() const { return newScore_; }
+
+private:
+    void onNewBest(float secondsLeft);
+    void forgetFinishedGame();
+
+    /// Children of the content node; not owned.
+    pk::Label* best_ = nullptr;
+    pk::Label* score_ = nullptr;
+    pk::Sprite* newScore_ = nullptr;
+    int32_t oldBest_ = 0;
+    bool finishedGameForgotten_ = false;
+};
