@@ -1,5 +1,7 @@
 #include "Frontends.h"
 
+#include "DesktopServices.h"
+
 #include <pk/headless/HeadlessDriver.h>
 #include <pk/render/DrawList.h>
 #include <pk/sched/Director.h>
@@ -58,6 +60,8 @@ public:
 
 private:
     pk::HeadlessDriver driver_;
+    HeadlessServices services_;
+    ServicesInstalled installed_{services_};
 };
 
 } // namespace

@@ -1,10 +1,9 @@
 #include "ModeStart.h"
 
+#include "App/GameApp.h"
 #include "Core/GameManager.h"
 #include "Core/ModeTable.h"
 #include "Core/SceneIds.h"
-
-#include <pk/sched/Director.h>
 
 std::string modeUnavailable(const std::string& name) {
     if (name.empty()) return "";
@@ -14,10 +13,9 @@ std::string modeUnavailable(const std::string& name) {
     return "";
 }
 
-void startChosenMode(const std::string& name) {
-    if (name.empty() && pk::Director::getInstance()->getRunningScene()) return;
-    const ModeEntry* mode = findModeNamed(name.empty() ? "classic" : name);
+void startChosenMode(const std::string& name, GameApp& app) {
+    const ModeEntry* mode = findModeNamed(name);
     if (!mode) return;
     GameManager::getInstance()->setGameMode(mode->id);
-    GameManager::getInstance()->runSceneWithID(SceneIds::Gameplay);
+    app.setFirstSceneID(SceneIds::Gameplay);
 }

@@ -5,9 +5,11 @@
 
 #include <string>
 
+class GameApp;
+
 /// Empty when the mode (a name --mode accepts, or none) can be played; otherwise the one line
 /// that says why not.
 std::string modeUnavailable(const std::string& name);
-/// After launch. An empty name starts a classic game only when launch opened no first scene
-/// (there is no main menu to choose from yet); otherwise the menu stays.
-void startChosenMode(const std::string& name);
+/// Before launch: a mode's name makes launch open that mode's game instead of the main menu;
+/// an empty name leaves the menu first.
+void startChosenMode(const std::string& name, GameApp& app);

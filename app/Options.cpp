@@ -146,15 +146,15 @@ ParsedOptions parseOptions(int argc, const char* const argv[]) {
 
 const char* helpText() {
     return R"(Usage: plonkit [options]
-Plays Plonkit! in a window. With --headless it runs without a display or sound on a virtual
+Plays Plonkit! in a window, starting at the main menu. With --headless it runs without a display or sound on a virtual
 clock of 1/60 s per frame, as fast as the machine allows (for tests and automated players).
 
   --headless          no window and no audio; stops at --frames, --seconds, a quit line, or
                       else after the input file's last line
   --frames N          stop after N frames
   --seconds S         stop after S seconds (virtual when headless)
-  --mode MODE         go straight to a game of MODE (classic, endless, challenge, time),
-                      continuing its saved game when it has one in progress
+  --mode MODE         skip the main menu: go straight to a game of MODE (classic, endless,
+                      challenge, time), continuing its saved game when it has one in progress
   --seed N            seed the piece-type sequence (0 to 4294967295)
   --data-dir DIR      where saved games, best scores and achievements live
                       (default: the per-user data directory, e.g. ~/.local/share/plonkit/)

@@ -2,6 +2,7 @@
 
 #ifdef PK_HAS_SDL
 
+#include "DesktopServices.h"
 #include "Recorder.h"
 
 #include <pk/backend/AudioDevice.h>
@@ -105,6 +106,8 @@ private:
     std::unique_ptr<pk::SdlWindow> window_;
     std::unique_ptr<pk::SdlAudioDevice> audio_;
     Recorder recorder_;
+    WindowServices services_;
+    ServicesInstalled installed_{services_};
     pk::DrawList list_;
     std::optional<pk::FixedStepClock> clock_;
     int owed_ = 0;

@@ -86,9 +86,9 @@ int main(int argc, char* argv[]) {
     }
 
     GameApp app;
+    startChosenMode(options.mode, app);
     std::unique_ptr<Frontend> frontend =
         options.headless ? launchHeadless(app, options, error) : launchWindowed(app, options, error);
     if (!frontend) return fail(kExitFailed, error);
-    startChosenMode(options.mode);
     return runSession(*frontend, *script, options);
 }

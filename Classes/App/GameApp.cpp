@@ -42,7 +42,7 @@ bool GameApp::launch() {
     AnimatePacker::getInstance()->loadAnimations("eff_fever.xml");
     ResolutionManager::getInstance()->setStandarResolution(DesignResolution);
     setUpBoard();
-    GameManager::getInstance()->runSceneWithID(SceneIds::MainMenu);
+    GameManager::getInstance()->runSceneWithID(firstSceneId_);
     GameManager::getInstance()->showAds();
     return true;
 }

@@ -2,6 +2,8 @@
 // The application object the engine drives: launch (screen, resources, ads, board, first scene),
 // going to the background (pause and save a running game) and coming back.
 
+#include "Core/SceneIds.h"
+
 #include <pk/app/Application.h>
 #include <pk/base/Types.h>
 
@@ -20,6 +22,10 @@ public:
     static constexpr const char* SpriteSheets[] = {"board_edge.plist", "plonkit_plus_0.plist", "plonkit_plus_1.plist",
                                                    "plonkit_plus_2.plist"};
 
+    /// The scene launch opens: the main menu unless a script asked to go straight to a game
+    /// (the game manager's mode is then the one to play). Before launch.
+    void setFirstSceneID(int id) { firstSceneId_ = id; }
+
     void initSurfaceAttributes() override;
     bool launch() override;
     void enterBackground() override;
@@ -31,4 +37,6 @@ private:
     void setUpAds();
     void loadSheets();
     void setUpBoard();
+
+    int firstSceneId_ = SceneIds::MainMenu;
 };

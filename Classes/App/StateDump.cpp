@@ -1,5 +1,7 @@
 #include "App/StateDump.h"
 
+#include "App/JsonText.h"
+#include "App/StateDumpMenus.h"
 #include "Components/ComBoardManager.h"
 #include "Components/ComCounter.h"
 #include "Components/ComGroup.h"
@@ -15,53 +17,10 @@
 #include <pk/scene/Scene.h>
 #include <pk/scene/Sprite.h>
 
-#include <charconv>
-#include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace StateDump {
 namespace {
-
-std::string number(double value) {
-    if (!std::isfinite(value)) return "null";
-    char text[32];
-    auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
-std::string boolean(bool value) { return value ? "true" : "false"; }
-
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            out += escape;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
-std::string item(const std::string& text) { return quoted(text); }
-std::string item(int value) { return std::to_string(value); }
-
-// A JSON array of strings (quoted) or of integers.
-template <class T>
-std::string array(const std::vector<T>& items) {
-    std::string out = "[";
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i) out += ',';
-        out += item(items[i]);
-    }
-    return out + "]";
-}
 
 char cellCharacter(int column, int row) {
     pk::Sprite* cell = ComBoardManager::getCell(column, row);
@@ -243,7 +202,7 @@ std::string toJson(unsigned long frame, double seconds, SoundMark& sounds) {
            ",\"mode\":" + std::to_string(game.getGameMode()) + ",\"game\":" + gameObject(game) +
            ",\"board\":" + array(boardRows()) + ",\"sounds\":" + array(soundsSince(sounds)) +
            ",\"counter\":" + counterObject() + spawnerFields() + gameplayFields() +
-           ",\"hud\":" + hudObject() + "}";
+           ",\"hud\":" + hudObject() + menuFields() + "}";
 }
 
 } // namespace StateDump

@@ -163,6 +163,7 @@ void LayerHud::initTopBar() {
     if (!pause) return;
     pause->setPosition(placeOn(PauseButton.place, s));
     pause->setScale(PauseButtonScale);
+    pause->setName("pause");
     pause->addClickEventListener([this](pk::Node* sender) { onPause(sender); });
     addChild(pause, 2);
 }

@@ -74,6 +74,11 @@ void PopupPause::Hide() {
     if (resume_) resume_->stopAllActions();
 }
 
+void PopupPause::onExit() {
+    if (isShown()) game()->setPaused(false);
+    BasePopup::onExit();
+}
+
 void PopupPause::todoAfterShow() {
     if (resume_) {
         resume_->setScale(1);

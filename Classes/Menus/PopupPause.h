@@ -20,6 +20,8 @@ public:
     void Hide() override;
     /// Starts the wobble from scale 1, rotation 0, and saves a started, unfinished game.
     void todoAfterShow() override;
+    /// Leaving with its scene ("home", "replay", the back key) ends the pause too.
+    void onExit() override;
     /// "resume", "replay", "home", "music" or "effect"; each ends with the click sound.
     void onFunc(pk::Node* sender);
 

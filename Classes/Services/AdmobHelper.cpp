@@ -2,6 +2,7 @@
 
 #include "Core/FloorHooks.h"
 #include "Services/JavaCalls.h"
+#include "Services/ServiceCalls.h"
 #include "Services/ServiceSettings.h"
 
 #include <pk/base/Log.h>
@@ -45,6 +46,14 @@ bool AdmobHelper::isRewardLoaded() { return JavaCalls::jniCommonBoolCall("IsRewa
 
 // What the game manager asks of the ad bridge.
 namespace FloorHooks {
-void showBanner(bool visible) { AdmobHelper::showBanner(visible); }
-void showInterstitial() { AdmobHelper::showInterstitial(); }
+// The game manager's showAds, hideAds and showFullAds, recorded under those names.
+void showBanner(bool visible) {
+    ServiceCalls::record(visible ? "showAds" : "hideAds");
+    AdmobHelper::showBanner(visible);
+}
+
+void showInterstitial() {
+    ServiceCalls::record("showFullAds");
+    AdmobHelper::showInterstitial();
+}
 } // namespace FloorHooks

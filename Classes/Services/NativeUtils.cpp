@@ -1,6 +1,8 @@
 #include "Services/NativeUtils.h"
 
 #include "Services/JavaCalls.h"
+#include "Services/PlatformServices.h"
+#include "Services/ServiceCalls.h"
 
 #include <pk/base/Log.h>
 
@@ -8,29 +10,79 @@ namespace {
 
 constexpr const char* NativeUtilsClass = "com/googleplay/services/NativeUtils";
 
-} // namespace
+// The phone's services: static methods of the Java part, by name and signature.
+class JavaServices : public PlatformServices {
+public:
+    bool isSignedIn() override { return JavaCalls::jniCommonBoolCall("isSignedIn", NativeUtilsClass); }
+    void signIn() override { JavaCalls::jniCommonVoidCall("gameServicesSignIn", NativeUtilsClass); }
+    void showLeaderboards() override { JavaCalls::jniCommonVoidCall("showLeaderboards", NativeUtilsClass); }
+    void submitScore(const std::string& leaderboardId, int64_t score) override {
+        JavaCalls::jniCommonVoidCall("submitScore", NativeUtilsClass, leaderboardId.c_str(), score);
+    }
+    void rateApp() override { JavaCalls::jniCommonVoidCall("rateApp", NativeUtilsClass); }
+    void openURL(const std::string& link) override {
+        JavaCalls::jniCommonVoidCall("openLink", NativeUtilsClass, link.c_str());
+    }
+    void googleTracking(const std::string& category, const std::string& action, int64_t value) override {
+        JavaCalls::jniCommonVoidCall("googleTracking", NativeUtilsClass, category.c_str(), action.c_str(), value);
+    }
+    void shareGame(const std::string& title, const std::string& text, const std::string& extra) override {
+        JavaCalls::jniCommonVoidCall("shareGame", NativeUtilsClass, title.c_str(), text.c_str(), extra.c_str());
+    }
+};
 
-bool NativeUtils::isSignedIn() { return JavaCalls::jniCommonBoolCall("isSignedIn", NativeUtilsClass); }
-
-void NativeUtils::signIn() { JavaCalls::jniCommonVoidCall("gameServicesSignIn", NativeUtilsClass); }
-
-void NativeUtils::showLeaderboards() { JavaCalls::jniCommonVoidCall("showLeaderboards", NativeUtilsClass); }
-
-void NativeUtils::submitScore(const std::string& leaderboardId, int64_t score) {
-    JavaCalls::jniCommonVoidCall("submitScore", NativeUtilsClass, leaderboardId.c_str(), score);
+PlatformServices*& installed() {
+    static PlatformServices* platform = nullptr;
+    return platform;
 }
 
-void NativeUtils::rateApp() { JavaCalls::jniCommonVoidCall("rateApp", NativeUtilsClass); }
+PlatformServices& platform() {
+    static JavaServices java;
+    PlatformServices* chosen = installed();
+    return chosen ? *chosen : java;
+}
+
+} // namespace
+
+void NativeUtils::setPlatform(PlatformServices* chosen) { installed() = chosen; }
+
+bool NativeUtils::isSignedIn() {
+    ServiceCalls::record("isSignedIn");
+    return platform().isSignedIn();
+}
+
+void NativeUtils::signIn() {
+    ServiceCalls::record("signIn");
+    platform().signIn();
+}
+
+void NativeUtils::showLeaderboards() {
+    ServiceCalls::record("showLeaderboards");
+    platform().showLeaderboards();
+}
+
+void NativeUtils::submitScore(const std::string& leaderboardId, int64_t score) {
+    ServiceCalls::record("submitScore", {leaderboardId, std::to_string(score)});
+    platform().submitScore(leaderboardId, score);
+}
+
+void NativeUtils::rateApp() {
+    ServiceCalls::record("rateApp");
+    platform().rateApp();
+}
 
 void NativeUtils::openURL(const std::string& link) {
-    JavaCalls::jniCommonVoidCall("openLink", NativeUtilsClass, link.c_str());
+    ServiceCalls::record("openURL", {link});
+    platform().openURL(link);
 }
 
 void NativeUtils::googleTracking(const std::string& category, const std::string& action, int64_t value) {
     pk::log("googleTracking %s", action.c_str());
-    JavaCalls::jniCommonVoidCall("googleTracking", NativeUtilsClass, category.c_str(), action.c_str(), value);
+    ServiceCalls::record("googleTracking", {category, action, std::to_string(value)});
+    platform().googleTracking(category, action, value);
 }
 
 void NativeUtils::shareGame(const std::string& title, const std::string& text, const std::string& extra) {
-    JavaCalls::jniCommonVoidCall("shareGame", NativeUtilsClass, title.c_str(), text.c_str(), extra.c_str());
+    ServiceCalls::record("shareGame", {title, text, extra});
+    platform().shareGame(title, text, extra);
 }

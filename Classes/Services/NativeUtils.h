@@ -1,12 +1,19 @@
 #pragma once
-// The game's calls into the Java part for game services, rating, links, sharing and analytics.
+// The game's service calls: game services, rating, links, sharing and analytics. Each call is
+// recorded (ServiceCalls) and handed to the platform's services: the Java part unless the
+// program installed others (the desktop's).
 /// Main thread only. Without the Java part each call does nothing and `isSignedIn` answers false.
 
 #include <cstdint>
 #include <string>
 
+class PlatformServices;
+
 class NativeUtils {
 public:
+    /// Not owned; must outlive its use. Null goes back to the Java part.
+    static void setPlatform(PlatformServices* platform);
+
     static bool isSignedIn();
     static void signIn();
     static void showLeaderboards();

@@ -128,10 +128,10 @@ TEST(WindowReplayTest, ARecordedWindowedGameReplaysHeadlessToTheSameState) {
     options.windowHeight = HEIGHT;
     options.recordFile = (dir / "rec.txt").string();
     GameApp app;
+    startChosenMode("classic", app);
     std::string error;
     std::unique_ptr<Frontend> window = launchWindowed(app, options, error);
     ASSERT_TRUE(window) << error;
-    startChosenMode("classic");
     const auto input = played();
     for (unsigned long step = 0; step < STEPS; ++step) {
         auto [from, to] = input.equal_range(step);

@@ -1,0 +1,35 @@
+#include "App/JsonText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace StateDump {
+
+std::string number(double value) {
+    if (!std::isfinite(value)) return "null";
+    char text[32];
+    auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+std::string boolean(bool value) { return value ? "true" : "false"; }
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+} // namespace StateDump

@@ -1,0 +1,119 @@
+#include "App/StateDumpMenus.h"
+
+#include "App/JsonText.h"
+#include "Gameplay/SceneGameplay.h"
+#include "Menus/BasePopup.h"
+#include "Menus/LayerMainMenu.h"
+#include "Menus/SceneMainMenu.h"
+#include "Services/ServiceCalls.h"
+
+#include <pk/scene/Button.h>
+#include <pk/scene/Menu.h>
+#include <pk/sched/Director.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace StateDump {
+namespace {
+
+pk::Scene* runningScene() { return pk::Director::getInstance()->getRunningScene(); }
+
+std::string sceneName(const pk::Scene* scene) {
+    if (dynamic_cast<const SceneMainMenu*>(scene)) return quoted("menu");
+    if (dynamic_cast<const SceneGameplay*>(scene)) return quoted("gameplay");
+    return "null";
+}
+
+template <class Visit>
+void eachNode(const pk::Node* node, const Visit& visit) {
+    if (!node) return;
+    visit(*node);
+    for (const pk::Node* child : node->getChildren()) eachNode(child, visit);
+}
+
+std::string popupsArray(const pk::Scene* scene) {
+    std::string out = "[";
+    eachNode(scene, [&out](const pk::Node& node) {
+        const auto* popup = dynamic_cast<const BasePopup*>(&node);
+        if (!popup) return;
+        out += std::string(out.size() > 1 ? "," : "") + "{\"name\":" + quoted(popup->getName()) +
+               ",\"visible\":" + boolean(popup->isVisible()) +
+               ",\"closeType\":" + std::to_string(popup->getPopCloseType()) + "}";
+    });
+    return out + "]";
+}
+
+std::string menuObject(const pk::Scene* scene) {
+    const LayerMainMenu* layer = nullptr;
+    eachNode(scene, [&layer](const pk::Node& node) {
+        if (!layer) layer = dynamic_cast<const LayerMainMenu*>(&node);
+    });
+    if (!layer || !layer->getMusicToggle() || !layer->getSoundToggle()) return "null";
+    return "{\"music\":" + std::to_string(layer->getMusicToggle()->getSelectedIndex()) +
+           ",\"effect\":" + std::to_string(layer->getSoundToggle()->getSelectedIndex()) +
+           ",\"rate\":" + boolean(layer->getRateItem()->isVisible()) +
+           ",\"more\":" + boolean(layer->getMoreItem()->isVisible()) + "}";
+}
+
+// A menu's items are its direct children; a toggle's pictures are items too, but not pressable.
+bool pressable(const pk::Node& node) {
+    if (const auto* button = dynamic_cast<const pk::Button*>(&node)) return button->isTouchEnabled();
+    const auto* item = dynamic_cast<const pk::MenuItem*>(&node);
+    const auto* menu = item ? dynamic_cast<const pk::Menu*>(item->getParent()) : nullptr;
+    return menu && menu->isEnabled() && item->isEnabled();
+}
+
+// Drawing order, as touches are offered in reverse: children below, the node, the rest.
+void collectPressable(const pk::Node* node, std::vector<const pk::Node*>& out) {
+    if (!node->isVisible()) return;
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectPressable(children[i], out);
+    if (pressable(*node)) out.push_back(node);
+    for (; i < children.size(); ++i) collectPressable(children[i], out);
+}
+
+pk::Rect sceneBox(const pk::Node& node) {
+    const pk::Size size = node.getContentSize();
+    const pk::Vec2 corners[] = {{0, 0}, {size.width, 0}, {0, size.height}, {size.width, size.height}};
+    pk::Vec2 low = node.convertToWorldSpace(corners[0]);
+    pk::Vec2 high = low;
+    for (const pk::Vec2& corner : corners) {
+        const pk::Vec2 at = node.convertToWorldSpace(corner);
+        low = {std::min(low.x, at.x), std::min(low.y, at.y)};
+        high = {std::max(high.x, at.x), std::max(high.y, at.y)};
+    }
+    return {low, {high.x - low.x, high.y - low.y}};
+}
+
+std::string buttonsArray(const pk::Scene* scene) {
+    std::vector<const pk::Node*> nodes;
+    if (scene) collectPressable(scene, nodes);
+    std::string out = "[";
+    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
+        const pk::Rect box = sceneBox(**node);
+        out += std::string(out.size() > 1 ? "," : "") + "{\"name\":" + quoted((*node)->getName()) +
+               ",\"x\":" + number(box.origin.x) + ",\"y\":" + number(box.origin.y) +
+               ",\"w\":" + number(box.size.width) + ",\"h\":" + number(box.size.height) + "}";
+    }
+    return out + "]";
+}
+
+std::string servicesArray() {
+    std::string out = "[";
+    for (const ServiceCall& call : ServiceCalls::take())
+        out += std::string(out.size() > 1 ? "," : "") + "{\"name\":" + quoted(call.name) + ",\"args\":" + array(call.args) + "}";
+    return out + "]";
+}
+
+} // namespace
+
+std::string menuFields() {
+    const pk::Scene* scene = runningScene();
+    return ",\"sceneName\":" + sceneName(scene) + ",\"popups\":" + popupsArray(scene) +
+           ",\"menu\":" + menuObject(scene) + ",\"buttons\":" + buttonsArray(scene) +
+           ",\"services\":" + servicesArray();
+}
+
+} // namespace StateDump
