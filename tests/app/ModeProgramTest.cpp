@@ -121,12 +121,12 @@ TEST_F(ModeProgramTest, ModesWithoutAPlayScreenSaySoInOneLine) {
     }
 }
 
-TEST_F(ModeProgramTest, WithoutAModeAClassicGameStarts) {
+TEST_F(ModeProgramTest, WithoutAModeTheMainMenuOpensAndStaysUntilAModeIsChosen) {
     const Outcome r = run("--seconds 4.5 --dump-state -");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(valueOf(r.out, "scene"), "1");
-    EXPECT_EQ(valueOf(r.out, "mode"), "0");
-    EXPECT_EQ(valueOf(r.out, "started", "game"), "true");
+    EXPECT_EQ(valueOf(r.out, "scene"), "0");
+    EXPECT_EQ(valueOf(r.out, "sceneName"), "\"menu\"");
+    EXPECT_EQ(valueOf(r.out, "started", "game"), "false");
 }
 
 TEST_F(ModeProgramTest, HardDropsEndAClassicGameWithTheWhiteFillAndOneOver) {

@@ -310,7 +310,8 @@ protected:
 } // namespace
 
 TEST_F(SceneSwitchTest, ScenesThatDoNotExistYetBehaveAsUnknownIds) {
-    for (int id : {0, 5, -1}) {
+    game()->setSceneTable(TestScenes);
+    for (int id : {4, 5, -1}) {
         game()->runSceneWithID(id);
         EXPECT_EQ(game()->getCurrentSceneID(), 2) << id;
     }

@@ -280,7 +280,7 @@ TEST_F(LayerHudTest, WithoutItsResourcesTheDisplayIsEmptyButSafe) {
 TEST_F(LayerHudTest, TheStateDumpCarriesTheLabelTextsWhileTheDisplayIsOnScreen) {
     pk::Director::getInstance()->runWithScene(pk::Scene::create());
     StateDump::SoundMark sounds;
-    EXPECT_NE(StateDump::toJson(0, 0, sounds).find(",\"hud\":null}"), std::string::npos);
+    EXPECT_NE(StateDump::toJson(0, 0, sounds).find(",\"hud\":null,"), std::string::npos);
 
     pk::Director::getInstance()->reset();
     runSceneWithHud();
@@ -289,7 +289,7 @@ TEST_F(LayerHudTest, TheStateDumpCarriesTheLabelTextsWhileTheDisplayIsOnScreen) 
     hud().setLabelString("lbGoal", "say \"7\"");
     const std::string json = StateDump::toJson(0, 0, sounds);
     EXPECT_NE(json.find(",\"hud\":{\"lbScore\":\"0\",\"lbBest\":\"0\",\"lbMode\":\"Endless\",\"lbCombo\":\"0\","
-                        "\"lbLevel\":\"0\",\"lbGoal\":\"say \\\"7\\\"\",\"lbTimeM\":\"--\",\"lbTimeS\":\"--\"}}"),
+                        "\"lbLevel\":\"0\",\"lbGoal\":\"say \\\"7\\\"\",\"lbTimeM\":\"--\",\"lbTimeS\":\"--\"},"),
               std::string::npos)
         << json;
 }

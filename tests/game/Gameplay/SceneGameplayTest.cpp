@@ -12,6 +12,8 @@
 #include "Gameplay/LayerEndless.h"
 #include "Gameplay/LayerHud.h"
 #include "Gameplay/SceneGameplay.h"
+#include "Menus/PopupGameover.h"
+#include "Menus/PopupPause.h"
 #include "Persistence/UserData.h"
 
 #include <pk/audio/AudioEngine.h>
@@ -66,7 +68,7 @@ TEST_F(SceneGameplayTest, StacksBackgroundModeLayerHudAndEffectLayer) {
             SCOPED_TRACE("mode " + std::to_string(mode) + " on a window " + std::to_string(w.width) + " wide");
             std::vector<int> zs;
             for (pk::Node* child : scene->getChildren()) zs.push_back(child->getLocalZOrder());
-            EXPECT_EQ(zs, (std::vector<int>{-2, 1, 2, 3}));
+            EXPECT_EQ(zs, (std::vector<int>{-2, 1, 2, 3, 5, 100}));
 
             auto* background = dynamic_cast<pk::Sprite*>(scene->getChildren().at(0));
             ASSERT_NE(background, nullptr);
@@ -89,6 +91,14 @@ TEST_F(SceneGameplayTest, StacksBackgroundModeLayerHudAndEffectLayer) {
             EXPECT_EQ(effects->getPosition(), pk::Vec2(0, 0));
             EXPECT_EQ(scene->getModeLayer()->getLayerEffect(), effects);
             EXPECT_EQ(ComBoardManager::EffectNode, effects);
+
+            auto* over = dynamic_cast<PopupGameover*>(scene->getChildren().at(4));
+            auto* pause = dynamic_cast<PopupPause*>(scene->getChildren().at(5));
+            ASSERT_TRUE(over && pause);
+            EXPECT_EQ(over->getName(), "over");
+            EXPECT_EQ(pause->getName(), "pause");
+            EXPECT_EQ(scene->getPausePopup(), pause);
+            EXPECT_FALSE(over->isVisible() || pause->isVisible());
             pk::Director::getInstance()->reset();
         }
     }
