@@ -205,7 +205,8 @@ TEST_F(ProgramTest, ALongBotPlayedGameReplays) {
         return dumps;
     };
     const std::string first = play(), second = play();
-    EXPECT_NE(first.find("\"gameOver\":true"), std::string::npos) << first;
+    // The bot may leave the game-over popup before the next dump; its score submission stays on record.
+    EXPECT_NE(first.find("{\"name\":\"submitScore\""), std::string::npos) << first;
     EXPECT_EQ(first, second);
 }
 

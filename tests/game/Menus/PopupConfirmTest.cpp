@@ -1,9 +1,9 @@
 // The continue-or-new-game question on the main menu: what each answer keeps or erases, the
 // interstitials they request, and the message laid out in the box.
 
-#include "game/menus/MenuFixture.h"
+#include "game/Menus/MenuFixture.h"
 
-#include "App/GameManager.h"
+#include "Core/GameManager.h"
 #include "Gameplay/SceneGameplay.h"
 #include "Menus/PopupConfirm.h"
 #include "Menus/SceneMainMenu.h"

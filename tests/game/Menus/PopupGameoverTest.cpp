@@ -1,9 +1,9 @@
 // The game-over popup on a real gameplay scene: the rolling score, the new-best effect, the best
 // score recorded and submitted, the finished game forgotten, and its three buttons.
 
-#include "game/menus/MenuFixture.h"
+#include "game/Menus/MenuFixture.h"
 
-#include "App/GameManager.h"
+#include "Core/GameManager.h"
 #include "Gameplay/SceneGameplay.h"
 #include "Menus/MenuActions.h"
 #include "Menus/PopupGameover.h"

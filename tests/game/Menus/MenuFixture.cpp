@@ -1,6 +1,6 @@
-#include "game/menus/MenuFixture.h"
+#include "game/Menus/MenuFixture.h"
 
-#include "App/GameManager.h"
+#include "Core/GameManager.h"
 
 #include <pk/scene/Scene.h>
 #include <pk/sched/Director.h>

@@ -1,9 +1,9 @@
 // The pause popup on a real gameplay scene: what opening it saves, the paused flag, the resume
 // button's wobble, and its five controls.
 
-#include "game/menus/MenuFixture.h"
+#include "game/Menus/MenuFixture.h"
 
-#include "App/GameManager.h"
+#include "Core/GameManager.h"
 #include "Gameplay/SceneGameplay.h"
 #include "Menus/MenuActions.h"
 #include "Menus/PopupPause.h"

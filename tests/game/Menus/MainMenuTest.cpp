@@ -2,9 +2,9 @@
 // buttons and keys with and without a game to continue, the service row, and bad input while
 // the question is open or the screen fades.
 
-#include "game/menus/MenuFixture.h"
+#include "game/Menus/MenuFixture.h"
 
-#include "App/GameManager.h"
+#include "Core/GameManager.h"
 #include "Gameplay/SceneGameplay.h"
 #include "Menus/LayerMainMenu.h"
 #include "Menus/MenuActions.h"

@@ -1,7 +1,7 @@
 // The popup base: what a shown popup does to the touches below it, its close types, the opening
 // and its hook, and a second Show while it is open.
 
-#include "game/menus/MenuFixture.h"
+#include "game/Menus/MenuFixture.h"
 
 #include "Menus/BasePopup.h"
 #include "Menus/MenuWidgets.h"
