@@ -2,7 +2,7 @@
 // Menus and popups on the game's real sheets and fonts: the screen fixture plus taps at a
 // node's centre, the service calls made, and the scenes the game manager builds.
 
-#include "game/hud/ScreenFixture.h"
+#include "game/Gameplay/ScreenFixture.h"
 
 #include "Services/ServiceCalls.h"
 
