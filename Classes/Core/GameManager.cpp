@@ -173,7 +173,7 @@ ModeSave GameManager::getCurrGameState() const {
             save.cell(column, row) = FloorHooks::isLandedCell(column, row) ? 1 : 0;
         }
     }
-    save.clock = wholeSeconds();
+    save.clock = std::min(wholeSeconds(), ModeSave::MaxClock);
     save.clockCopy = save.clock;
     // Values the game could never load again are saved as their neutral form, so the file
     // always restores.

@@ -41,7 +41,7 @@ bool hardCountReachable(int32_t hardCount) {
 bool countersPlausible(const ModeSave& save) {
     return inRange(save.level, 1, ModeSave::MaxLevel) &&
            inRange(save.goal, 0, GameManager::requiredScoreAt(save.level)) && save.score >= 0 && save.combo >= 0 &&
-           save.clock >= 0 && save.clockCopy == save.clock && hardCountReachable(save.hardCount);
+           inRange(save.clock, 0, ModeSave::MaxClock) && save.clockCopy == save.clock && hardCountReachable(save.hardCount);
 }
 
 bool holdPlausible(const ModeSave& save) {

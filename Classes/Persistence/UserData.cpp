@@ -76,7 +76,8 @@ void UserData::loadMode(eGameMode mode) {
         pk::log("%s: only %zu of %zu bytes, starting a new game", name.c_str(), bytes->size(), ModeSave::FileSize);
         return;
     }
-    if (!save->isPlausible()) {
+    // Flags other than 0 or 1 and a non-zero padding byte are damage too: the game writes neither.
+    if (!save->isPlausible() || save->toBytes() != *bytes) {
         pk::log("%s: impossible values, starting a new game", name.c_str());
         return;
     }
