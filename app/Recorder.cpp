@@ -18,6 +18,8 @@ Recorder::~Recorder() {
 
 void Recorder::record(const ScriptEvent& event) {
     if (!file_ || (event.kind == ScriptEvent::Key && !scriptKeyName(event.key))) return;
-    std::fprintf(file_, "%s\n", formatScriptLine(event).c_str());
+    // Written whole: a name holding a NUL byte must not lose its tail, or the line reads back as another.
+    const std::string line = formatScriptLine(event) + "\n";
+    std::fwrite(line.data(), 1, line.size(), file_);
     std::fflush(file_);
 }

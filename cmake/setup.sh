@@ -1,8 +1,10 @@
 # Shared by ./play and ./test: installs missing Debian packages, then configures and builds a preset.
-# Usage: source cmake/setup.sh; pk_install_packages; pk_build PRESET [TARGET...]
+# Usage: source cmake/setup.sh; pk_install_packages [PACKAGE...]; pk_build PRESET [TARGET...]
 
 PK_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev zlib1g-dev
              libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev openjdk-17-jdk-headless)
+# The fuzz build's compiler and its libFuzzer and sanitizer runtimes (./test fuzz).
+PK_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 # What only .ci/run's gates need: pk_install_packages "${PK_CI_PACKAGES[@]}".
 PK_CI_PACKAGES=(clang-format clang-tidy)
