@@ -1,5 +1,5 @@
 # Shared by ./play and ./test: installs missing Debian packages, then configures and builds a preset.
-# Usage: source cmake/setup.sh; pk_install_packages [PACKAGE...]; pk_build PRESET [TARGET...]
+# Usage: source cmake/setup.sh; pk_install_packages [EXTRA...]; pk_build PRESET [TARGET...]
 
 PK_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev zlib1g-dev
              libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev openjdk-17-jdk-headless)
