@@ -19,7 +19,7 @@ const std::string& writeScratch(const std::string& name, const uint8_t* data, si
 
 } // namespace fuzz
 
-#define FUZZ_CHECK(condition, what)                                                                                   \
-    do {                                                                                                              \
-        if (!(condition)) fuzz::fail(what);                                                                           \
+#define FUZZ_CHECK(condition, what)                                                                                    \
+    do {                                                                                                               \
+        if (!(condition)) fuzz::fail(what);                                                                            \
     } while (false)
