@@ -39,7 +39,8 @@ struct ModeEntry {
 };
 
 namespace ModeTableData {
-inline constexpr ModeScoreAward CLASSIC_AWARDS[] = {{300000, "OverClocking"}, {100000, "MorePower"}, {50000, "GoodJob"}};
+inline constexpr ModeScoreAward CLASSIC_AWARDS[] = {
+    {300000, "OverClocking"}, {100000, "MorePower"}, {50000, "GoodJob"}};
 inline constexpr ModeScoreAward CHALLENGE_AWARDS[] = {{30000, "YouUnderestimateMe"}, {10000, "Challenging"}};
 inline constexpr ModeScoreAward ENDLESS_AWARDS[] = {{10000, "KeepGoing"}};
 } // namespace ModeTableData
@@ -52,8 +53,8 @@ inline constexpr ModeEntry MODES[] = {
     {MODE_ENDLESS, "endless", "Endless", "endless.sav", 14, "sounds/bg_endless.mp3", FirstBox::TURNS,
      "CgkIplonkit_endlessEAIQAw", ModeTableData::ENDLESS_AWARDS},
     // The time mode plays the challenge music.
-    {MODE_TIME, "time", "Timely", "time.sav", 10, "sounds/bg_challenge.mp3", FirstBox::COMBO,
-     "CgkIplonkit_timeEAIQBA", {}},
+    {MODE_TIME, "time", "Timely", "time.sav", 10, "sounds/bg_challenge.mp3", FirstBox::COMBO, "CgkIplonkit_timeEAIQBA",
+     std::span<const ModeScoreAward>()},
 };
 
 inline constexpr size_t MODE_COUNT = std::size(MODES);

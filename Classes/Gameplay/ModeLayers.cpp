@@ -34,9 +34,7 @@ constexpr bool layersInTableOrder() {
 }
 static_assert(layersInTableOrder(), "MODE_LAYERS is indexed by eGameMode");
 
-const ModeLayer* layerOf(eGameMode mode) {
-    return findMode(mode) ? &MODE_LAYERS[static_cast<size_t>(mode)] : nullptr;
-}
+const ModeLayer* layerOf(eGameMode mode) { return findMode(mode) ? &MODE_LAYERS[static_cast<size_t>(mode)] : nullptr; }
 
 } // namespace
 

@@ -59,7 +59,8 @@ TEST_F(ModeTableTest, BestScoresKeepToTheirOwnSlotsOfTheSettingsFile) {
         SCOPED_TRACE(row.name);
         EXPECT_GE(row.settingsOffset, FIRST_MODE_BYTE);
         EXPECT_LE(row.settingsOffset + 4, RATED_BYTE);
-        for (size_t at = row.settingsOffset; at < row.settingsOffset + 4; ++at) EXPECT_TRUE(taken.insert(at).second) << at;
+        for (size_t at = row.settingsOffset; at < row.settingsOffset + 4; ++at)
+            EXPECT_TRUE(taken.insert(at).second) << at;
     }
     // What the file holds at each row's offset is that mode's best, and it comes back.
     UserData* data = UserData::getInstance();
