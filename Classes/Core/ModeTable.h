@@ -18,7 +18,7 @@ struct ModeScoreAward {
 };
 
 /// What the play screen's first box counts.
-enum class FirstBox { COMBO, TURNS };
+enum class FirstBox { Combo, Turns };
 
 struct ModeEntry {
     eGameMode id;
@@ -46,14 +46,14 @@ inline constexpr ModeScoreAward ENDLESS_AWARDS[] = {{10000, "KeepGoing"}};
 } // namespace ModeTableData
 
 inline constexpr ModeEntry MODES[] = {
-    {MODE_CLASSIC, "classic", "CLASSIC", "classic.sav", 6, "sounds/bg_main.mp3", FirstBox::COMBO,
+    {MODE_CLASSIC, "classic", "CLASSIC", "classic.sav", 6, "sounds/bg_main.mp3", FirstBox::Combo,
      "CgkIplonkit_classicEAIQAQ", ModeTableData::CLASSIC_AWARDS},
-    {MODE_CHALLENGE, "challenge", "Challenge", "challenge.sav", 18, "sounds/bg_challenge.mp3", FirstBox::COMBO,
+    {MODE_CHALLENGE, "challenge", "Challenge", "challenge.sav", 18, "sounds/bg_challenge.mp3", FirstBox::Combo,
      "CgkIplonkit_challengeEAIQAg", ModeTableData::CHALLENGE_AWARDS},
-    {MODE_ENDLESS, "endless", "Endless", "endless.sav", 14, "sounds/bg_endless.mp3", FirstBox::TURNS,
+    {MODE_ENDLESS, "endless", "Endless", "endless.sav", 14, "sounds/bg_endless.mp3", FirstBox::Turns,
      "CgkIplonkit_endlessEAIQAw", ModeTableData::ENDLESS_AWARDS},
     // The time mode plays the challenge music.
-    {MODE_TIME, "time", "Timely", "time.sav", 10, "sounds/bg_challenge.mp3", FirstBox::COMBO, "CgkIplonkit_timeEAIQBA",
+    {MODE_TIME, "time", "Timely", "time.sav", 10, "sounds/bg_challenge.mp3", FirstBox::Combo, "CgkIplonkit_timeEAIQBA",
      std::span<const ModeScoreAward>()},
 };
 

@@ -225,7 +225,7 @@ void LayerHud::update(float) {
     if (!game->isStarted()) return;
     refreshScore();
     const ModeEntry* mode = findMode(game->getGameMode());
-    const bool turns = mode && mode->firstBox == FirstBox::TURNS;
+    const bool turns = mode && mode->firstBox == FirstBox::Turns;
     const int topLeft = turns ? game->getHardCount() : game->getCombo();
     const std::pair<pk::Label*, std::string> texts[] = {
         {refreshed_.timeM, game->formatTimeM()},      {refreshed_.timeS, game->formatTimeS()},

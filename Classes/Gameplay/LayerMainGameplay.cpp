@@ -187,7 +187,7 @@ pk::Vec2 LayerMainGameplay::boxCentre(int slot) {
 
 const char* LayerMainGameplay::boxTitle(int slot) {
     const ModeEntry* mode = findMode(game()->getGameMode());
-    if (slot == 0 && mode && mode->firstBox == FirstBox::TURNS) return TurnsTitle;
+    if (slot == 0 && mode && mode->firstBox == FirstBox::Turns) return TurnsTitle;
     return BoxTitles[slot];
 }
 
