@@ -97,21 +97,48 @@ std::string parseLine(const std::vector<std::string>& w, ScriptEvent& event) {
 
 } // namespace
 
+namespace {
+
+std::string printable(const std::string& text) {
+    constexpr size_t LONGEST = 200;
+    std::string out;
+    for (unsigned char c : text.substr(0, LONGEST)) {
+        if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", c);
+            out += escape;
+        }
+    }
+    return text.size() > LONGEST ? out + "..." : out;
+}
+
+} // namespace
+
 ParsedScript parseInputScript(const std::string& text, const std::string& sourceName) {
     ParsedScript parsed;
     std::istringstream lines(text);
     std::string line;
+    int previousNumber = 0;
     for (int number = 1; std::getline(lines, line); ++number) {
         const std::vector<std::string> w = words(line);
         if (w.empty()) continue;
         ScriptEvent event;
+        std::string where = sourceName;
+        where.append(":").append(std::to_string(number)).append(": ");
         if (std::string problem = parseLine(w, event); !problem.empty()) {
-            parsed.error = sourceName;
-            parsed.error.append(":").append(std::to_string(number)).append(": ").append(problem);
+            // A binary file's bytes would reach the terminal as they are.
+            parsed.error = printable(where.append(problem));
             parsed.events.clear();
             return parsed;
         }
+        if (!parsed.events.empty() && event.at < parsed.events.back().at && parsed.warning.empty()) {
+            where.append("its time ").append(w[0]).append(" is before line ").append(std::to_string(previousNumber));
+            parsed.warning = printable(where.append("'s; lines are acted on in time order"));
+        }
         parsed.events.push_back(event);
+        previousNumber = number;
     }
     std::stable_sort(parsed.events.begin(), parsed.events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; });

@@ -24,8 +24,11 @@ struct ScriptEvent {
 struct ParsedScript {
     /// In time order; lines with the same time keep their order.
     std::vector<ScriptEvent> events;
-    /// Empty when every line is sound; otherwise "NAME:LINE: problem" for the first bad line.
+    /// Empty when every line is sound; otherwise "NAME:LINE: problem" for the first bad line,
+    /// unprintable bytes written as \xNN.
     std::string error;
+    /// "NAME:LINE: ..." for the first line whose time is before the line above's, else empty.
+    std::string warning;
 };
 
 ParsedScript parseInputScript(const std::string& text, const std::string& sourceName);

@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr int kLargestWindow = 16384;
+// The largest frame side drawn safely: a frame's target texture must fit the GPU's usual limit,
+// and a headless screenshot of 8192 × 8192 already takes a quarter of a gigabyte.
+constexpr int kLargestWindow = 8192;
 
 // Each reader turns the option's text into its field; false when the text does not fit.
 using Reader = std::function<bool(Options&, const std::string&)>;
@@ -90,8 +92,10 @@ const OptionSpec kOptions[] = {
     {"--record", "a file", text(&Options::recordFile)},
     {"--dump-state", "a file or -", text(&Options::dumpStateFile)},
     {"--screenshot", "a PNG file", text(&Options::screenshotFile)},
-    {"--window", "WIDTHxHEIGHT in pixels, e.g. 450x800",
-     [](Options& o, const std::string& v) { return readWindow(v, o.windowWidth, o.windowHeight); }},
+    {"--window", "WIDTHxHEIGHT in pixels, each from 1 to 8192, e.g. 450x800",
+     [](Options& o, const std::string& v) { return o.windowGiven = readWindow(v, o.windowWidth, o.windowHeight); }},
+    {"--verbose", nullptr, [](Options& o, const std::string&) { return o.verbose = true; }},
+    {"--dev-keys", nullptr, [](Options& o, const std::string&) { return o.devKeys = true; }},
 };
 
 const OptionSpec* findOption(const std::string& name) {
@@ -166,7 +170,12 @@ clock of 1/60 s per frame, as fast as the machine allows (for tests and automate
   --record FILE       in a window, write the player's input to FILE in the --input format
   --dump-state FILE   at the end, write one JSON object describing the game (- for stdout)
   --screenshot FILE   at the end, write the last frame as PNG (no display needed headless)
-  --window WxH        frame size in pixels (default 450x800); also the headless frame
+  --window WxH        frame size in pixels, each side 1 to 8192 (default 450x800); also the
+                      headless frame
+  --verbose           in a window, print every log line, not only problems (every line goes
+                      to plonkit.log in the data directory in any case)
+  --dev-keys          the developer keys act during play: 1 locks touch (and with it every
+                      key), 2 unlocks it, 3 adds a thunder item; without it they do nothing
   --help              this text
 
 Exit status: 0 done, 1 something failed while running, 2 a bad option or input line.

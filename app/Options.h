@@ -18,8 +18,14 @@ struct Options {
     std::string recordFile;
     std::string dumpStateFile;
     std::string screenshotFile;
+    /// The frame; in a window without --window, the size that fits the display instead.
     int windowWidth = 450;
     int windowHeight = 800;
+    bool windowGiven = false;
+    /// In a window, the terminal shows every log line, not only warnings and errors.
+    bool verbose = false;
+    /// The developer keys 1, 2 and 3 act during play.
+    bool devKeys = false;
 };
 
 struct ParsedOptions {

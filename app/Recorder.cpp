@@ -1,15 +1,13 @@
 #include "Recorder.h"
 
-#include <pk/base/Log.h>
-
 #include <cerrno>
 #include <cstring>
 
-bool Recorder::open(const std::string& path) {
+std::string Recorder::open(const std::string& path) {
     file_ = std::fopen(path.c_str(), "w");
-    if (!file_) pk::log("%s: cannot write the recording: %s", path.c_str(), std::strerror(errno));
-    if (file_) std::fprintf(file_, "# plonkit input recording: SECONDS EVENT ARGS\n");
-    return file_ != nullptr;
+    if (!file_) return "cannot write the recording " + path + ": " + std::strerror(errno);
+    std::fprintf(file_, "# plonkit input recording: SECONDS EVENT ARGS\n");
+    return {};
 }
 
 Recorder::~Recorder() {

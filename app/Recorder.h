@@ -9,8 +9,8 @@
 
 class Recorder {
 public:
-    /// Opens (truncates) the file; false with one log line when it cannot be written.
-    bool open(const std::string& path);
+    /// Opens (truncates) the file; empty when it can be written, else the one line saying why not.
+    std::string open(const std::string& path);
     ~Recorder();
     /// Appends one line and flushes it, so a crash or a killed process keeps what was played.
     void record(const ScriptEvent& event);

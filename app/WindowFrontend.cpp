@@ -39,9 +39,9 @@ public:
     }
 
     bool start(const Options& options, std::string& error) {
-        if (!options.recordFile.empty() && !recorder_.open(options.recordFile)) {
-            error = "cannot write the recording " + options.recordFile;
-            return false;
+        if (!options.recordFile.empty()) {
+            error = recorder_.open(options.recordFile);
+            if (!error.empty()) return false;
         }
         audio_ = pk::SdlAudioDevice::open();
         pk::setAudioDevice(audio_.get());

@@ -4,9 +4,11 @@
 #include "InputScript.h"
 #include "ModeStart.h"
 #include "Options.h"
+#include "RunLog.h"
 #include "Session.h"
 
 #include "App/GameApp.h"
+#include "Core/GameManager.h"
 
 #include <pk/base/Random.h>
 #include <pk/files/FileUtils.h>
@@ -43,6 +45,7 @@ std::optional<std::vector<ScriptEvent>> readScript(const std::string& path, std:
         error = parsed.error;
         return std::nullopt;
     }
+    if (!parsed.warning.empty()) std::fprintf(stderr, "plonkit: warning: %s\n", parsed.warning.c_str());
     return std::move(parsed.events);
 }
 
@@ -79,6 +82,7 @@ int main(int argc, char* argv[]) {
 
     pk::FileUtils::getInstance()->setResourceRoot(PK_RESOURCE_DIR);
     chooseDataDirectory(options.dataDir);
+    if (!options.headless) routeWindowLog(pk::FileUtils::getInstance()->getWritablePath(), options.verbose);
     if (options.seed) {
         pk::seedRandomEngine(*options.seed);
         // Pictures of a seeded run repeat too; particles draw from their own engine.
@@ -90,5 +94,6 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<Frontend> frontend =
         options.headless ? launchHeadless(app, options, error) : launchWindowed(app, options, error);
     if (!frontend) return fail(kExitFailed, error);
+    GameManager::getInstance()->setDeveloperKeys(options.devKeys);
     return runSession(*frontend, *script, options);
 }

@@ -299,6 +299,8 @@ void ComSpawner::onKeyPressed(pk::KeyCode key) {
     };
     // A locked touch silences every key, the one that unlocks it included.
     if (!currentNode_ || game()->isGameOver() || game()->isTouchLocked()) return;
+    const bool developerKey = key == Key::Key1 || key == Key::Key2 || key == Key::Key3;
+    if (developerKey && !game()->hasDeveloperKeys()) return;
     for (const Binding& binding : Bindings) {
         if (binding.key == key) {
             binding.act(*this);

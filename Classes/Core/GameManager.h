@@ -60,6 +60,10 @@ public:
     /// Input and gravity do nothing while touch is locked (row animations, countdown).
     void lockTouch(bool locked) { s_.touchLocked = locked; }
     bool isTouchLocked() const { return s_.touchLocked; }
+    /// Whether the developer keys (1 locks touch, 2 unlocks it, 3 adds a thunder) act; off
+    /// unless the program was asked for them, since a locked touch silences every key.
+    bool hasDeveloperKeys() const { return s_.developerKeys; }
+    void setDeveloperKeys(bool on) { s_.developerKeys = on; }
     bool isPaused() const { return s_.paused; }
     void setPaused(bool paused) { s_.paused = paused; }
     bool isStarted() const { return s_.started; }
@@ -128,6 +132,7 @@ private:
         eGameMode mode = MODE_CLASSIC;
         bool gameOver = false;
         bool touchLocked = true;
+        bool developerKeys = false;
         bool paused = false;
         bool started = false;
         float time = 0;

@@ -29,7 +29,12 @@ TEST(Options, EveryOptionReadsItsValue) {
     EXPECT_EQ(o.screenshotFile, "s.png");
     EXPECT_EQ(o.windowWidth, 300);
     EXPECT_EQ(o.windowHeight, 500);
+    EXPECT_TRUE(o.windowGiven);
     EXPECT_FALSE(o.help);
+    const ParsedOptions flags = parse({"--verbose", "--dev-keys"});
+    ASSERT_EQ(flags.error, "");
+    EXPECT_TRUE(flags.options.verbose);
+    EXPECT_TRUE(flags.options.devKeys);
 }
 
 TEST(Options, DefaultsAreAWindowOf450By800WithNoLimits) {
@@ -114,6 +119,21 @@ TEST(InputScript, OutOfOrderLinesPlayInTimeOrderKeepingTies) {
     for (const ScriptEvent& e : s.events) keys.push_back(e.key);
     EXPECT_EQ(keys, (std::vector<pk::KeyCode>{pk::KeyCode::DownArrow, pk::KeyCode::LeftArrow, pk::KeyCode::RightArrow,
                                               pk::KeyCode::UpArrow}));
+    EXPECT_EQ(s.warning, "x:2: its time 1 is before line 1's; lines are acted on in time order") << "once, at the first";
+}
+
+TEST(InputScript, LinesInTimeOrderGiveNoWarning) {
+    EXPECT_EQ(parseInputScript("0 key up\n0 key left\n# 0.5 key p\n1 key right\n", "x").warning, "");
+}
+
+TEST(InputScript, BinaryBytesAreQuotedInTheError) {
+    const std::string binary("1 \x89PNG\r\n\x1a\x1b[2J\x7f\0z\n", 17);
+    const ParsedScript s = parseInputScript(binary, "shot.png");
+    EXPECT_EQ(s.error, "shot.png:1: unknown event '\\x89PNG'");
+    const ParsedScript escape = parseInputScript("1 key \x1b[2J\x7f\n", "in.txt");
+    EXPECT_EQ(escape.error.rfind("in.txt:1: unknown key '\\x1b[2J\\x7f' (", 0), 0u) << escape.error;
+    const ParsedScript huge = parseInputScript("1 " + std::string(5000, '\x01') + "\n", "in.txt");
+    EXPECT_LT(huge.error.size(), 1000u) << "a long run of bytes is cut short";
 }
 
 TEST(InputScript, BadLinesNameTheFileAndLine) {

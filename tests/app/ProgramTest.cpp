@@ -68,7 +68,7 @@ TEST_F(ProgramTest, HelpListsEveryOption) {
     const Outcome r = run("--help");
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--headless", "--frames", "--seconds", "--seed", "--data-dir", "--input", "--record",
-                               "--dump-state", "--screenshot", "--window", "--help"}) {
+                               "--dump-state", "--screenshot", "--window", "--verbose", "--dev-keys", "--help"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
 }
@@ -247,6 +247,65 @@ TEST_F(ProgramTest, WindowRunsFramesAndWritesItsScreenshotAndRecording) {
     // Nobody played: the recording holds its header only, and the program's own end left no input.
     EXPECT_EQ(slurp(dir / "rec.txt").rfind("#", 0), 0u);
     EXPECT_EQ(countLines(slurp(dir / "rec.txt")), 1);
+}
+
+// In a window the terminal shows problems only, unless --verbose; plonkit.log in the data
+// directory has every line, and the previous run's log is kept beside it.
+TEST_F(ProgramTest, AWindowKeepsTheTerminalQuietAndLogsToItsDataDirectory) {
+    write("in.txt", "4.2 touch-begin 320 600\n4.25 touch-end 320 600\n4.3 key space\n");
+    const std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
+    const std::string args = "--data-dir data --mode classic --window 90x160 --input in.txt --seconds 4.5";
+    const Outcome quiet = run(args + " --screenshot no/such/dir/shot.png", env);
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_NE(quiet.err.find("no/such/dir/shot.png: "), std::string::npos) << "problems still show: " << quiet.err;
+    for (const char* diary : {"Classic : 0", "cpp ComSwipeDetect::onTouchEnded", "Space : move bottom"}) {
+        EXPECT_EQ(quiet.err.find(diary), std::string::npos) << diary << " in: " << quiet.err;
+        EXPECT_NE(slurp(dir / "data/plonkit.log").find(diary), std::string::npos) << diary;
+    }
+    EXPECT_NE(slurp(dir / "data/plonkit.log").find("no/such/dir/shot.png: "), std::string::npos);
+
+    const Outcome verbose = run(args + " --verbose", env);
+    EXPECT_EQ(verbose.status, 0) << verbose.err;
+    EXPECT_NE(verbose.err.find("cpp ComSwipeDetect::onTouchEnded"), std::string::npos) << verbose.err;
+    EXPECT_NE(slurp(dir / "data/plonkit.log.1").find("no/such/dir/shot.png: "), std::string::npos) << "the last run's log";
+
+    const Outcome headlessRun = headless("--mode classic --input in.txt --seconds 4.5");
+    EXPECT_NE(headlessRun.err.find("cpp ComSwipeDetect::onTouchEnded"), std::string::npos) << "headless prints every line";
+}
+
+TEST_F(ProgramTest, DeveloperKeysActOnlyWhenAskedFor) {
+    write("in.txt", "5 key 1\n5.1 dump -\n");
+    const Outcome plain = headless("--mode classic --input in.txt");
+    const Outcome dev = headless("--mode classic --input in.txt --dev-keys");
+    EXPECT_NE(plain.out.find("\"touchLocked\":false"), std::string::npos) << plain.out;
+    EXPECT_NE(dev.out.find("\"touchLocked\":true"), std::string::npos) << dev.out;
+}
+
+TEST_F(ProgramTest, TheShippedDemoPlays) {
+    const Outcome r = headless("--mode classic --input '" PK_SOURCE_DIR "/examples/demo.txt' --dump-state -");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("plonkit:"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("\"frame\":600,"), std::string::npos) << "it ends at its quit line: " << r.out;
+    EXPECT_NE(r.out.find("\"started\":true"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(dir / "demo.png"));
+}
+
+// Frames up to 8192 pixels a side are drawn, big slanted pictures included; larger ones are refused.
+TEST_F(ProgramTest, WindowSizesAreThoseTheRendererCanDraw) {
+    for (const char* size : {"8193x100", "100x8193", "100x12276", "0x100", "19999x19999"}) {
+        const Outcome r = headless(std::string("--frames 1 --window ") + size + " --screenshot x.png");
+        EXPECT_EQ(r.status, 2) << size;
+        EXPECT_EQ(r.err, std::string("plonkit: --window wants WIDTHxHEIGHT in pixels, each from 1 to 8192, e.g. 450x800, not '") +
+                             size + "'\n");
+    }
+    for (const char* size : {"1x1", "8192x1", "1x8192"}) {
+        const Outcome r = headless(std::string("--frames 1 --window ") + size + " --screenshot x.png");
+        EXPECT_EQ(r.status, 0) << size << ": " << r.err;
+    }
+    // This size once crashed the software renderer on a big slanted picture.
+    write("in.txt", "3.5 key space\n4 key space\n5 key space\n");
+    const Outcome big = headless("--mode classic --window 2304x4096 --input in.txt --seconds 6.5 --screenshot x.png");
+    EXPECT_EQ(big.status, 0) << big.err;
 }
 
 } // namespace

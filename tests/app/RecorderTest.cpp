@@ -39,7 +39,7 @@ TEST(Recorder, WritesLinesThatReplayAsPlayed) {
     };
     {
         Recorder recorder;
-        ASSERT_TRUE(recorder.open(path.string()));
+        ASSERT_EQ(recorder.open(path.string()), "");
         for (const ScriptEvent& e : played) recorder.record(e);
     }
     std::ifstream in(path);
@@ -57,15 +57,15 @@ TEST(Recorder, WritesLinesThatReplayAsPlayed) {
     }
 }
 
-TEST(Recorder, UnwritableFileIsReportedAndRecordsNothing) {
+TEST(Recorder, UnwritableFileIsReportedOnceAndRecordsNothing) {
     std::vector<std::string> lines;
     pk::setLogSink([&](const std::string& line) { lines.push_back(line); });
     Recorder recorder;
-    EXPECT_FALSE(recorder.open("/no/such/dir/rec.txt"));
+    const std::string problem = recorder.open("/no/such/dir/rec.txt");
     recorder.record(input(ScriptEvent::Quit, 0));
     pk::setLogSink({});
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("/no/such/dir/rec.txt"), std::string::npos) << lines[0];
+    EXPECT_EQ(problem, "cannot write the recording /no/such/dir/rec.txt: No such file or directory");
+    EXPECT_TRUE(lines.empty()) << "the caller prints the problem, once";
 }
 
 } // namespace

@@ -249,4 +249,22 @@ TEST_F(SdlWindowTest, ScreenshotIsTheFrameAsPresented) {
     EXPECT_NEAR(right[1], 0, 3);
 }
 
+TEST_F(SdlWindowTest, F12ScreenshotsWithinASecondGetNamesOfTheirOwn) {
+    const auto folder = pktest::tempPath("pk_sdl_f12");
+    std::filesystem::create_directories(folder);
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    window->present(DrawList());
+    for (int press = 0; press < 3; ++press) {
+        push(key(SDL_KEYDOWN, SDLK_F12));
+        push(key(SDL_KEYUP, SDLK_F12));
+    }
+    poll();
+    std::filesystem::current_path(before);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 3u);
+    for (const std::string& name : names) EXPECT_EQ(name.rfind("plonkit-", 0), 0u) << name;
+}
+
 } // namespace

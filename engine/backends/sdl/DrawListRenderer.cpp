@@ -5,6 +5,9 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace pk {
 
 namespace {
@@ -27,6 +30,21 @@ SDL_Color sdlColor(Color4B color) { return {color.r, color.g, color.b, color.a};
 
 constexpr int QUAD_CORNERS = 4;
 constexpr int QUAD_INDICES = 6;
+// SDL's software renderer rasterises in 32-bit fixed point: a slanted triangle much wider than
+// this (around 3000 pixels) overflows and reads outside its texture. Big quads go out in pieces.
+constexpr float LARGEST_PIECE = 512;
+
+Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
+
+// The point at (s, t) of a quad whose corners run bottom-left, bottom-right, top-right, top-left.
+Vec2 within(const Vec2 (&corners)[QUAD_CORNERS], float s, float t) {
+    return lerp(lerp(corners[0], corners[1], s), lerp(corners[3], corners[2], s), t);
+}
+
+int piecesAlong(Vec2 a, Vec2 b) {
+    const float span = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    return std::max(1, static_cast<int>(std::ceil(span / LARGEST_PIECE)));
+}
 
 } // namespace
 
@@ -61,11 +79,6 @@ SDL_Texture* DrawListRenderer::textureFor(const Texture* texture) {
 void DrawListRenderer::draw(const DrawList& list, const FrameMapping& mapping) {
     batches_ = 0;
     vertices_.clear();
-    const size_t indicesNeeded = list.size() * QUAD_INDICES;
-    for (size_t quad = indices_.size() / QUAD_INDICES; indices_.size() < indicesNeeded; ++quad) {
-        const int base = static_cast<int>(quad) * QUAD_CORNERS;
-        indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    }
     SDL_Texture* batchTexture = nullptr;
     BlendMode batchBlend = BlendMode::Alpha;
     for (const DrawQuad& quad : list.quads()) {
@@ -74,13 +87,28 @@ void DrawListRenderer::draw(const DrawList& list, const FrameMapping& mapping) {
         if (!vertices_.empty() && (texture != batchTexture || quad.blend != batchBlend)) flush(batchTexture, batchBlend);
         batchTexture = texture;
         batchBlend = quad.blend;
-        const SDL_Color color = sdlColor(quad.color);
-        for (int corner = 0; corner < QUAD_CORNERS; ++corner) {
-            const Vec2 at = mapping.toFrame(quad.corners[corner]);
-            vertices_.push_back({{at.x, at.y}, color, {quad.uv[corner].x, quad.uv[corner].y}});
-        }
+        addQuad(quad, mapping);
     }
     if (!vertices_.empty()) flush(batchTexture, batchBlend);
+}
+
+void DrawListRenderer::addQuad(const DrawQuad& quad, const FrameMapping& mapping) {
+    Vec2 frame[QUAD_CORNERS];
+    for (int corner = 0; corner < QUAD_CORNERS; ++corner) frame[corner] = mapping.toFrame(quad.corners[corner]);
+    const int across = std::max(piecesAlong(frame[0], frame[1]), piecesAlong(frame[3], frame[2]));
+    const int up = std::max(piecesAlong(frame[0], frame[3]), piecesAlong(frame[1], frame[2]));
+    const SDL_Color color = sdlColor(quad.color);
+    // Neighbouring pieces compute their shared corners alike, so no seam opens between them.
+    auto vertex = [&](int i, int j) {
+        const float s = static_cast<float>(i) / static_cast<float>(across), t = static_cast<float>(j) / static_cast<float>(up);
+        const Vec2 at = within(frame, s, t), uv = within(quad.uv, s, t);
+        return SDL_Vertex{{at.x, at.y}, color, {uv.x, uv.y}};
+    };
+    for (int j = 0; j < up; ++j) {
+        for (int i = 0; i < across; ++i) {
+            vertices_.insert(vertices_.end(), {vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1), vertex(i, j + 1)});
+        }
+    }
 }
 
 void DrawListRenderer::flush(SDL_Texture* texture, BlendMode blend) {
@@ -91,6 +119,9 @@ void DrawListRenderer::flush(SDL_Texture* texture, BlendMode blend) {
         SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend));
     }
     const int corners = static_cast<int>(vertices_.size());
+    for (int base = static_cast<int>(indices_.size()) / QUAD_INDICES * QUAD_CORNERS; base < corners; base += QUAD_CORNERS) {
+        indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
     SDL_RenderGeometry(renderer_, texture, vertices_.data(), corners, indices_.data(), corners / QUAD_CORNERS * QUAD_INDICES);
     vertices_.clear();
     ++batches_;

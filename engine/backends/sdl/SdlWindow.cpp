@@ -9,6 +9,7 @@
 #include <pk/sched/Director.h>
 
 #include <ctime>
+#include <filesystem>
 
 namespace pk {
 
@@ -46,10 +47,13 @@ bool drawsNowhereUnasked() {
     return (driver == "offscreen" || driver == "dummy") && !(asked && *asked);
 }
 
+// Two presses within a second get names of their own: "plonkit-DATE-TIME-2.png" and on.
 std::string timestampedScreenshotName() {
     std::time_t now = std::time(nullptr);
-    char name[64];
-    std::strftime(name, sizeof name, "plonkit-%Y%m%d-%H%M%S.png", std::localtime(&now));
+    char stamp[64];
+    std::strftime(stamp, sizeof stamp, "plonkit-%Y%m%d-%H%M%S", std::localtime(&now));
+    std::string name = std::string(stamp) + ".png";
+    for (int copy = 2; std::filesystem::exists(name); ++copy) name = std::string(stamp) + "-" + std::to_string(copy) + ".png";
     return name;
 }
 

@@ -27,6 +27,7 @@ protected:
     void SetUp() override {
         SpawnerFixture::SetUp();
         game()->setSceneTable(kTestScenes);
+        game()->setDeveloperKeys(true);
         pk::NotificationCenter::getInstance()->addObserver(blockParent_, "pause", [this] { ++pauses_; });
     }
     bool saved() const { return std::filesystem::exists(saveDir_ / "classic.sav"); }
@@ -88,6 +89,18 @@ TEST_F(SpawnerKeys, DigitsHoldLockAndAddAThunderAndPPauses) {
     EXPECT_TRUE(game()->isTouchLocked());
     press(Key::Key2);
     EXPECT_TRUE(game()->isTouchLocked()) << "the key that unlocks is silenced by the lock too";
+}
+
+TEST_F(SpawnerKeys, DeveloperKeysDoNothingUnlessAskedFor) {
+    game()->setDeveloperKeys(false);
+    start();
+    game()->lockTouch(false);
+    press(Key::Key3);
+    press(Key::Key1);
+    EXPECT_FALSE(game()->isTouchLocked()) << "one press of 1 would freeze the game";
+    EXPECT_TRUE(spawner_->getPendingThunders().empty());
+    press(Key::Key0);
+    EXPECT_NE(spawner_->getHoldNode(), nullptr) << "the player's own digit still holds";
 }
 
 TEST_F(SpawnerKeys, ALockedTouchIgnoresEveryKey) {

@@ -30,6 +30,7 @@ public:
 
 private:
     SDL_Texture* textureFor(const Texture* texture);
+    void addQuad(const DrawQuad& quad, const FrameMapping& mapping);
     void flush(SDL_Texture* texture, BlendMode blend);
 
     SDL_Renderer* renderer_;

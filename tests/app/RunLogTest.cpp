@@ -1,0 +1,71 @@
+// The windowed run's log: which lines reach the terminal, the file, its cap and the previous run.
+
+#include "RunLog.h"
+
+#include "engine/files/TempPath.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(RunLog, ProblemsAreTheLinesThatNameWhatWentWrong) {
+    struct Case {
+        const char* line;
+        bool problem;
+    };
+    const Case cases[] = {
+        {"hd/board_edge.plist: sprite sheet not found", true},
+        {"Director: ignoring frame size 0 x 0", true},
+        {"audio: no audio device (dummy); the game plays silently", true},
+        {"Assert failed: a sequence needs two actions", true},
+        {"Classes/Components/ComGroup.cpp function:doMoveLeft line:40", true},
+        {"screenshot: saved plonkit-20261224-101010.png", true},
+        {"cpp ComSwipeDetect::onTouchEnded", false},
+        {"Classic : 0", false},
+        {"Space : move bottom", false},
+        {"#save classic.sav", false},
+        {"Level == 2, next target 20 , currScore 12", false},
+        {"[ads] MyAdmobListener onAdLoaded", false},
+        {"hdr 1920.0", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RunLog::isProblem(c.line), c.problem) << c.line;
+}
+
+TEST(RunLog, EveryLineGoesToTheFileUpToItsCapAndTheLastRunIsKept) {
+    const fs::path dir = pktest::tempPath("runlog") / "data";
+    fs::create_directories(dir);
+    std::ofstream(dir / "plonkit.log") << "the last run\n";
+    {
+        RunLog log(30);
+        ASSERT_TRUE(log.open(dir));
+        log.write("first line", false);
+        log.write("second line", false);
+        log.write("third line over the cap", false);
+        log.write("fourth", false);
+    }
+    EXPECT_EQ(slurp(dir / "plonkit.log.1"), "the last run\n");
+    EXPECT_EQ(slurp(dir / "plonkit.log"), "first line\nsecond line\n(the log stops here: it reached 30 bytes)\n");
+}
+
+TEST(RunLog, AnUnwritableDirectoryRefusesTheFile) {
+    const fs::path file = pktest::tempPath("runlog_file");
+    std::ofstream(file) << "not a directory";
+    RunLog log;
+    EXPECT_FALSE(log.open(file / "data"));
+    log.write("still fine", false);
+}
+
+} // namespace
