@@ -41,6 +41,7 @@ void RunLog::write(const std::string& line, bool everyLine) {
 void routeWindowLog(const std::filesystem::path& directory, bool verbose) {
     // Lives until the process ends: the engine may log until the very last moment.
     static RunLog* log = new RunLog();
-    if (!log->open(directory)) std::fprintf(stderr, "plonkit: %s: cannot write the log\n", (directory / "plonkit.log").c_str());
+    if (!log->open(directory))
+        std::fprintf(stderr, "plonkit: %s: cannot write the log\n", (directory / "plonkit.log").c_str());
     pk::setLogSink([verbose](const std::string& line) { log->write(line, verbose); });
 }
