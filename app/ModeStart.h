@@ -7,9 +7,6 @@
 
 class GameApp;
 
-/// Empty when the mode (a name --mode accepts, or none) can be played; otherwise the one line
-/// that says why not.
-std::string modeUnavailable(const std::string& name);
 /// Before launch: a mode's name makes launch open that mode's game instead of the main menu;
 /// an empty name leaves the menu first.
 void startChosenMode(const std::string& name, GameApp& app);

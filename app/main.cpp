@@ -73,9 +73,6 @@ int main(int argc, char* argv[]) {
         std::fputs(helpText(), stdout);
         return kExitOk;
     }
-    if (const std::string unavailable = modeUnavailable(options.mode); !unavailable.empty()) {
-        return fail(kExitFailed, unavailable);
-    }
     std::string error;
     const std::optional<std::vector<ScriptEvent>> script = readScript(options.inputFile, error);
     if (!script) return fail(kExitUsage, error);

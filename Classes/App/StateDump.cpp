@@ -10,13 +10,17 @@
 #include "Core/GameManager.h"
 #include "Gameplay/LayerHud.h"
 #include "Gameplay/LayerMainGameplay.h"
+#include "Gameplay/LayerTimely.h"
 
 #include <pk/audio/AudioEngine.h>
+#include <pk/render/SpriteFrame.h>
 #include <pk/sched/Director.h>
 #include <pk/scene/Label.h>
+#include <pk/scene/ParticleSystem.h>
 #include <pk/scene/Scene.h>
 #include <pk/scene/Sprite.h>
 
+#include <optional>
 #include <vector>
 
 namespace StateDump {
@@ -157,26 +161,44 @@ std::string spawnerFields() {
            ",\"pool\":" + poolTypes(spawner);
 }
 
-// Banners and stamps are unnamed; the named children are the floating texts and fever particles.
-std::vector<std::string> effectNames(const LayerMainGameplay* layer) {
-    std::vector<std::string> names;
+std::string optionalNumber(const std::optional<float>& value) { return value ? number(*value) : "null"; }
+
+std::string effectKind(const pk::Node& node) {
+    if (dynamic_cast<const pk::ParticleSystem*>(&node)) return "\"particles\"";
+    if (const auto* label = dynamic_cast<const pk::Label*>(&node)) return "\"label\",\"text\":" + quoted(label->getString());
+    if (const auto* sprite = dynamic_cast<const pk::Sprite*>(&node))
+        return "\"sprite\",\"frame\":" + quoted(pk::SpriteFrameCache::getInstance()->getNameOf(sprite->getSpriteFrame()));
+    return "\"node\"";
+}
+
+// The effect layer's children in drawing order, so a stamp can be seen to appear, grow and go.
+std::string effectsArray(const LayerMainGameplay* layer) {
     const pk::Node* effects = layer ? layer->getLayerEffect() : nullptr;
+    std::string out = "[";
     if (effects)
         for (const pk::Node* child : effects->getChildren())
-            if (!child->getName().empty()) names.push_back(child->getName());
-    return names;
+            out += std::string(out.size() > 1 ? "," : "") + "{\"z\":" + std::to_string(child->getLocalZOrder()) +
+                   ",\"name\":" + quoted(child->getName()) + ",\"kind\":" + effectKind(*child) +
+                   ",\"scale\":" + number(child->getScale()) + ",\"opacity\":" + std::to_string(child->getOpacity()) +
+                   "}";
+    return out + "]";
 }
 
 std::string gameplayObject(const LayerMainGameplay* layer) {
     if (!layer) return "null";
+    const auto* timely = dynamic_cast<const LayerTimely*>(layer);
+    const ComCounter* counter = layer->getCounter();
     return "{\"countdown\":" + std::to_string(layer->getCountdown()) + ",\"clock\":" + number(layer->getClock()) +
            ",\"fillRows\":" + std::to_string(layer->getFillRow()) +
-           ",\"overPosted\":" + std::to_string(layer->getOverPosted()) + "}";
+           ",\"overPosted\":" + std::to_string(layer->getOverPosted()) +
+           ",\"secondsLeft\":" + (timely ? number(timely->getSecondsLeft()) : "null") +
+           ",\"fever\":" + boolean(counter && counter->getIsFever()) +
+           ",\"feverLeft\":" + optionalNumber(layer->getFeverLeft()) + "}";
 }
 
 std::string gameplayFields() {
     const LayerMainGameplay* layer = findNode<LayerMainGameplay>();
-    return ",\"effects\":" + array(effectNames(layer)) + ",\"gameplay\":" + gameplayObject(layer);
+    return ",\"effects\":" + effectsArray(layer) + ",\"gameplay\":" + gameplayObject(layer);
 }
 
 constexpr const char* HudLabels[] = {"lbScore", "lbBest", "lbMode", "lbCombo", "lbLevel", "lbGoal", "lbTimeM", "lbTimeS"};

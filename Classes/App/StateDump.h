@@ -4,8 +4,11 @@
 // first: "." empty, "#" a landed cell, "@" a block of the falling piece) and the effect sounds
 // played since the previous dump; with a spawner in the scene, also the falling piece and its
 // ghost (cells as [column,row] board indices), the next queue, the hold slot and the type pool;
-// the names of the effect layer's named children ("effects") and the gameplay layer's countdown,
-// clock, rows of white fill drawn and how often it posted "over" ("gameplay", null without one);
+// the effect layer's children in drawing order, each with its z, name, kind ("sprite" with its
+// frame, "label" with its text, "particles"), scale and opacity ("effects"); the gameplay layer's
+// countdown, clock, rows of white fill drawn, how often it posted "over", the time mode's seconds
+// left (null in other modes), the fever flag and the seconds its period has left (null when none
+// runs) ("gameplay", null without a layer);
 // the head-up display's label texts by label name ("hud", null while it is not on screen).
 // Fields are only ever added, never renamed.
 

@@ -1,8 +1,7 @@
 #pragma once
 // The one table of the game's modes, by eGameMode: every fact of a mode that the game reads
 // anywhere stands in its row. The play-screen layer of each mode is the one fact that cannot sit
-// on the ground floor; it stands beside the layers (Gameplay/ModeLayers.cpp), and a mode is
-// playable when it has one.
+// on the ground floor; it stands beside the layers (Gameplay/ModeLayers.cpp).
 
 #include "Core/GameTables.h"
 
@@ -85,7 +84,3 @@ constexpr const ModeEntry* findModeNamed(std::string_view name) {
         if (name == mode.name) return &mode;
     return nullptr;
 }
-
-/// Whether the mode has a play screen yet; false outside the table. Defined beside the layers
-/// (Gameplay/ModeLayers.cpp).
-bool isPlayable(eGameMode mode);

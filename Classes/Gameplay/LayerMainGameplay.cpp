@@ -11,7 +11,6 @@
 #include "Core/PlayLayout.h"
 #include "Core/ResolutionManager.h"
 #include "Gameplay/LayerHud.h"
-#include "Persistence/UserData.h"
 
 #include <pk/actions/Actions.h>
 #include <pk/actions/Composite.h>
@@ -68,17 +67,9 @@ constexpr const char* FillKey = "onGameOverCellEffect";
 constexpr int FillZ = 5;
 constexpr int RestoredCellZ = 1;
 
-constexpr const char* TextFont = "fonts/font_new-export.fnt";
-constexpr const char* TextName = "text";
-constexpr const char* OlderTextName = "text2";
-constexpr float TextStackGap = 50;
-constexpr float TextSeconds = 1;
-constexpr int TextZ = 3;
-
 GameManager* game() { return GameManager::getInstance(); }
 float ratio() { return ResolutionManager::getInstance()->getScaleRatio(); }
 pk::Size window() { return pk::Director::getInstance()->getWinSize(); }
-pk::Vec2 windowCentre() { return pk::Vec2(window().width / 2, window().height / 2); }
 
 /// Calls `then` after taking the animated node off the screen; the node may be freed after.
 pk::CallBack* removeThen(pk::Node* node, const std::function<void()>& then) {
@@ -295,17 +286,27 @@ void LayerMainGameplay::startGame() {
     game()->lockTouch(false);
 }
 
+bool LayerMainGameplay::isPlaying() {
+    const GameManager* g = game();
+    return !g->isGameOver() && g->isStarted() && !g->isTouchLocked() && !g->isPaused();
+}
+
+pk::Vec2 LayerMainGameplay::windowCentre() { return pk::Vec2(window().width / 2, window().height / 2); }
+
 void LayerMainGameplay::update(float dt) {
-    GameManager* g = game();
-    if (g->isGameOver() || !g->isStarted() || g->isTouchLocked() || g->isPaused()) return;
+    if (!isPlaying()) return;
     clock_ += dt;
-    g->setTime(clock_);
+    game()->setTime(clock_);
+}
+
+int LayerMainGameplay::joiningLevel(GROUP_TYPE type) {
+    return static_cast<int>(GameManager::getConfigNum(GroupTypeNames.at(type)));
 }
 
 void LayerMainGameplay::addFirstLevelShapes() {
     for (int type = GROUP_O; type < GROUP_NONE; ++type) {
         const auto shape = static_cast<GROUP_TYPE>(type);
-        if (static_cast<int>(GameManager::getConfigNum(GroupTypeNames.at(shape))) <= 1) spawner_->addTypeToPool(shape);
+        if (joiningLevel(shape) <= 1) spawner_->addTypeToPool(shape);
     }
 }
 
@@ -392,49 +393,4 @@ void LayerMainGameplay::fillRowWhite(int row) {
         cells->addChild(block, FillZ);
         block->runAction(pk::FadeIn::create(0.2f));
     }
-}
-
-void LayerMainGameplay::onLevelUp() {}
-
-void LayerMainGameplay::onHighScore() { UserData::getInstance()->getArchievement().beatHighScore(); }
-
-void LayerMainGameplay::onComboDisplay(int combo) { UserData::getInstance()->getArchievement().reachCombo(combo); }
-
-void LayerMainGameplay::onFeverMode() { onFeverModeEffect(); }
-
-void LayerMainGameplay::onFeverModeEffect() {
-    const float seconds = GameManager::getConfigNum("value.fevertime");
-    removeFeverParticle();
-    if (counter_) counter_->setIsFever(true);
-    stopActionByTag(TagFever);
-    // A new fever restarts the whole period.
-    pk::Action* period = pk::Sequence::create({pk::Delay::create(seconds), pk::CallBack::create([this] {
-                                                   removeFeverParticle();
-                                                   if (counter_) counter_->setIsFever(false);
-                                               })});
-    period->setTag(TagFever);
-    runAction(period);
-}
-
-void LayerMainGameplay::removeFeverParticle() {
-    pk::Node* layer = effects();
-    for (const char* name : {"parbot", "partop"})
-        if (pk::Node* particles = layer->getChildByName(name)) particles->removeFromParent();
-}
-
-void LayerMainGameplay::displayText(const char* text, int /*kind*/, const pk::Vec2& point, pk::IntervalAction* action) {
-    pk::Node* layer = effects();
-    pk::Vec2 place = windowCentre();
-    if (pk::Node* previous = layer->getChildByName(TextName)) {
-        previous->setName(OlderTextName);
-        place = previous->getPosition() - pk::Vec2(0, TextStackGap);
-    }
-    if (point.x != -1 || point.y != -1) place = point;
-    pk::Label* label = pk::Label::createWithBMFont(TextFont, text ? text : "");
-    if (!label) return;
-    label->setAlignment(pk::TextHAlignment::Center, pk::TextVAlignment::Center);
-    label->setPosition(place);
-    label->runAction(pk::Sequence::create({pk::Delay::create(TextSeconds), pk::RemoveSelf::create()}));
-    layer->addChild(label, TextZ, TextName);
-    if (action) label->runAction(action);
 }

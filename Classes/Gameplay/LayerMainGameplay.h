@@ -11,6 +11,8 @@
 
 #include <pk/scene/Scene.h>
 
+#include <optional>
+
 class ComCounter;
 class ComSpawner;
 
@@ -60,7 +62,11 @@ public:
     pk::Node* getLayerEffect() const { return effectLayer_; }
     /// One row of the white fill; after the last row, stops itself and posts "over".
     void onGameOverCellEffect(float dt);
+    /// The banner, timed to follow the combo and new-high-score stamps that came with it.
+    void onLevelUpEffect();
+    /// Fever on, with its particles, for "value.fevertime" seconds from now.
     void onFeverModeEffect();
+    void addFeverParticle();
     void removeFeverParticle();
 
     /// The box centre of a slot, relative to the window centre.
@@ -74,12 +80,19 @@ public:
     /// Rows of the white fill drawn so far.
     int getFillRow() const { return fillRow_; }
     float getClock() const { return clock_; }
+    /// Seconds until the running fever period ends; none while no period runs.
+    std::optional<float> getFeverLeft() const;
     /// How often this layer has posted "over".
     int getOverPosted() const { return overPosted_; }
 
 protected:
+    /// The level from which a shape is dealt: its tuning value, truncated.
+    static int joiningLevel(GROUP_TYPE type);
     /// Puts every shape that joins at level 1 into the spawner's pool.
     void addFirstLevelShapes();
+    /// The clocks run only in play: started, not over, not locked and not paused.
+    static bool isPlaying();
+    static pk::Vec2 windowCentre();
     /// Where banners and texts go: the effect layer, or this layer while there is none.
     pk::Node* effects();
     pk::Node* spawnerNode() const;
@@ -94,6 +107,8 @@ protected:
     pk::Node* effectLayer_ = nullptr;
 
 private:
+    /// The wait before the level-up banner; also marks the new high score as checked.
+    float levelUpDelay();
     void showCountdownNumber();
     void showStartBanner();
     void fillRowWhite(int row);

@@ -1,8 +1,10 @@
 #include "Gameplay/ModeLayers.h"
 
 #include "Core/ModeTable.h"
+#include "Gameplay/LayerChallenge.h"
 #include "Gameplay/LayerClassic.h"
 #include "Gameplay/LayerEndless.h"
+#include "Gameplay/LayerTimely.h"
 
 #include <iterator>
 
@@ -15,24 +17,23 @@ LayerMainGameplay* makeLayer() {
 
 struct ModeLayer {
     eGameMode mode;
-    /// Null while the mode has no play screen.
     LayerMainGameplay* (*create)();
 };
 
 constexpr ModeLayer MODE_LAYERS[] = {
     {MODE_CLASSIC, &makeLayer<LayerClassic>},
-    {MODE_CHALLENGE, nullptr},
+    {MODE_CHALLENGE, &makeLayer<LayerChallenge>},
     {MODE_ENDLESS, &makeLayer<LayerEndless>},
-    {MODE_TIME, nullptr},
+    {MODE_TIME, &makeLayer<LayerTimely>},
 };
 static_assert(std::size(MODE_LAYERS) == MODE_COUNT, "one layer entry for every row of the mode table");
 
 constexpr bool layersInTableOrder() {
     for (size_t i = 0; i < MODE_COUNT; ++i)
-        if (MODE_LAYERS[i].mode != MODES[i].id) return false;
+        if (MODE_LAYERS[i].mode != MODES[i].id || !MODE_LAYERS[i].create) return false;
     return true;
 }
-static_assert(layersInTableOrder(), "MODE_LAYERS is indexed by eGameMode");
+static_assert(layersInTableOrder(), "MODE_LAYERS is indexed by eGameMode and every mode has a layer");
 
 const ModeLayer* layerOf(eGameMode mode) { return findMode(mode) ? &MODE_LAYERS[static_cast<size_t>(mode)] : nullptr; }
 
@@ -40,10 +41,5 @@ const ModeLayer* layerOf(eGameMode mode) { return findMode(mode) ? &MODE_LAYERS[
 
 LayerMainGameplay* createModeLayer(eGameMode mode) {
     const ModeLayer* layer = layerOf(mode);
-    return layer && layer->create ? layer->create() : nullptr;
-}
-
-bool isPlayable(eGameMode mode) {
-    const ModeLayer* layer = layerOf(mode);
-    return layer && layer->create;
+    return layer ? layer->create() : nullptr;
 }

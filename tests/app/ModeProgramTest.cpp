@@ -1,5 +1,6 @@
-// The plonkit program run headless with --mode: whole games of hard drops to the end, garbage rows
-// in the endless mode, a saved game carried into the next run, and the modes it cannot play yet.
+// The plonkit program run headless with --mode: whole games to their end in every mode (the time
+// mode by running out of time and by a loss), garbage rows in the endless mode, a saved game
+// carried into the next run, and mode names it does not know.
 
 #include <gtest/gtest.h>
 
@@ -105,15 +106,13 @@ protected:
 
 } // namespace
 
-TEST_F(ModeProgramTest, ModesWithoutAPlayScreenSaySoInOneLine) {
+TEST_F(ModeProgramTest, AnUnknownOrMissingModeSaysSoInOneLine) {
     struct Case {
         const char* args;
         int status;
         const char* says;
     };
-    for (const Case& c : {Case{"--mode challenge --frames 1", 1, "plonkit: the challenge mode cannot be played yet\n"},
-                          Case{"--mode time --frames 1", 1, "plonkit: the time mode cannot be played yet\n"},
-                          Case{"--mode timely --frames 1", 2, "plonkit: --mode wants classic, endless, challenge or time, not 'timely'\n"},
+    for (const Case& c : {Case{"--mode timely --frames 1", 2, "plonkit: --mode wants classic, endless, challenge or time, not 'timely'\n"},
                           Case{"--frames 1 --mode", 2, "plonkit: --mode needs classic, endless, challenge or time\n"}}) {
         const Outcome r = run(c.args);
         EXPECT_EQ(r.status, c.status) << c.args;
@@ -138,6 +137,47 @@ TEST_F(ModeProgramTest, HardDropsEndAClassicGameWithTheWhiteFillAndOneOver) {
     EXPECT_EQ(valueOf(r.out, "fillRows", "gameplay"), "22");
     EXPECT_EQ(valueOf(r.out, "overPosted", "gameplay"), "1");
     EXPECT_GT(landedCells(boardOf(r.out)), 0);
+}
+
+TEST_F(ModeProgramTest, HardDropsEndAChallengeGame) {
+    writeDrops("in.txt", 60);
+    const Outcome r = run("--mode challenge --seed 7 --input in.txt --seconds 40 --dump-state -");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(valueOf(r.out, "mode"), "1");
+    EXPECT_EQ(valueOf(r.out, "gameOver", "game"), "true");
+    EXPECT_EQ(valueOf(r.out, "fillRows", "gameplay"), "22");
+    EXPECT_EQ(valueOf(r.out, "overPosted", "gameplay"), "1");
+    EXPECT_EQ(valueOf(r.out, "secondsLeft", "gameplay"), "null");
+    EXPECT_NE(r.out.find("\"frame\":\"lb_gover.png\""), std::string::npos);
+}
+
+TEST_F(ModeProgramTest, ATimeGameEndsWhenTheTimeRunsOutOrWhenThePiecesStackUp) {
+    std::ofstream(dir_ / "idle.txt") << "30 dump half.json\n";
+    const Outcome idle = run("--mode time --seed 7 --input idle.txt --seconds 70 --dump-state -");
+    ASSERT_EQ(idle.status, 0) << idle.err;
+    // Half way the clock counts down on the display.
+    const std::string half = dump("half.json");
+    EXPECT_EQ(valueOf(half, "gameOver", "game"), "false");
+    EXPECT_NEAR(std::atof(valueOf(half, "secondsLeft", "gameplay").c_str()), 60 - (30 - 4.2), 0.2);
+    EXPECT_EQ(valueOf(half, "lbTimeS", "hud"), "\"34\"");
+    // Only gravity lands pieces, far too few to fill the board: the time runs out.
+    EXPECT_EQ(valueOf(idle.out, "mode"), "3");
+    EXPECT_EQ(valueOf(idle.out, "gameOver", "game"), "true");
+    EXPECT_LE(std::atof(valueOf(idle.out, "secondsLeft", "gameplay").c_str()), 0);
+    EXPECT_EQ(valueOf(idle.out, "lbTimeM", "hud"), "\"00\"");
+    EXPECT_EQ(valueOf(idle.out, "lbTimeS", "hud"), "\"00\"");
+    EXPECT_NE(idle.out.find("\"frame\":\"lb_timeover.png\""), std::string::npos);
+    EXPECT_EQ(idle.out.find("\"frame\":\"lb_gover.png\""), std::string::npos);
+    EXPECT_EQ(valueOf(idle.out, "overPosted", "gameplay"), "1");
+
+    writeDrops("drops.txt", 60);
+    const Outcome lost = run("--mode time --seed 7 --input drops.txt --seconds 40 --dump-state -");
+    ASSERT_EQ(lost.status, 0) << lost.err;
+    EXPECT_EQ(valueOf(lost.out, "gameOver", "game"), "true");
+    EXPECT_GT(std::atof(valueOf(lost.out, "secondsLeft", "gameplay").c_str()), 20);
+    EXPECT_NE(lost.out.find("\"frame\":\"lb_gover.png\""), std::string::npos);
+    EXPECT_EQ(lost.out.find("\"frame\":\"lb_timeover.png\""), std::string::npos);
+    EXPECT_EQ(valueOf(lost.out, "fillRows", "gameplay"), "22");
 }
 
 TEST_F(ModeProgramTest, EndlessGarbageRisesAfterThreeEmptyLandingsUntilTheGameIsLost) {

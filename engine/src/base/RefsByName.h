@@ -17,6 +17,13 @@ public:
         auto found = byName_.find(name);
         return found == byName_.end() ? nullptr : found->second.get();
     }
+    /// The name the object is kept under ("" when it is not there); a walk of the table, for
+    /// reports rather than frames.
+    std::string nameOf(const T* object) const {
+        for (const auto& [name, kept] : byName_)
+            if (kept.get() == object) return name;
+        return {};
+    }
     /// Replaces what was under the name.
     void put(const std::string& name, T* object) { byName_[name] = object; }
     void erase(const std::string& name) { byName_.erase(name); }

@@ -8,9 +8,11 @@
 #include "Core/GameManager.h"
 #include "Core/ModeTable.h"
 #include "Core/SceneIds.h"
+#include "Gameplay/LayerChallenge.h"
 #include "Gameplay/LayerClassic.h"
 #include "Gameplay/LayerEndless.h"
 #include "Gameplay/LayerHud.h"
+#include "Gameplay/LayerTimely.h"
 #include "Gameplay/SceneGameplay.h"
 #include "Menus/PopupGameover.h"
 #include "Menus/PopupPause.h"
@@ -62,7 +64,14 @@ public:
 TEST_F(SceneGameplayTest, StacksBackgroundModeLayerHudAndEffectLayer) {
     for (const pk::Size& screen : {kDesignScreen, kTallScreen}) {
         useScreen(screen);
-        for (eGameMode mode : {MODE_CLASSIC, MODE_ENDLESS}) {
+        const struct {
+            eGameMode mode;
+            const std::type_info& layer;
+        } modes[] = {{MODE_CLASSIC, typeid(LayerClassic)},
+                     {MODE_CHALLENGE, typeid(LayerChallenge)},
+                     {MODE_ENDLESS, typeid(LayerEndless)},
+                     {MODE_TIME, typeid(LayerTimely)}};
+        for (const auto& [mode, layerType] : modes) {
             SceneGameplay* scene = start(mode);
             const pk::Size w = win();
             SCOPED_TRACE("mode " + std::to_string(mode) + " on a window " + std::to_string(w.width) + " wide");
@@ -78,10 +87,8 @@ TEST_F(SceneGameplayTest, StacksBackgroundModeLayerHudAndEffectLayer) {
             EXPECT_NEAR(covered.size.height, w.height, 1e-3);
 
             pk::Node* layer = scene->getChildren().at(1);
-            EXPECT_EQ(layer, scene->getModeLayer());
-            const bool rightKind = mode == MODE_CLASSIC ? dynamic_cast<LayerClassic*>(layer) != nullptr
-                                                        : dynamic_cast<LayerEndless*>(layer) != nullptr;
-            EXPECT_TRUE(rightKind);
+            ASSERT_EQ(layer, scene->getModeLayer());
+            EXPECT_EQ(typeid(*layer), layerType);
 
             EXPECT_EQ(scene->getChildren().at(2), hud());
             EXPECT_EQ(hud()->getPosition(), pk::Vec2(0, 0));
@@ -139,28 +146,15 @@ TEST_F(SceneGameplayTest, PlaysTheMusicOfItsMode) {
     }
 }
 
-TEST_F(SceneGameplayTest, APlayableModeGetsItsLayer) {
-    for (const ModeEntry& row : MODES) {
-        if (!isPlayable(row.id)) continue;
-        SceneGameplay* scene = start(row.id);
-        EXPECT_NE(scene->getModeLayer(), nullptr) << row.name;
-        pk::Director::getInstance()->reset();
-    }
-}
-
-TEST_F(SceneGameplayTest, AModeWithoutAPlayScreenStillBuildsTheRest) {
-    std::vector<int> modes = {9, -3};
-    for (const ModeEntry& row : MODES)
-        if (!isPlayable(row.id)) modes.push_back(row.id);
-    for (int mode : modes) {
+TEST_F(SceneGameplayTest, AnUnknownModeStillBuildsTheRest) {
+    for (int mode : {9, -3}) {
         log_.clear();
         pk::AudioEngine::clearRecordedCalls();
         SceneGameplay* scene = start(eGameMode(mode));
         EXPECT_EQ(scene->getModeLayer(), nullptr) << mode;
         EXPECT_EQ(hud()->getParent(), scene);
         EXPECT_EQ(countLines(log_, "SceneGameplay: no play screen for mode " + std::to_string(mode)), 1) << mode;
-        const bool known = mode >= 0 && mode <= 3;
-        EXPECT_EQ(played(Plays::Music).size(), known ? 1u : 0u) << mode;
+        EXPECT_TRUE(played(Plays::Music).empty()) << mode;
         frames(300);
         EXPECT_FALSE(game().isStarted());
         pk::Director::getInstance()->reset();

@@ -51,6 +51,9 @@ public:
     /// Replaces a frame of the same name; null is ignored.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    /// The name a frame is cached under, "" for a frame the cache does not hold (or null). It
+    /// walks the whole cache: meant for reports, not for every frame.
+    std::string getNameOf(const SpriteFrame* frame) const;
     void removeAll();
 
 private:
