@@ -17,12 +17,13 @@ public:
         auto found = byName_.find(name);
         return found == byName_.end() ? nullptr : found->second.get();
     }
-    /// The name the object is kept under ("" when it is not there); a walk of the table, for
-    /// reports rather than frames.
+    /// The name the object is kept under ("" when it is not there), the first in text order
+    /// when it is kept under several; a walk of the table, for reports rather than frames.
     std::string nameOf(const T* object) const {
+        const std::string* first = nullptr;
         for (const auto& [name, kept] : byName_)
-            if (kept.get() == object) return name;
-        return {};
+            if (kept.get() == object && (!first || name < *first)) first = &name;
+        return first ? *first : std::string();
     }
     /// Replaces what was under the name.
     void put(const std::string& name, T* object) { byName_[name] = object; }

@@ -84,6 +84,17 @@ TEST_F(SpriteFrameCacheTest, Format3WithAliasesSkipsOnlyTheBrokenFrames) {
     }
 }
 
+TEST_F(SpriteFrameCacheTest, AFrameIsNamedBackByTheCache) {
+    cache_->addSpriteFramesWithFile("fmt3.plist");
+    EXPECT_EQ(cache_->getNameOf(cache_->getSpriteFrameByName("plain.png")), "plain.png");
+    pk::SpriteFrame* stranger = pk::SpriteFrame::create(nullptr);
+    EXPECT_EQ(cache_->getNameOf(stranger), "");
+    EXPECT_EQ(cache_->getNameOf(nullptr), "");
+    pk::RefPtr<pk::SpriteFrame> dropped(cache_->getSpriteFrameByName("plain.png"));
+    cache_->removeAll();
+    EXPECT_EQ(cache_->getNameOf(dropped.get()), "");
+}
+
 TEST_F(SpriteFrameCacheTest, BrokenSheetsLogOneLineAndLoadNothing) {
     struct Case { const char* file; const char* mentions; };
     const Case cases[] = {

@@ -1,11 +1,33 @@
 #include "game/Persistence/SaveDirFixture.h"
 
 #include "App/StateDump.h"
+#include "Gameplay/LayerClassic.h"
+#include "Gameplay/LayerTimely.h"
+#include "game/Gameplay/GameplayFixture.h"
 
 #include <pk/audio/AudioEngine.h>
 #include <pk/scene/Sprite.h>
 
 namespace {
+
+/// The text of a field's value, nested objects and lists included.
+std::string field(const std::string& json, const std::string& name) {
+    size_t at = json.find("\"" + name + "\":");
+    if (at == std::string::npos) return "<missing>";
+    at += name.size() + 3;
+    size_t end = at;
+    int depth = 0;
+    for (; end < json.size(); ++end) {
+        char c = json[end];
+        if (c == '{' || c == '[') ++depth;
+        if (c == '}' || c == ']') {
+            if (depth == 0) break;
+            --depth;
+        }
+        if (c == ',' && depth == 0) break;
+    }
+    return json.substr(at, end - at);
+}
 
 class StateDumpTest : public SaveDirTest {
 protected:
@@ -18,23 +40,6 @@ protected:
         pk::Sprite* sprite = pk::Sprite::create();
         sprite->setTag(tag);
         ComBoardManager::addNewCell(sprite, pk::Vec2(float(column), float(row)));
-    }
-    static std::string field(const std::string& json, const std::string& name) {
-        size_t at = json.find("\"" + name + "\":");
-        if (at == std::string::npos) return "<missing>";
-        at += name.size() + 3;
-        size_t end = at;
-        int depth = 0;
-        for (; end < json.size(); ++end) {
-            char c = json[end];
-            if (c == '{' || c == '[') ++depth;
-            if (c == '}' || c == ']') {
-                if (depth == 0) break;
-                --depth;
-            }
-            if (c == ',' && depth == 0) break;
-        }
-        return json.substr(at, end - at);
     }
 
     StateDump::SoundMark sounds_;
@@ -96,4 +101,41 @@ TEST_F(StateDumpTest, SoundsAreTheEffectsSinceThePreviousDump) {
     pk::AudioEngine::clearRecordedCalls();
     game->playEffect("sounds/popup.mp3");
     EXPECT_EQ(field(StateDump::toJson(3, 0, sounds_), "sounds"), "[\"sounds/popup.mp3\"]");
+}
+
+using GameplayDumpTest = GameplayFixture;
+
+TEST_F(GameplayDumpTest, EffectsAreTheEffectLayersChildrenInDrawingOrder) {
+    StateDump::SoundMark sounds;
+    build<LayerClassic>(MODE_CLASSIC);
+    runIntoPlay();
+    EXPECT_EQ(field(StateDump::toJson(0, 0, sounds), "effects"), "[]");
+    layer_->onComboDisplay(2);
+    layer_->displayText("+100", 1, pk::Vec2(-1, -1), nullptr);
+    layer_->onFeverMode();
+    const std::string json = StateDump::toJson(0, 0, sounds);
+    const std::string gameplay = field(json, "gameplay");
+    EXPECT_EQ(field(json, "effects"),
+              "[{\"z\":3,\"name\":\"text\",\"kind\":\"label\",\"text\":\"+100\",\"scale\":1,\"opacity\":255},"
+              "{\"z\":5,\"name\":\"parbot\",\"kind\":\"particles\",\"scale\":1,\"opacity\":255},"
+              "{\"z\":5,\"name\":\"partop\",\"kind\":\"particles\",\"scale\":1,\"opacity\":255},"
+              "{\"z\":8,\"name\":\"\",\"kind\":\"sprite\",\"frame\":\"lb_combo.png\",\"scale\":0,\"opacity\":255},"
+              "{\"z\":8,\"name\":\"\",\"kind\":\"label\",\"text\":\"2\",\"scale\":0,\"opacity\":255}]");
+    EXPECT_EQ(field(gameplay, "secondsLeft"), "null");
+    EXPECT_EQ(field(gameplay, "fever"), "true");
+    EXPECT_EQ(field(gameplay, "feverLeft"), "5");
+    // The stamp grows, and the fever period runs down.
+    frames(9);
+    const std::string later = StateDump::toJson(0, 0, sounds);
+    EXPECT_NE(later.find("\"frame\":\"lb_combo.png\",\"scale\":1.5"), std::string::npos);
+    EXPECT_NEAR(std::stod(field(later, "feverLeft")), 4.85, 1e-3);
+}
+
+TEST_F(GameplayDumpTest, TheTimeModeShowsItsSecondsLeftAndNoFeverReadsNull) {
+    StateDump::SoundMark sounds;
+    build<LayerTimely>(MODE_TIME);
+    const std::string gameplay = field(StateDump::toJson(0, 0, sounds), "gameplay");
+    EXPECT_EQ(field(gameplay, "secondsLeft"), "60");
+    EXPECT_EQ(field(gameplay, "fever"), "false");
+    EXPECT_EQ(field(gameplay, "feverLeft"), "null");
 }

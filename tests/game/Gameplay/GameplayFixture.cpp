@@ -12,6 +12,7 @@
 #include <pk/files/FileUtils.h>
 #include <pk/render/SpriteFrame.h>
 #include <pk/sched/Director.h>
+#include <pk/scene/Label.h>
 #include <pk/scene/Scene.h>
 #include <pk/scene/Sprite.h>
 
@@ -120,3 +121,20 @@ std::vector<pk::Sprite*> GameplayFixture::spritesOf(const pk::Node* parent, cons
     return found;
 }
 
+
+std::vector<pk::Label*> GameplayFixture::labelsOf(const pk::Node* parent) {
+    std::vector<pk::Label*> labels;
+    for (pk::Node* child : parent->getChildren())
+        if (auto* label = dynamic_cast<pk::Label*>(child)) labels.push_back(label);
+    return labels;
+}
+
+std::string GameplayFixture::hudText(const std::string& name) {
+    auto* label = dynamic_cast<pk::Label*>(LayerHud::getInstance()->getChildByName(name));
+    return label ? label->getString() : "<no label>";
+}
+
+void GameplayFixture::expectNear(const pk::Vec2& actual, const pk::Vec2& expected, const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-3) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-3) << what;
+}

@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace pk {
+class Label;
 class Node;
 class Scene;
 class Sprite;
@@ -36,6 +37,14 @@ public:
 };
 
 class GameplayFixture : public ::testing::Test {
+public:
+    /// Sprites among the node's children showing that sheet frame.
+    static std::vector<pk::Sprite*> spritesOf(const pk::Node* parent, const std::string& frame);
+    static std::vector<pk::Label*> labelsOf(const pk::Node* parent);
+    /// The head-up display's text of that label.
+    static std::string hudText(const std::string& name);
+    static void expectNear(const pk::Vec2& actual, const pk::Vec2& expected, const std::string& what);
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -61,8 +70,6 @@ protected:
     static void runIntoPlay();
     /// Times each name was posted since the test began.
     int posted(const std::string& name) const;
-    /// Sprites among the node's children showing that sheet frame.
-    static std::vector<pk::Sprite*> spritesOf(const pk::Node* parent, const std::string& frame);
 
     pk::Scene* scene_ = nullptr;
     pk::Node* effects_ = nullptr;

@@ -27,15 +27,8 @@
 
 namespace {
 
-std::vector<pk::Label*> labelsOf(const pk::Node* parent) {
-    std::vector<pk::Label*> labels;
-    for (pk::Node* child : parent->getChildren())
-        if (auto* label = dynamic_cast<pk::Label*>(child)) labels.push_back(label);
-    return labels;
-}
-
 bool showsLabel(const pk::Node* parent, const std::string& text) {
-    for (pk::Label* label : labelsOf(parent))
+    for (pk::Label* label : GameplayFixture::labelsOf(parent))
         if (label->getString() == text) return true;
     return false;
 }
@@ -51,16 +44,6 @@ pk::Menu* holdMenuOf(const pk::Node* layer) {
     for (pk::Node* child : layer->getChildren())
         if (auto* menu = dynamic_cast<pk::Menu*>(child)) return menu;
     return nullptr;
-}
-
-void expectNear(const pk::Vec2& actual, const pk::Vec2& expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-3) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-3) << what;
-}
-
-std::string hudText(const std::string& name) {
-    auto* label = dynamic_cast<pk::Label*>(LayerHud::getInstance()->getChildByName(name));
-    return label ? label->getString() : "<no label>";
 }
 
 GameManager& gm() { return *GameManager::getInstance(); }
@@ -509,79 +492,4 @@ TEST_F(GameOverTest, ALayerThatIsGoneHearsNoMorePreover) {
     pk::AutoreleasePool::instance().drain();
     loseNow();
     EXPECT_EQ(posted("preover"), 1);
-}
-
-// ── the counter's events ─────────────────────────────────────────────────────────────────────
-
-using MainEventsTest = GameplayFixture;
-
-TEST_F(MainEventsTest, FloatingTextsStackAndLiveOneSecond) {
-    build<PlainLayer>(MODE_CLASSIC);
-    frames(1);
-    layer_->displayText("+100", 1, pk::Vec2(-1, -1), nullptr);
-    pk::Node* first = effects_->getChildByName("text");
-    ASSERT_NE(first, nullptr);
-    expectNear(first->getPosition(), {320, 568}, "first text");
-    EXPECT_EQ(first->getLocalZOrder(), 3);
-
-    struct Case {
-        pk::Vec2 asked;
-        pk::Vec2 expected;
-    };
-    // Another text while one shows: 50 below it, unless the caller says where.
-    for (const Case& c : {Case{{-1, -1}, {320, 518}}, Case{{100, 900}, {100, 900}}, Case{{-1, 40}, {-1, 40}}}) {
-        pk::Node* previous = effects_->getChildByName("text");
-        layer_->displayText("+50", 0, c.asked, nullptr);
-        EXPECT_EQ(previous->getName(), "text2");
-        pk::Node* shown = effects_->getChildByName("text");
-        ASSERT_NE(shown, nullptr);
-        EXPECT_NE(shown, previous);
-        expectNear(shown->getPosition(), c.expected, "stacked text");
-        previous->setName("done");
-        shown->setPosition(320, 568);
-    }
-    // Only the floating texts have names on the effect layer.
-    auto texts = [&] {
-        int count = 0;
-        for (pk::Label* label : labelsOf(effects_)) count += !label->getName().empty();
-        return count;
-    };
-    frames(58);
-    EXPECT_EQ(texts(), 4);
-    frames(4);
-    EXPECT_EQ(texts(), 0);
-}
-
-TEST_F(MainEventsTest, AFloatingTextRunsItsCallersAction) {
-    build<PlainLayer>(MODE_CLASSIC);
-    frames(1);
-    layer_->displayText("+20", 0, pk::Vec2(200, 300), pk::MoveBy::create(1, pk::Vec2(0, 100)));
-    pk::Node* text = effects_->getChildByName("text");
-    ASSERT_NE(text, nullptr);
-    frames(30);
-    EXPECT_NEAR(text->getPositionY(), 350, 2);
-}
-
-TEST_F(MainEventsTest, FeverDoublesForItsTimeAndRestartsOnANewFever) {
-    build<PlainLayer>(MODE_CLASSIC);
-    runIntoPlay();
-    ComCounter* counter = layer_->getCounter();
-    const double first = now();
-    layer_->onFeverMode();
-    EXPECT_TRUE(counter->getIsFever());
-    runUntil(first + 3);
-    layer_->onFeverMode();
-    runUntil(first + 7.9);
-    EXPECT_TRUE(counter->getIsFever());
-    runUntil(first + 8.1);
-    EXPECT_FALSE(counter->getIsFever());
-}
-
-TEST_F(MainEventsTest, TheCounterReportsTextsToTheLayer) {
-    build<PlainLayer>(MODE_CLASSIC);
-    runIntoPlay();
-    layer_->getCounter()->countUpLine(1);
-    pk::Node* text = effects_->getChildByName("text");
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(dynamic_cast<pk::Label*>(text)->getString(), "+100");
 }

@@ -23,11 +23,6 @@ namespace {
 
 const std::vector<GROUP_TYPE> kClassicShapes = {GROUP_O, GROUP_I, GROUP_T, GROUP_L, GROUP_J, GROUP_S, GROUP_Z};
 
-std::string hudText(const std::string& name) {
-    auto* label = dynamic_cast<pk::Label*>(LayerHud::getInstance()->getChildByName(name));
-    return label ? label->getString() : "<no label>";
-}
-
 int cellsInRow(int row) {
     int count = 0;
     for (int column = 0; column < ComBoardManager::Columns; ++column) count += ComBoardManager::getCell(column, row) != nullptr;

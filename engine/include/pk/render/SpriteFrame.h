@@ -51,8 +51,8 @@ public:
     /// Replaces a frame of the same name; null is ignored.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
-    /// The name a frame is cached under, "" for a frame the cache does not hold (or null). It
-    /// walks the whole cache: meant for reports, not for every frame.
+    /// The name a frame is cached under (the first in text order when it has several), "" for a
+    /// frame the cache does not hold, or null. It walks the whole cache: for reports, not frames.
     std::string getNameOf(const SpriteFrame* frame) const;
     void removeAll();
 
