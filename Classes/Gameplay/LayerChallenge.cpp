@@ -1,6 +1,6 @@
 #include "Gameplay/LayerChallenge.h"
 
-#include "App/GameManager.h"
+#include "Core/GameManager.h"
 #include "Components/ComCounter.h"
 #include "Components/ComSpawner.h"
 

@@ -4,7 +4,7 @@
 
 #include "Gameplay/LayerMainGameplay.h"
 
-#include "App/GameManager.h"
+#include "Core/GameManager.h"
 #include "Components/ComBoardManager.h"
 #include "Components/ComCounter.h"
 #include "Persistence/UserData.h"

@@ -1,6 +1,6 @@
 #include "Gameplay/LayerTimely.h"
 
-#include "App/GameManager.h"
+#include "Core/GameManager.h"
 #include "Components/ComCounter.h"
 #include "Gameplay/LayerHud.h"
 #include "Persistence/UserData.h"

@@ -6,10 +6,12 @@
 
 #include "Components/ComBoardManager.h"
 #include "Components/ComCounter.h"
+#include "Components/ComSpawner.h"
 #include "Persistence/UserData.h"
 
 #include <pk/actions/Actions.h>
 #include <pk/audio/AudioEngine.h>
+#include <pk/base/Random.h>
 #include <pk/base/Ref.h>
 #include <pk/events/NotificationCenter.h>
 #include <pk/scene/Label.h>
@@ -296,6 +298,31 @@ TEST_F(FeverTest, AGameOverTakesTheParticlesButTheFlagWaitsForThePeriod) {
     EXPECT_TRUE(layer_->getCounter()->getIsFever());
     runUntil(start + 5.02);
     EXPECT_FALSE(layer_->getCounter()->getIsFever());
+}
+
+// The particles draw their own chance: a fever must not change which pieces come next.
+TEST_F(FeverTest, ParticlesLeaveThePieceOrderAlone) {
+    std::vector<std::vector<GROUP_TYPE>> dealt;
+    for (bool fever : {false, true}) {
+        pk::seedRandomEngine(5);
+        build<PlainLayer>(MODE_CLASSIC);
+        runIntoPlay();
+        if (fever) layer_->onFeverMode();
+        ComSpawner* spawner = layer_->getSpawner();
+        std::vector<GROUP_TYPE> types;
+        for (int piece = 0; piece < 12; ++piece) {
+            frames(20);
+            spawner->clearNode(spawner->getCurrentNode());
+            spawner->clearNode(spawner->getGhostNode());
+            spawner->SpawnNext();
+            types.push_back(spawner->getQueue().at(0).type);
+        }
+        EXPECT_FALSE(gm().isGameOver());
+        EXPECT_EQ(effects_->getChildByName("parbot") != nullptr, fever);
+        dealt.push_back(types);
+        pk::Director::getInstance()->reset();
+    }
+    EXPECT_EQ(dealt[0], dealt[1]);
 }
 
 // ── the new-high-score stamp ──────────────────────────────────────────────────────────────────
