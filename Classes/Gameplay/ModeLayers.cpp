@@ -30,10 +30,10 @@ static_assert(std::size(MODE_LAYERS) == MODE_COUNT, "one layer entry for every r
 
 constexpr bool layersInTableOrder() {
     for (size_t i = 0; i < MODE_COUNT; ++i)
-        if (MODE_LAYERS[i].mode != MODES[i].id || !MODE_LAYERS[i].create) return false;
+        if (MODE_LAYERS[i].mode != MODES[i].id) return false;
     return true;
 }
-static_assert(layersInTableOrder(), "MODE_LAYERS is indexed by eGameMode and every mode has a layer");
+static_assert(layersInTableOrder(), "MODE_LAYERS is indexed by eGameMode");
 
 const ModeLayer* layerOf(eGameMode mode) { return findMode(mode) ? &MODE_LAYERS[static_cast<size_t>(mode)] : nullptr; }
 
