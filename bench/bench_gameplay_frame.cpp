@@ -3,6 +3,9 @@
 // 640 × 1136 through the SDL backend, with the GL renderer (needs a display; under Xvfb that is
 // Mesa's llvmpipe) and with the software renderer, each beside a plain loop that hands the same
 // quads to SDL_RenderGeometry, so the engine's drawing overhead shows as a ratio of the two.
+// Last, the same for a frame at the height of fever: both fever emitters running, a combo stamp,
+// a level-up banner and two floating texts over the same board. The fever benchmarks come last
+// because they leave the game in fever.
 
 #include "App/GameApp.h"
 #include "Components/ComBoardManager.h"
@@ -17,7 +20,9 @@
 #include <pk/files/FileUtils.h>
 #include <pk/headless/HeadlessDriver.h>
 #include <pk/render/DrawList.h>
+#include <pk/actions/Actions.h>
 #include <pk/render/Texture.h>
+#include <pk/scene/ParticleSystem.h>
 #include <pk/scene/Sprite.h>
 #include <pk/sched/Director.h>
 
@@ -44,6 +49,10 @@ constexpr int FrameHeight = 1136;
 constexpr int FilledRows = 18;
 /// Frames after which the falling piece goes back to the top, well before it could land.
 constexpr int FramesPerPiece = 120;
+/// Frames after which the stamps and texts of a fever frame are shown afresh (they last about 1 s).
+constexpr int FRAMES_PER_STAMPS = 60;
+/// Long enough for the fever emitters to fill up with particles.
+constexpr double FEVER_WARM_UP_SECONDS = 1.5;
 
 /// A classic game in play on a board filled to row 17, each row with one hole, so nothing clears.
 class RunningGame {
@@ -63,15 +72,34 @@ public:
         driver_.runFrames(1);
     }
 
-    /// One frame; every so often (outside the timing) the falling piece starts from the top again.
+    /// One frame; every so often (outside the timing) the falling piece starts from the top again,
+    /// and in fever the stamps come again.
     void frame(benchmark::State& state) {
-        if (++frames_ % FramesPerPiece == 0) {
+        ++frames_;
+        const bool lift = frames_ % FramesPerPiece == 0;
+        const bool stamps = fever_ && frames_ % FRAMES_PER_STAMPS == 0;
+        if (lift || stamps) {
             state.PauseTiming();
-            liftPiece();
+            if (lift) liftPiece();
+            if (stamps) showStamps();
             state.ResumeTiming();
         }
         driver_.runFrames(1);
     }
+
+    /// From now on every frame is a fever frame; the fever period is stopped so that it never ends.
+    void startFever() {
+        if (fever_) return;
+        fever_ = true;
+        LayerMainGameplay* layer = modeLayer();
+        if (!layer) return;
+        layer->onFeverMode();
+        layer->stopActionByTag(LayerMainGameplay::TagFever);
+        showStamps();
+        driver_.runSeconds(FEVER_WARM_UP_SECONDS);
+        showStamps();
+    }
+    bool isFever() const { return fever_; }
 
     void buildDrawList(pk::DrawList& list) const { driver_.buildDrawList(list); }
     bool isPlaying() const {
@@ -80,9 +108,23 @@ public:
     }
 
 private:
-    ComSpawner* spawner() const {
+    static LayerMainGameplay* modeLayer() {
         auto* scene = dynamic_cast<SceneGameplay*>(pk::Director::getInstance()->getRunningScene());
-        return scene && scene->getModeLayer() ? scene->getModeLayer()->getSpawner() : nullptr;
+        return scene ? scene->getModeLayer() : nullptr;
+    }
+    static ComSpawner* spawner() { return modeLayer() ? modeLayer()->getSpawner() : nullptr; }
+
+    /// One combo stamp, one level-up banner and two floating texts, the earlier ones taken away.
+    static void showStamps() {
+        LayerMainGameplay* layer = modeLayer();
+        if (!layer || !layer->getLayerEffect()) return;
+        const std::vector<pk::Node*> shown = layer->getLayerEffect()->getChildren();
+        for (pk::Node* effect : shown)
+            if (!dynamic_cast<pk::ParticleSystem*>(effect)) effect->removeFromParent();
+        layer->onComboDisplay(3);
+        layer->onLevelUp();
+        layer->displayText("+1350", 1, pk::Vec2(-1, -1), pk::MoveBy::create(1, pk::Vec2(0, 100)));
+        layer->displayText("+20", 0, pk::Vec2(-1, -1), pk::MoveBy::create(1, pk::Vec2(0, 100)));
     }
 
     void fillBoard() {
@@ -112,32 +154,47 @@ private:
     pk::HeadlessDriver driver_;
     GameApp app_;
     unsigned long frames_ = 0;
+    bool fever_ = false;
 };
 
-RunningGame& game() {
+enum class Moment { PLAIN, FEVER };
+
+/// The running game at that moment; null (and the benchmark skipped) for a plain frame asked for
+/// after fever began.
+RunningGame* game(benchmark::State& state, Moment moment) {
     static RunningGame running;
-    return running;
+    if (moment == Moment::FEVER) running.startFever();
+    if (moment == Moment::PLAIN && running.isFever()) {
+        state.SkipWithError("plain frames run before the fever ones");
+        return nullptr;
+    }
+    return &running;
 }
 
-void BM_GameplayFrameUpdate(benchmark::State& state) {
-    RunningGame& running = game();
-    for (auto _ : state) running.frame(state);
-    if (!running.isPlaying()) state.SkipWithError("the game is not in play");
+void frameUpdate(benchmark::State& state, Moment moment) {
+    RunningGame* running = game(state, moment);
+    if (!running) return;
+    for (auto _ : state) running->frame(state);
+    if (!running->isPlaying()) state.SkipWithError("the game is not in play");
 }
-BENCHMARK(BM_GameplayFrameUpdate);
 
-void BM_GameplayFrameUpdateAndDrawList(benchmark::State& state) {
-    RunningGame& running = game();
+void frameUpdateAndDrawList(benchmark::State& state, Moment moment) {
+    RunningGame* running = game(state, moment);
+    if (!running) return;
     pk::DrawList list;
     for (auto _ : state) {
-        running.frame(state);
+        running->frame(state);
         list.clear();
-        running.buildDrawList(list);
+        running->buildDrawList(list);
         benchmark::DoNotOptimize(list.quads().data());
     }
     state.counters["quads"] = double(list.size());
-    if (!running.isPlaying()) state.SkipWithError("the game is not in play");
+    if (!running->isPlaying()) state.SkipWithError("the game is not in play");
 }
+
+void BM_GameplayFrameUpdate(benchmark::State& state) { frameUpdate(state, Moment::PLAIN); }
+void BM_GameplayFrameUpdateAndDrawList(benchmark::State& state) { frameUpdateAndDrawList(state, Moment::PLAIN); }
+BENCHMARK(BM_GameplayFrameUpdate);
 BENCHMARK(BM_GameplayFrameUpdateAndDrawList);
 
 #ifdef PK_HAS_SDL
@@ -229,7 +286,9 @@ std::vector<PlainBatch> plainBatches(const pk::DrawList& list, const pk::FrameMa
 using TargetMaker = std::unique_ptr<Target> (*)(std::string&);
 
 /// The frame drawn by the engine's renderer (plain false) or by the plain loop (plain true).
-void drawFrame(benchmark::State& state, TargetMaker make, bool plain) {
+void drawFrame(benchmark::State& state, Moment moment, TargetMaker make, bool plain) {
+    RunningGame* running = game(state, moment);
+    if (!running) return;
     std::string error;
     std::unique_ptr<Target> target = make(error);
     if (!target) {
@@ -237,7 +296,7 @@ void drawFrame(benchmark::State& state, TargetMaker make, bool plain) {
         return;
     }
     pk::DrawList list;
-    game().buildDrawList(list);
+    running->buildDrawList(list);
     const pk::FrameMapping mapping = pk::FrameMapping::fromDirector();
     pk::DrawListRenderer engine(target->renderer());
     // The first draw uploads the textures, which the plain loop then shares.
@@ -265,15 +324,36 @@ void drawFrame(benchmark::State& state, TargetMaker make, bool plain) {
     state.counters["batches"] = double(batches.size());
 }
 
-void BM_DrawGL_Engine(benchmark::State& state) { drawFrame(state, &Target::gl, false); }
-void BM_DrawGL_PlainSDL(benchmark::State& state) { drawFrame(state, &Target::gl, true); }
-void BM_DrawSoftware_Engine(benchmark::State& state) { drawFrame(state, &Target::software, false); }
-void BM_DrawSoftware_PlainSDL(benchmark::State& state) { drawFrame(state, &Target::software, true); }
-BENCHMARK(BM_DrawGL_Engine)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DrawGL_PlainSDL)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DrawSoftware_Engine)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DrawSoftware_PlainSDL)->Unit(benchmark::kMicrosecond);
+/// The four ways of drawing a moment's frame, registered in this order.
+void registerDraws(const char* moment, Moment which) {
+    const struct {
+        const char* name;
+        TargetMaker make;
+        bool plain;
+    } ways[] = {{"DrawGL_Engine", &Target::gl, false},
+                {"DrawGL_PlainSDL", &Target::gl, true},
+                {"DrawSoftware_Engine", &Target::software, false},
+                {"DrawSoftware_PlainSDL", &Target::software, true}};
+    for (const auto& way : ways)
+        benchmark::RegisterBenchmark((std::string("BM_") + moment + way.name).c_str(),
+                                     [which, way](benchmark::State& state) { drawFrame(state, which, way.make, way.plain); })
+            ->Unit(benchmark::kMicrosecond);
+}
 
 #endif
+
+/// Registered after the plain frames' benchmarks, so that those run first.
+const bool REGISTERED = [] {
+#ifdef PK_HAS_SDL
+    registerDraws("", Moment::PLAIN);
+#endif
+    benchmark::RegisterBenchmark("BM_FeverFrameUpdate", [](benchmark::State& state) { frameUpdate(state, Moment::FEVER); });
+    benchmark::RegisterBenchmark("BM_FeverFrameUpdateAndDrawList",
+                                 [](benchmark::State& state) { frameUpdateAndDrawList(state, Moment::FEVER); });
+#ifdef PK_HAS_SDL
+    registerDraws("Fever", Moment::FEVER);
+#endif
+    return true;
+}();
 
 } // namespace
