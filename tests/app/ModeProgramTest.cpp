@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -128,27 +129,19 @@ TEST_F(ModeProgramTest, WithoutAModeTheMainMenuOpensAndStaysUntilAModeIsChosen) 
     EXPECT_EQ(valueOf(r.out, "started", "game"), "false");
 }
 
-TEST_F(ModeProgramTest, HardDropsEndAClassicGameWithTheWhiteFillAndOneOver) {
+TEST_F(ModeProgramTest, HardDropsEndAClassicOrChallengeGameWithTheBannerTheWhiteFillAndOneOver) {
     writeDrops("in.txt", 60);
-    const Outcome r = run("--mode classic --seed 7 --input in.txt --seconds 40 --dump-state -");
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(valueOf(r.out, "mode"), "0");
-    EXPECT_EQ(valueOf(r.out, "gameOver", "game"), "true");
-    EXPECT_EQ(valueOf(r.out, "fillRows", "gameplay"), "22");
-    EXPECT_EQ(valueOf(r.out, "overPosted", "gameplay"), "1");
-    EXPECT_GT(landedCells(boardOf(r.out)), 0);
-}
-
-TEST_F(ModeProgramTest, HardDropsEndAChallengeGame) {
-    writeDrops("in.txt", 60);
-    const Outcome r = run("--mode challenge --seed 7 --input in.txt --seconds 40 --dump-state -");
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(valueOf(r.out, "mode"), "1");
-    EXPECT_EQ(valueOf(r.out, "gameOver", "game"), "true");
-    EXPECT_EQ(valueOf(r.out, "fillRows", "gameplay"), "22");
-    EXPECT_EQ(valueOf(r.out, "overPosted", "gameplay"), "1");
-    EXPECT_EQ(valueOf(r.out, "secondsLeft", "gameplay"), "null");
-    EXPECT_NE(r.out.find("\"frame\":\"lb_gover.png\""), std::string::npos);
+    for (const auto& [mode, id] : {std::pair{"classic", "0"}, std::pair{"challenge", "1"}}) {
+        const Outcome r = run(std::string("--mode ") + mode + " --seed 7 --input in.txt --seconds 40 --dump-state -");
+        ASSERT_EQ(r.status, 0) << mode << ": " << r.err;
+        EXPECT_EQ(valueOf(r.out, "mode"), id);
+        EXPECT_EQ(valueOf(r.out, "gameOver", "game"), "true") << mode;
+        EXPECT_EQ(valueOf(r.out, "fillRows", "gameplay"), "22") << mode;
+        EXPECT_EQ(valueOf(r.out, "overPosted", "gameplay"), "1") << mode;
+        EXPECT_EQ(valueOf(r.out, "secondsLeft", "gameplay"), "null") << mode;
+        EXPECT_NE(r.out.find("\"frame\":\"lb_gover.png\""), std::string::npos) << mode;
+        EXPECT_GT(landedCells(boardOf(r.out)), 0) << mode;
+    }
 }
 
 TEST_F(ModeProgramTest, ATimeGameEndsWhenTheTimeRunsOutOrWhenThePiecesStackUp) {
