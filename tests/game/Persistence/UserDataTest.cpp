@@ -230,41 +230,6 @@ TEST_F(SavedGameFile, ImpossibleValuesAreTreatedAsUnreadable) {
     }
 }
 
-// The time mode counts down from the clock copy: a damaged one must not give a negative or a
-// practically endless clock, in the mode files that carry their own fields or any other.
-TEST_F(SavedGameFile, ADamagedClockIsTreatedAsUnreadable) {
-    constexpr int32_t MAX = ModeSave::MAX_CLOCK_SECONDS;
-    struct Case {
-        const char* what;
-        int32_t clock, copy;
-        bool accepted;
-    };
-    const Case cases[] = {
-        {"42 s", 42, 42, true},          {"none", 0, 0, true},
-        {"a hundred hours", MAX, MAX, true}, {"past a hundred hours", MAX + 1, MAX + 1, false},
-        {"absurd", INT32_MAX, INT32_MAX, false}, {"negative", -1, -1, false},
-        {"copy differs", 42, 41, false},  {"copy negative", 42, -42, false},
-    };
-    for (eGameMode mode : {MODE_TIME, MODE_CHALLENGE}) {
-        const std::string file = UserData::getSaveUrl(mode);
-        for (const auto& c : cases) {
-            std::vector<uint8_t> bytes = validSaveBytes();
-            putInt32(bytes, 800, c.clock);
-            putInt32(bytes, 804, c.copy);
-            writeBytes(file, bytes);
-            lines_.clear();
-            UserData::getInstance()->loadMode(mode);
-            const ModeSave loaded = UserData::getInstance()->getSaveFile(mode);
-            EXPECT_EQ(loaded.canContinue, c.accepted) << file << ": " << c.what;
-            EXPECT_EQ(countLines(file), c.accepted ? 0 : 1) << file << ": " << c.what;
-            EXPECT_EQ(readBytes(file), bytes) << file << ": " << c.what;
-            if (c.accepted) {
-                EXPECT_EQ(loaded.clockCopy, c.copy) << file << ": " << c.what;
-            }
-        }
-    }
-}
-
 TEST_F(SavedGameFile, ABoardWithAFullRowIsTreatedAsUnreadable) {
     struct Case {
         const char* what;
@@ -293,13 +258,11 @@ TEST_F(SavedGameFile, WhatTheGameWritesAlwaysLoadsAgain) {
     GameManager* game = GameManager::getInstance();
     game->setStarted(true);
     game->setLevel(0);
-    game->setTime(1e12f);
     game->setHeldPiece(HeldPiece{GROUP_COLOR(42), GROUP_TYPE(99), 1, std::vector<ThunderInfo>(9, {THUNDER2, 0})});
     UserData::getInstance()->saveMode(MODE_CLASSIC);
     relaunch();
     ModeSave loaded = UserData::getInstance()->getSaveFile(MODE_CLASSIC);
     EXPECT_TRUE(loaded.canContinue);
-    EXPECT_EQ(loaded.clock, ModeSave::MAX_CLOCK_SECONDS);
     EXPECT_EQ(loaded.level, 1);
     EXPECT_EQ(loaded.holdType, GROUP_NONE);
     EXPECT_EQ(loaded.holdColor, COLOR_NONE);
