@@ -3,6 +3,7 @@
 #include <pk/sdl/DrawListRenderer.h>
 
 #include "engine/files/TempPath.h"
+#include "support/SharedSamples.h"
 
 #include <pk/sdl/Screenshot.h>
 
@@ -229,7 +230,7 @@ TEST(DrawListRenderer, TextureFilesAreReadFromTheirPath) {
 
 TEST(DrawListRenderer, EmbeddedTiffFromAParticleFileDecodes) {
     const std::string file = std::string(PK_FORMATS_DIR) + "/particles/ex_gravity_embedded_raw_tiff.plist";
-    if (!std::filesystem::exists(file)) GTEST_SKIP() << "sample particle file not present";
+    PKTEST_NEED_SHARED_SAMPLE(file);
     std::optional<PlistValue> plist = loadPlist(file);
     ASSERT_TRUE(plist);
     std::optional<std::vector<uint8_t>> tiff = decodeBase64(plist->stringOr("textureImageData", ""));

@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace pk {
 namespace {
@@ -13,20 +12,16 @@ std::function<void(const std::string&)>& sink() {
     return *s;
 }
 
+std::function<void(const char*, int, const char*)>& assertionHook() {
+    static auto* hook = new std::function<void(const char*, int, const char*)>();
+    return *hook;
+}
+
 #ifdef NDEBUG
 bool assertionsStop = false;
 #else
 bool assertionsStop = true;
 #endif
-
-// Source paths are logged from the project root ("Classes/Components/ComGroup.cpp"), as a
-// developer reads them, not as the build machine happened to lay them out.
-const char* projectRelative(const char* path) {
-    for (const char* top : {"/Classes/", "/engine/", "/app/", "/tests/", "/bench/"}) {
-        if (const char* at = std::strstr(path, top)) return at + 1;
-    }
-    return path;
-}
 
 } // namespace
 
@@ -49,8 +44,11 @@ void setAssertionsStop(bool stop) { assertionsStop = stop; }
 
 void assertionFailed(const char* file, const char* function, int line, const char* message) {
     if (message && *message) log("Assert failed: %s", message);
-    log("%s function:%s line:%d", projectRelative(file), function, line);
+    log("%s function:%s line:%d", file, function, line);
+    if (assertionHook()) assertionHook()(file, line, message);
     if (assertionsStop) std::abort();
 }
+
+void setAssertionHook(std::function<void(const char*, int, const char*)> hook) { assertionHook() = std::move(hook); }
 
 } // namespace pk

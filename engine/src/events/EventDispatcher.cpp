@@ -165,9 +165,11 @@ void EventDispatcher::touchMoved(int id, const Vec2& location) {
     impl_->touch.previous_ = impl_->touch.location_;
     impl_->touch.location_ = location;
     if (inputBlocked()) return;
+    // A copy: a handler may end the touch (the backend cancels it), which empties the claimants.
     const auto claimants = impl_->claimants;
     for (TouchListener* listener : claimants) {
-        if (!Impl::deliverable(listener) || !listener->onTouchMoved) continue;
+        // Once a handler has ended the touch, the claimants left have heard its end instead.
+        if (!impl_->touchDown || !Impl::deliverable(listener) || !listener->onTouchMoved) continue;
         RefPtr<Node> keepNode(listener->node_);
         Touch touch = impl_->touch;
         const auto handler = listener->onTouchMoved;

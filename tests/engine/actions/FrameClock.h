@@ -15,21 +15,6 @@ namespace pktest {
 
 constexpr double Frame60 = 1.0 / 60;
 
-/// For the life of a scope, failed assertions log and return instead of stopping the test program.
-class AssertionsLogOnly {
-public:
-    AssertionsLogOnly() { pk::setAssertionsStop(false); }
-    ~AssertionsLogOnly() {
-#ifdef NDEBUG
-        pk::setAssertionsStop(false);
-#else
-        pk::setAssertionsStop(true);
-#endif
-    }
-    AssertionsLogOnly(const AssertionsLogOnly&) = delete;
-    AssertionsLogOnly& operator=(const AssertionsLogOnly&) = delete;
-};
-
 class FrameClockTest : public ::testing::Test {
 protected:
     void SetUp() override {

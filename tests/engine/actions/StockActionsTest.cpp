@@ -2,7 +2,7 @@
 // reverses, misuse, and a game-made interval action.
 
 #include "engine/actions/FrameClock.h"
-#include "engine/files/LogCapture.h"
+#include "support/UnexpectedAssertions.h"
 
 #include <pk/actions/Actions.h>
 #include <pk/actions/Composite.h>
@@ -185,8 +185,7 @@ TEST_F(StockActions, ReversesWhereThereAreNone) {
 }
 
 TEST_F(StockActions, MisusedCompositesAssertAndGiveNull) {
-    pktest::AssertionsLogOnly logOnly;
-    pktest::LogCapture log;
+    pktest::ExpectAssertions expected;
     EXPECT_EQ(Sequence::create({Delay::create(1)}), nullptr);
     EXPECT_EQ(Sequence::create(std::vector<FiniteTimeAction*>{}), nullptr);
     EXPECT_EQ(Sequence::create({Delay::create(1), nullptr}), nullptr);
@@ -194,9 +193,7 @@ TEST_F(StockActions, MisusedCompositesAssertAndGiveNull) {
     EXPECT_EQ(Repeat::create(nullptr, 2), nullptr);
     EXPECT_EQ(RepeatForever::create(nullptr), nullptr);
     EXPECT_EQ(Ease::create(nullptr, EaseCurve::BackIn), nullptr);
-    int assertions = 0;
-    for (const std::string& line : log.lines) assertions += line.find(" function:") != std::string::npos;
-    EXPECT_EQ(assertions, 7);
+    EXPECT_EQ(expected.count(), 7);
 }
 
 // The rolling score number, as a game writes it: only update, clone and reverse.

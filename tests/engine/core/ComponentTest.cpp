@@ -1,4 +1,5 @@
 #include "engine/core/CoreFixture.h"
+#include "support/UnexpectedAssertions.h"
 
 namespace {
 
@@ -51,12 +52,14 @@ TEST_F(NodeComponents, RefusesDuplicatesStrangersAndNull) {
     RefPtr<Node> other = Node::create();
     ProbeComponent* first = ProbeComponent::create("same", journal);
     EXPECT_TRUE(owner->addComponent(first));
+    pktest::ExpectAssertions expected;
     EXPECT_FALSE(owner->addComponent(ProbeComponent::create("same", journal)));
     EXPECT_FALSE(other->addComponent(first)) << "a component belongs to one node";
     EXPECT_FALSE(other->addComponent(nullptr));
     EXPECT_EQ(owner->getComponents().size(), 1u);
     EXPECT_EQ(owner->getComponent("same"), first);
     EXPECT_TRUE(other->getComponents().empty());
+    EXPECT_EQ(expected.count(), 2);
 }
 
 TEST_F(NodeComponents, AComponentMayRemoveItsOwnerWhileUpdating) {

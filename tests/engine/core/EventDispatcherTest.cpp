@@ -1,4 +1,5 @@
 #include "engine/core/CoreFixture.h"
+#include "support/UnexpectedAssertions.h"
 
 #include <pk/backend/AutoreleasePool.h>
 #include <pk/backend/InputDelivery.h>
@@ -64,6 +65,28 @@ TEST_F(InputDispatch, TouchesAskTheTopmostDrawnNodeFirst) {
     input().touchBegan(0, {1, 1});
     EXPECT_EQ(journal, (Journal{"began highChild", "began high", "began highBelow", "began low",
                                 "began scene", "began back"}));
+}
+
+TEST_F(InputDispatch, AMovedHandlerThatCancelsTheTouchEndsItForEveryClaimant) {
+    pk::Scene* scene = runScene();
+    Node* top = Node::create();
+    Node* bottom = Node::create();
+    scene->addChild(bottom, 1);
+    scene->addChild(top, 2);
+    TouchListener* first = listen(top, "top", true, false);
+    TouchListener* second = listen(bottom, "bottom", true, false);
+    first->onTouchCancelled = [this](pk::Touch*) { journal.push_back("cancelled top"); };
+    second->onTouchCancelled = [this](pk::Touch*) { journal.push_back("cancelled bottom"); };
+    // As a backend does when the app is sent away in the middle of a drag.
+    first->onTouchMoved = [this](pk::Touch*) {
+        journal.push_back("moved top");
+        input().cancelTouch();
+    };
+    input().touchBegan(0, {5, 5});
+    input().touchMoved(0, {6, 6});
+    input().touchMoved(0, {7, 7});
+    input().touchEnded(0, {8, 8});
+    EXPECT_EQ(journal, (Journal{"began top", "began bottom", "moved top", "cancelled top", "cancelled bottom"}));
 }
 
 TEST_F(InputDispatch, ASwallowingClaimHidesTheTouchFromTheListenersBelow) {
@@ -201,9 +224,11 @@ TEST_F(InputDispatch, AListenerBelongsToOneNode) {
     scene->addChild(first, 1);
     scene->addChild(second, 2);
     TouchListener* listener = listen(first, "first", true, true);
+    pktest::ExpectAssertions expected;
     events()->addEventListenerWithSceneGraphPriority(listener, second);
     EXPECT_EQ(listener->getNode(), first);
     events()->addEventListenerWithSceneGraphPriority(nullptr, second);
+    EXPECT_EQ(expected.count(), 2);
     tap();
     EXPECT_EQ(journal, (Journal{"began first", "moved first", "ended first"}));
 }

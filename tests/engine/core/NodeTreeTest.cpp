@@ -1,5 +1,6 @@
 #include "engine/core/CoreFixture.h"
 #include "engine/files/LogCapture.h"
+#include "support/UnexpectedAssertions.h"
 
 #include <pk/backend/AutoreleasePool.h>
 #include <pk/render/DrawList.h>
@@ -74,6 +75,7 @@ TEST_F(NodeTree, RefusesChildrenThatCannotJoin) {
     first->addChild(child, 0, 7);
 
     pktest::LogCapture log;
+    pktest::ExpectAssertions expected;
     second->addChild(child, 0, 8); // already has a parent
     second->addChild(nullptr);
     second->addChild(second.get());
@@ -82,6 +84,7 @@ TEST_F(NodeTree, RefusesChildrenThatCannotJoin) {
     EXPECT_EQ(child->getTag(), 7) << "a refused addChild must not retag the child";
     EXPECT_EQ(second->getChildrenCount(), 0u);
     EXPECT_EQ(child->getChildrenCount(), 0u);
+    EXPECT_EQ(expected.count(), 4);
     EXPECT_EQ(log.lines.size(), 8u) << "each refusal logs the message and the place";
 }
 
@@ -111,6 +114,8 @@ TEST_F(NodeTree, ExitHandlersMayRemoveTheirOwnAncestors) {
     Probe* inner = Probe::create("inner", journal);
     outer->addChild(inner);
     scene->addChild(outer);
+    // The tree alone holds them now, so each removal below may free its node at once.
+    pk::AutoreleasePool::instance().drain();
     // While outer is leaving, inner removes outer again and then itself.
     inner->whenExiting = [&] {
         outer->removeFromParent();
@@ -118,18 +123,23 @@ TEST_F(NodeTree, ExitHandlersMayRemoveTheirOwnAncestors) {
     };
     journal.clear();
     outer->removeFromParent();
-    pk::AutoreleasePool::instance().drain();
-    EXPECT_EQ(journal, (pktest::Journal{"exit inner", "exit outer", "free outer", "free inner"}));
+    EXPECT_EQ(journal, (pktest::Journal{"exit inner", "exit outer", "free inner", "free outer"}));
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
 TEST_F(NodeTree, AnEnterHandlerMayRemoveItsNodeBeforeTheChildrenEnter) {
     pk::Scene* scene = runScene();
-    Probe* quitter = Probe::create("quitter", journal);
-    quitter->addChild(Probe::create("child", journal));
-    quitter->whenEntering = [&] { quitter->removeFromParent(); };
-    scene->addChild(quitter);
+    // A list that held the quitter (as the spawner's queue holds its nodes) lets it go as it
+    // enters, so its removal frees it while it is still entering.
+    RefPtr<Probe> holder = Probe::create("quitter", journal);
+    holder->addChild(Probe::create("child", journal));
     pk::AutoreleasePool::instance().drain();
+    Probe* quitter = holder.get();
+    quitter->whenEntering = [&] {
+        holder.reset();
+        quitter->removeFromParent();
+    };
+    scene->addChild(quitter);
     EXPECT_EQ(journal, (pktest::Journal{"enter quitter", "exit quitter", "free quitter", "free child"}));
 }
 

@@ -1,4 +1,5 @@
 #include "engine/core/CoreFixture.h"
+#include "support/UnexpectedAssertions.h"
 
 #include <pk/backend/AutoreleasePool.h>
 #include <pk/events/NotificationCenter.h>
@@ -116,9 +117,11 @@ TEST_F(Notifications, AHandlerMayFreeItsOwnTarget) {
 }
 
 TEST_F(Notifications, RefusesObserversWithoutTargetOrCallback) {
+    pktest::ExpectAssertions expected;
     center()->addObserver(nullptr, "pause", [] {});
     center()->addObserver(observer(), "pause", nullptr);
     EXPECT_EQ(center()->observerCount("pause"), 0u);
+    EXPECT_EQ(expected.count(), 2);
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 // Every sample file cut short at many points: each loader either reads what is there or refuses
 // with a log line; none crashes, hangs or reads past the end (the sanitizer build checks that).
 
+#include "support/SharedSamples.h"
+
 #include <pk/base/Log.h>
 #include <pk/files/Plist.h>
 #include <pk/render/BitmapFont.h>
 #include <pk/render/ParticleConfig.h>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,7 +24,7 @@ std::string contents(const std::filesystem::path& path) {
 }
 
 TEST(TruncatedSamples, LoadersRefuseOrReadWhatIsThere) {
-    if (!std::filesystem::exists(PK_FORMATS_DIR)) GTEST_SKIP() << "no shared samples";
+    PKTEST_NEED_SHARED_SAMPLE(PK_FORMATS_DIR);
     size_t lines = 0;
     pk::setLogSink([&](const std::string&) { ++lines; });
     for (const auto& entry : std::filesystem::recursive_directory_iterator(PK_FORMATS_DIR)) {
@@ -40,6 +44,20 @@ TEST(TruncatedSamples, LoadersRefuseOrReadWhatIsThere) {
         }
     }
     pk::setLogSink({});
+}
+
+void needAMissingSample() { PKTEST_NEED_SHARED_SAMPLE(PK_FORMATS_DIR "/no such sample"); }
+
+TEST(SharedSamples, AMissingOneFailsInCi) {
+    const char* ci = std::getenv("CI");
+    const std::string before = ci ? ci : "";
+    ::setenv("CI", "true", 1);
+    EXPECT_FATAL_FAILURE(needAMissingSample(), "shared sample missing in CI");
+    if (ci) {
+        ::setenv("CI", before.c_str(), 1);
+    } else {
+        ::unsetenv("CI");
+    }
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #include <pk/render/BitmapFont.h>
 
 #include "engine/files/LogCapture.h"
+#include "support/SharedSamples.h"
 
 #include <pk/files/FileUtils.h>
 #include <pk/render/Texture.h>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 namespace {
 
@@ -29,7 +29,7 @@ TEST_F(BitmapFontTest, ParsesTheSampleFilesAsTheirToolsWroteThem) {
         {"Glyphite_tabs_fractional.fnt", 30, 0, 1, 48, 39},
         {"fontbm_test0_crlf_2pages_kern.fnt", 95, 856, 2, 45, 34},
     };
-    if (!std::filesystem::exists(PK_FORMATS_DIR "/bmfont")) GTEST_SKIP() << "no shared samples";
+    PKTEST_NEED_SHARED_SAMPLE(PK_FORMATS_DIR "/bmfont");
     for (const Case& c : cases) {
         pktest::LogCapture logs;
         const pk::BitmapFont* font = pk::BitmapFontCache::getInstance()->getFont(std::string(PK_FORMATS_DIR "/bmfont/") + c.file);
@@ -44,7 +44,7 @@ TEST_F(BitmapFontTest, ParsesTheSampleFilesAsTheirToolsWroteThem) {
 }
 
 TEST_F(BitmapFontTest, ReadsQuotedStringsTabsFractionsAndCarriageReturns) {
-    if (!std::filesystem::exists(PK_FORMATS_DIR "/bmfont")) GTEST_SKIP() << "no shared samples";
+    PKTEST_NEED_SHARED_SAMPLE(PK_FORMATS_DIR "/bmfont");
     auto* cache = pk::BitmapFontCache::getInstance();
     const pk::BitmapFont* glyphite = cache->getFont(PK_FORMATS_DIR "/bmfont/Glyphite_tabs_fractional.fnt");
     ASSERT_TRUE(glyphite && glyphite->getGlyph('.'));

@@ -2,6 +2,7 @@
 #include <pk/scene/Label.h>
 
 #include "engine/files/LogCapture.h"
+#include "support/SharedSamples.h"
 
 #include <pk/base/Ref.h>
 #include <pk/files/FileUtils.h>
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 namespace {
 
@@ -118,7 +118,7 @@ TEST_F(LabelTest, SettersLayOutAgain) {
 }
 
 TEST_F(LabelTest, SampleFontWidthMatchesTheHandSum) {
-    if (!std::filesystem::exists(PK_FORMATS_DIR "/bmfont")) GTEST_SKIP() << "no shared samples";
+    PKTEST_NEED_SHARED_SAMPLE(PK_FORMATS_DIR "/bmfont");
     // Nexa Light: A 22, kerning A→V −4, V 22, '.' 6; line height 32.
     auto l = label("AV.", pk::TextHAlignment::Left, 0, PK_FORMATS_DIR "/bmfont/NexaLight32Multi_bmfont_2pages_kern.fnt");
     ASSERT_TRUE(l);

@@ -2,6 +2,7 @@
 #include <pk/scene/ParticleSystem.h>
 
 #include "engine/files/LogCapture.h"
+#include "support/SharedSamples.h"
 
 #include <pk/base/Random.h>
 #include <pk/base/Ref.h>
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 
 namespace {
@@ -56,7 +56,7 @@ std::shared_ptr<pk::ParticleConfig> steadyConfig() {
 }
 
 TEST_F(ParticleSystemTest, TheFourSampleFilesLoad) {
-    if (!std::filesystem::exists(PK_FORMATS_DIR "/particles")) GTEST_SKIP() << "no shared samples";
+    PKTEST_NEED_SHARED_SAMPLE(PK_FORMATS_DIR "/particles");
     struct Case {
         const char* file;
         pk::ParticleConfig::Mode mode;
@@ -99,7 +99,7 @@ TEST_F(ParticleSystemTest, TheFourSampleFilesLoad) {
 }
 
 TEST_F(ParticleSystemTest, SampleValuesAreReadAsNumbersWhateverTheirElement) {
-    if (!std::filesystem::exists(PK_FORMATS_DIR "/particles")) GTEST_SKIP() << "no shared samples";
+    PKTEST_NEED_SHARED_SAMPLE(PK_FORMATS_DIR "/particles");
     auto fire = pk::ParticleConfig::load(PK_FORMATS_DIR "/particles/fire_gravity_external_png.plist");
     ASSERT_TRUE(fire);
     EXPECT_EQ(fire->blendSource, 770);

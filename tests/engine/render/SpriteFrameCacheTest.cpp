@@ -1,13 +1,13 @@
 #include <pk/render/SpriteFrame.h>
 
 #include "engine/files/LogCapture.h"
+#include "support/SharedSamples.h"
 
 #include <pk/files/FileUtils.h>
 #include <pk/render/Texture.h>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 namespace {
 
@@ -47,7 +47,7 @@ void expectFrames(pk::SpriteFrameCache* cache, std::initializer_list<ExpectedFra
 
 TEST_F(SpriteFrameCacheTest, LoadsTheTexturePackerSample) {
     const std::string sheet = PK_FORMATS_DIR "/sheets/packer_fmt2_rotated_trimmed.plist";
-    if (!std::filesystem::exists(sheet)) GTEST_SKIP() << "no shared samples";
+    PKTEST_NEED_SHARED_SAMPLE(sheet);
     pktest::LogCapture logs;
     EXPECT_EQ(cache_->addSpriteFramesWithFile(sheet), 6);
     EXPECT_TRUE(logs.lines.empty());

@@ -2,6 +2,7 @@
 #include <pk/scene/Sprite.h>
 
 #include "engine/files/LogCapture.h"
+#include "support/SharedSamples.h"
 
 #include <pk/base/Ref.h>
 #include <pk/files/FileUtils.h>
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 namespace {
 
@@ -41,14 +41,12 @@ protected:
         pk::FileUtils::getInstance()->setResourceRoot("");
         pk::AutoreleasePool::instance().drain();
     }
-    bool loadSample() {
-        const std::string sheet = PK_FORMATS_DIR "/sheets/packer_fmt2_rotated_trimmed.plist";
-        return std::filesystem::exists(sheet) && pk::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet) == 6;
-    }
+    static constexpr const char* SAMPLE_SHEET = PK_FORMATS_DIR "/sheets/packer_fmt2_rotated_trimmed.plist";
 };
 
 TEST_F(SpriteTest, TrimmedRotatedFrameDrawsItsPixelsAtTheOffset) {
-    if (!loadSample()) GTEST_SKIP() << "no shared samples";
+    PKTEST_NEED_SHARED_SAMPLE(SAMPLE_SHEET);
+    ASSERT_EQ(pk::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(SAMPLE_SHEET), 6);
     pk::RefPtr<pk::Sprite> sprite = pk::Sprite::createWithSpriteFrameName("hero_idle.png");
     ASSERT_TRUE(sprite);
     EXPECT_EQ(sprite->getContentSize(), pk::Size(32, 32));
@@ -71,7 +69,8 @@ TEST_F(SpriteTest, TrimmedRotatedFrameDrawsItsPixelsAtTheOffset) {
 }
 
 TEST_F(SpriteTest, FlipsMirrorTextureCoordinatesAndTheTrimOffset) {
-    if (!loadSample()) GTEST_SKIP() << "no shared samples";
+    PKTEST_NEED_SHARED_SAMPLE(SAMPLE_SHEET);
+    ASSERT_EQ(pk::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(SAMPLE_SHEET), 6);
     struct Case { bool flipX, flipY; pk::Vec2 topLeftUv, bottomRightUv; };
     const float l = 1 / 62.f, r = 61 / 62.f, t = 11 / 56.f, b = 19 / 56.f;
     const Case cases[] = {

@@ -1,8 +1,8 @@
 // Menus: which touch an item takes, when it activates, toggles, alignment, cascading and
 // call-backs that tear the menu down.
 
-#include "engine/actions/FrameClock.h"
 #include "engine/widgets/WidgetStage.h"
+#include "support/UnexpectedAssertions.h"
 
 #include <pk/backend/AutoreleasePool.h>
 #include <pk/files/FileUtils.h>
@@ -264,9 +264,10 @@ TEST_F(Menus, MissingPicturesGiveAnEmptyItemNotACrash) {
 }
 
 TEST_F(Menus, AToggleWithoutItemsIsAProgrammingError) {
-    pktest::AssertionsLogOnly logOnly;
+    pktest::ExpectAssertions expected;
     EXPECT_EQ(MenuItemToggle::create(nullptr, {}), nullptr);
     EXPECT_EQ(MenuItemToggle::create(nullptr, {nullptr}), nullptr);
+    EXPECT_EQ(expected.count(), 2);
 }
 
 TEST_F(Menus, AMenuRemovedAndAddedAgainStillTakesTouches) {

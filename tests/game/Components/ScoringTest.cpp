@@ -7,6 +7,7 @@
 #include "Gameplay/LayerHud.h"
 
 #include "engine/files/LogCapture.h"
+#include "support/UnexpectedAssertions.h"
 
 #include <pk/audio/AudioEngine.h>
 #include <pk/backend/AutoreleasePool.h>
@@ -218,7 +219,7 @@ TEST_F(CounterScoring, HighScoreIsReportedOncePerGame) {
 }
 
 TEST_F(CounterScoring, RowCountsOutsideOneToFourAreRefused) {
-    pktest::LogCapture log;
+    pktest::ExpectAssertions expected;
     counter->countUpLine(0);
     counter->countUpLine(-3);
     EXPECT_EQ(score(), 0);
@@ -226,9 +227,7 @@ TEST_F(CounterScoring, RowCountsOutsideOneToFourAreRefused) {
     EXPECT_TRUE(layer.events.empty() && layer.texts.empty());
     counter->countUpLine(6);
     EXPECT_EQ(score(), 800) << "scored as the largest reward";
-    EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
-                            [](const std::string& line) { return line.find("function:") != std::string::npos; }),
-              3);
+    EXPECT_EQ(expected.count(), 3);
 }
 
 TEST_F(CounterScoring, WorksWithNoLayerRegistered) {

@@ -3,6 +3,7 @@
 #include "Components/ComBoardManager.h"
 #include "Core/GameManager.h"
 #include "Gameplay/LayerMainGameplay.h"
+#include "support/UnexpectedAssertions.h"
 
 #include <pk/base/Log.h>
 #include <pk/base/Random.h>
@@ -133,12 +134,14 @@ TEST_F(SpawnerQueue, TypesComeOnlyFromThePoolAndEachEntryCounts) {
 TEST_F(SpawnerQueue, AnEmptyPoolIsReportedAndMakesNoPiece) {
     std::vector<std::string> lines;
     pk::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    pktest::ExpectAssertions expected;
     start({});
     press(pk::KeyCode::Space);
     pk::setLogSink({});
     bool reported = false;
     for (const auto& line : lines) reported |= line.find("type pool is empty") != std::string::npos;
     EXPECT_TRUE(reported);
+    EXPECT_EQ(expected.count(), 2);
     EXPECT_EQ(spawner_->getCurrentNode(), nullptr);
     EXPECT_EQ(spawner_->getGhostNode(), nullptr);
     EXPECT_TRUE(spawner_->getQueueNodes().empty());

@@ -20,6 +20,11 @@ void assertionFailed(const char* file, const char* function, int line, const cha
 /// Whether a failed assertion stops the program (default: debug builds only). Tests turn it off.
 void setAssertionsStop(bool stop);
 
+/// Called on every failed assertion, after its log lines and before any stop, with the place and
+/// message (tests install one that fails a test hitting an assertion it did not expect). Empty
+/// restores none. Install it before any thread that may assert starts.
+void setAssertionHook(std::function<void(const char* file, int line, const char* message)> hook);
+
 } // namespace pk
 
 #define PK_ASSERT(cond, message)                                                  \

@@ -1,0 +1,38 @@
+// Failed assertions: the log lines, the hook, and the test programs' rule that an assertion no
+// test expected fails the test it fired in.
+
+#include "support/UnexpectedAssertions.h"
+
+#include <pk/base/Log.h>
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+void misuse() { PK_ASSERT(1 + 1 == 3, "arithmetic is broken"); }
+
+TEST(Assertions, LogTheMessageAndThePlace) {
+    pktest::ExpectAssertions expected;
+    std::vector<std::string> lines;
+    pk::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    misuse();
+    pk::setLogSink({});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Assert failed: arithmetic is broken");
+    EXPECT_EQ(lines[1].rfind("tests/engine/base/LogTest.cpp function:misuse line:", 0), 0u) << lines[1];
+    EXPECT_EQ(expected.count(), 1);
+}
+
+TEST(Assertions, OneNoTestExpectedFailsTheTest) {
+    pk::setAssertionsStop(false);
+    EXPECT_NONFATAL_FAILURE(misuse(), "unexpected failed assertion: arithmetic is broken");
+    pktest::ExpectAssertions expected;
+    misuse();
+    EXPECT_EQ(expected.count(), 1) << "inside the scope it is only counted";
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+#pragma once
+// The sample asset files shared beside the repository (PK_FORMATS_DIR). A developer without them
+// gets the test skipped; in CI (the environment variable CI set) they must be there, and a
+// missing one fails the test instead of hiding it as a skip.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace pktest {
+
+inline bool runningInCi() { return std::getenv("CI") != nullptr; }
+
+} // namespace pktest
+
+/// Skips (fails, in CI) the test when `path`, a file or folder of the shared samples, is absent.
+#define PKTEST_NEED_SHARED_SAMPLE(path)                                                      \
+    do {                                                                                     \
+        if (!std::filesystem::exists(path)) {                                                \
+            if (::pktest::runningInCi()) FAIL() << "shared sample missing in CI: " << (path); \
+            GTEST_SKIP() << "no shared sample at " << (path);                                \
+        }                                                                                    \
+    } while (0)
