@@ -8,7 +8,6 @@ namespace pk {
 void Action::startWithTarget(Node* target) {
     ++runId_;
     target_ = target;
-    originalTarget_ = target;
 }
 
 void Action::stop() {
@@ -19,7 +18,6 @@ void Action::stop() {
 void Action::forgetTarget() {
     ++runId_;
     target_ = nullptr;
-    originalTarget_ = nullptr;
 }
 
 void InstantAction::startWithTarget(Node* target) {

@@ -184,6 +184,20 @@ TEST_F(StockActions, ReversesWhereThereAreNone) {
     EXPECT_NE(dynamic_cast<FadeOut*>(FadeIn::create(1)->reverse()), nullptr);
 }
 
+TEST_F(StockActions, StoppingByTagStopsOnlyTheTaggedAction) {
+    // The fever period is a tagged delay that a new fever cuts short.
+    Action* fever = node->runAction(Delay::create(5));
+    fever->setTag(99);
+    node->runAction(MoveBy::create(1, Vec2(60, 0)));
+    EXPECT_EQ(node->getActionByTag(99), fever);
+    node->stopActionByTag(99);
+    node->stopActionByTag(7); // no such tag: nothing happens
+    EXPECT_EQ(node->getActionByTag(99), nullptr);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    frames(60);
+    expectAt(node, Vec2(60, 0));
+}
+
 TEST_F(StockActions, MisusedCompositesAssertAndGiveNull) {
     pktest::ExpectAssertions expected;
     EXPECT_EQ(Sequence::create({Delay::create(1)}), nullptr);

@@ -43,15 +43,12 @@ public:
     virtual bool isDone() const = 0;
 
     Node* getTarget() const { return target_; }
-    /// The node that started the action, kept even after the action's target is changed.
-    Node* getOriginalTarget() const { return originalTarget_; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
 protected:
     Action() = default;
     Node* target_ = nullptr;
-    Node* originalTarget_ = nullptr;
     /// Changes on every start and stop, so code that called out (a part's step, a call-back) can
     /// tell that it was stopped or restarted meanwhile and must not touch its old state.
     unsigned runId_ = 0;

@@ -130,7 +130,6 @@ public:
     void stopAllActions();
     void stopAction(Action* action);
     void stopActionByTag(int tag);
-    void stopAllActionsByTag(int tag);
     Action* getActionByTag(int tag) const;
     size_t getNumberOfRunningActions() const;
 
@@ -143,7 +142,7 @@ public:
     virtual void update(float dt);
     /// Calls `callback` every `interval` seconds (0 = every frame), under `key`; the call-back
     /// gets the interval (or the frame time when it runs every frame). Re-scheduling an existing
-    /// key changes its interval and call-back and keeps the time already waited.
+    /// key replaces its interval and call-back and starts its wait afresh.
     void schedule(std::function<void(float)> callback, float interval, const std::string& key);
     /// Calls `callback` once after `delay` seconds (0 = on the next scheduler pass).
     void scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key);
