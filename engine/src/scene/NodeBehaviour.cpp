@@ -57,6 +57,10 @@ void Node::stopActionByTag(int tag) {
     if (Action* action = getActionByTag(tag)) stopAction(action);
 }
 
+void Node::stopAllActionsByTag(int tag) {
+    while (Action* action = getActionByTag(tag)) stopAction(action);
+}
+
 Action* Node::getActionByTag(int tag) const {
     for (Action* action : actions_) {
         if (action->getTag() == tag) return action;

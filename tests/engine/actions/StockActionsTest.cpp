@@ -184,15 +184,23 @@ TEST_F(StockActions, ReversesWhereThereAreNone) {
     EXPECT_NE(dynamic_cast<FadeOut*>(FadeIn::create(1)->reverse()), nullptr);
 }
 
-TEST_F(StockActions, StoppingByTagStopsOnlyTheTaggedAction) {
-    // The fever period is a tagged delay that a new fever cuts short.
+TEST_F(StockActions, StoppingByTagStopsTheTaggedActionsOnly) {
+    // The fever period is a tagged delay that a new fever cuts short; a popup's opening
+    // animation is a tagged pair that hiding it stops.
     Action* fever = node->runAction(Delay::create(5));
     fever->setTag(99);
+    for (int i = 0; i < 2; ++i) node->runAction(ScaleTo::create(1, 2))->setTag(5);
     node->runAction(MoveBy::create(1, Vec2(60, 0)));
     EXPECT_EQ(node->getActionByTag(99), fever);
     node->stopActionByTag(99);
     node->stopActionByTag(7); // no such tag: nothing happens
     EXPECT_EQ(node->getActionByTag(99), nullptr);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 3u);
+    node->stopActionByTag(5);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 2u) << "one of the two";
+    node->runAction(ScaleTo::create(1, 2))->setTag(5);
+    node->stopAllActionsByTag(5);
+    EXPECT_EQ(node->getActionByTag(5), nullptr);
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
     frames(60);
     expectAt(node, Vec2(60, 0));

@@ -129,7 +129,10 @@ public:
     Action* runAction(Action* action);
     void stopAllActions();
     void stopAction(Action* action);
+    /// The first running action with the tag, if any.
     void stopActionByTag(int tag);
+    /// Every running action with the tag.
+    void stopAllActionsByTag(int tag);
     Action* getActionByTag(int tag) const;
     size_t getNumberOfRunningActions() const;
 
