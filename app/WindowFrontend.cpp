@@ -3,18 +3,25 @@
 #ifdef PK_HAS_SDL
 
 #include "DesktopServices.h"
+#include "DesktopSettings.h"
 #include "Recorder.h"
 
 #include <pk/backend/AudioDevice.h>
 #include <pk/backend/InputDelivery.h>
+#include <pk/base/Log.h>
+#include <pk/files/FileUtils.h>
 #include <pk/render/DrawList.h>
 #include <pk/sched/Director.h>
-#include <pk/sched/FixedStepClock.h>
+#include <pk/backend/FixedStepClock.h>
+#include <pk/sdl/Screenshot.h>
 #include <pk/sdl/SdlAudioDevice.h>
 #include <pk/sdl/SdlWindow.h>
 
 #include <pk/app/Application.h>
 
+#include <SDL_image.h>
+
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -30,11 +37,30 @@ ScriptEvent scriptEventFor(const pk::WindowInput& input, double at) {
     return event;
 }
 
+// The game's icon: four of the board's blocks in a square.
+void setGameIcon(SDL_Window* window) {
+    constexpr int TILE = 32;
+    const char* blocks[] = {"block_red.png", "block_yellow.png", "block_blue.png", "block_green.png"};
+    pk::SurfacePtr icon(SDL_CreateRGBSurfaceWithFormat(0, 2 * TILE, 2 * TILE, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!icon) return;
+    for (int i = 0; i < 4; ++i) {
+        const std::string path = pk::FileUtils::getInstance()->getResourceRoot() + "/hd/" + blocks[i];
+        pk::SurfacePtr block(IMG_Load(path.c_str()));
+        SDL_Rect to{(i % 2) * TILE, (i / 2) * TILE, TILE, TILE};
+        if (block) SDL_BlitScaled(block.get(), nullptr, icon.get(), &to);
+    }
+    SDL_SetWindowIcon(window, icon.get());
+}
+
 class WindowFrontend : public Frontend {
 public:
-    WindowFrontend(pk::Application& app, std::unique_ptr<pk::SdlWindow> window) : app_(app), window_(std::move(window)) {}
+    WindowFrontend(pk::Application& app, std::unique_ptr<pk::SdlWindow> window, std::filesystem::path settings)
+        : app_(app), window_(std::move(window)), settings_(std::move(settings)) {}
 
     ~WindowFrontend() override {
+        if (!DesktopSettings::saveWindowPlace(settings_, window_->place())) {
+            pk::log("%s: cannot write the window's place", (settings_ / DesktopSettings::FILE_NAME).c_str());
+        }
         pk::setAudioDevice(nullptr);
     }
 
@@ -104,6 +130,7 @@ public:
 private:
     pk::Application& app_;
     std::unique_ptr<pk::SdlWindow> window_;
+    std::filesystem::path settings_;
     std::unique_ptr<pk::SdlAudioDevice> audio_;
     Recorder recorder_;
     WindowServices services_;
@@ -133,14 +160,20 @@ private:
 std::unique_ptr<Frontend> launchWindowed(pk::Application& app, const Options& options, std::string& error) {
     app.initSurfaceAttributes();
     pk::WindowOptions wanted;
-    wanted.width = options.windowWidth;
-    wanted.height = options.windowHeight;
+    const std::filesystem::path settings = pk::FileUtils::getInstance()->getWritablePath();
+    if (options.windowGiven) {
+        wanted.width = options.windowWidth;
+        wanted.height = options.windowHeight;
+    } else {
+        wanted.remembered = DesktopSettings::loadWindowPlace(settings);
+    }
     std::unique_ptr<pk::SdlWindow> window = pk::SdlWindow::open(wanted, error);
     if (!window) {
         error = "cannot open a window (" + error + "); run with --headless to play without a display";
         return nullptr;
     }
-    auto frontend = std::make_unique<WindowFrontend>(app, std::move(window));
+    setGameIcon(window->sdlWindow());
+    auto frontend = std::make_unique<WindowFrontend>(app, std::move(window), settings);
     if (!frontend->start(options, error)) return nullptr;
     return frontend;
 }

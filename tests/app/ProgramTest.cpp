@@ -308,4 +308,19 @@ TEST_F(ProgramTest, WindowSizesAreThoseTheRendererCanDraw) {
     EXPECT_EQ(big.status, 0) << big.err;
 }
 
+// Without --window the window opens where the last one was left, its drawable the frame.
+TEST_F(ProgramTest, AWindowReopensWhereItWasLeft) {
+    const std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
+    const Outcome first = run("--data-dir data --frames 2", env);
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(slurp(dir / "data/desktop.cfg").find("width "), std::string::npos) << "the place is kept";
+    write("data/desktop.cfg", "display 0\nx 33\ny 44\nwidth 180\nheight 320\nfullscreen 0\n");
+    const Outcome second = run("--data-dir data --frames 2 --screenshot shot.png", env);
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(slurp(dir / "data/desktop.cfg"), "display 0\nx 33\ny 44\nwidth 180\nheight 320\nfullscreen 0\n");
+    const std::string png = slurp(dir / "shot.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\xb4\0\0\x01\x40", 8)) << "a 180 x 320 frame";
+}
+
 } // namespace

@@ -73,19 +73,19 @@ std::multimap<unsigned long, SDL_Event> played() {
     add(212, key(SDLK_LEFT, false));
     add(225, key(SDLK_SPACE));
     add(226, key(SDLK_SPACE, false));
-    add(240, mouse(SDL_MOUSEBUTTONDOWN, 300, 600));  // a drag right, two columns
+    add(240, mouse(SDL_MOUSEBUTTONDOWN, 300, 600)); // a drag right, two columns
     add(244, mouse(SDL_MOUSEMOTION, 345, 600));
     add(250, mouse(SDL_MOUSEMOTION, 390, 600));
     add(256, mouse(SDL_MOUSEBUTTONUP, 390, 600));
-    add(270, mouse(SDL_MOUSEBUTTONDOWN, 320, 600));  // a tap rotates
+    add(270, mouse(SDL_MOUSEBUTTONDOWN, 320, 600)); // a tap rotates
     add(274, mouse(SDL_MOUSEBUTTONUP, 320, 600));
-    add(290, mouse(SDL_MOUSEBUTTONDOWN, 320, 700));  // a flick down drops
+    add(290, mouse(SDL_MOUSEBUTTONDOWN, 320, 700)); // a flick down drops
     add(293, mouse(SDL_MOUSEMOTION, 320, 590));
     add(296, mouse(SDL_MOUSEBUTTONUP, 320, 560));
     add(320, key(SDLK_0));
     add(340, windowEvent(SDL_WINDOWEVENT_MINIMIZED));
     add(370, windowEvent(SDL_WINDOWEVENT_RESTORED));
-    add(380, mouse(SDL_MOUSEBUTTONDOWN, 320, 800));  // a slow drag down soft-drops
+    add(380, mouse(SDL_MOUSEBUTTONDOWN, 320, 800)); // a slow drag down soft-drops
     add(390, mouse(SDL_MOUSEMOTION, 320, 690));
     add(440, mouse(SDL_MOUSEBUTTONUP, 320, 680));
     add(450, key(SDLK_UP));
@@ -101,10 +101,10 @@ std::string slurp(const fs::path& path) {
 
 std::string headlessReplay(const fs::path& dir, const fs::path& recording) {
     fs::create_directories(dir / "replay");
-    const std::string command = "cd '" + dir.string() + "' && '" PK_PLONKIT "' --headless --data-dir replay --mode classic --window " +
-                                std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + " --seed " + std::to_string(SEED) +
-                                " --frames " + std::to_string(STEPS) + " --input '" + recording.string() +
-                                "' --dump-state - 2>/dev/null";
+    const std::string command =
+        "cd '" + dir.string() + "' && '" PK_PLONKIT "' --headless --data-dir replay --mode classic --window " +
+        std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + " --seed " + std::to_string(SEED) + " --frames " +
+        std::to_string(STEPS) + " --input '" + recording.string() + "' --dump-state - 2>/dev/null";
     std::string out;
     if (std::FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];

@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
         std::string error;
-        window = SdlWindow::open(WindowOptions{90, 160, "test"}, error);
+        window = SdlWindow::open(WindowOptions{90, 160, "test", {}}, error);
         ASSERT_TRUE(window) << error;
         Director* director = Director::getInstance();
         director->reset();
@@ -265,6 +265,56 @@ TEST_F(SdlWindowTest, F12ScreenshotsWithinASecondGetNamesOfTheirOwn) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     ASSERT_EQ(names.size(), 3u);
     for (const std::string& name : names) EXPECT_EQ(name.rfind("plonkit-", 0), 0u) << name;
+}
+
+// Opened without a size, the window fits the display, or reopens where it was left; F11 and
+// Alt+Enter switch desktop full screen, and the place kept is the window's, not the screen's.
+TEST(SdlWindowPlace, OpensToFitThenWhereItWasLeftAndTogglesFullScreen) {
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string error;
+    std::unique_ptr<SdlWindow> fitted = SdlWindow::open(WindowOptions{}, error);
+    ASSERT_TRUE(fitted) << error;
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    const SDL_Rect expected = fitPortraitWindow(usable);
+    EXPECT_EQ(fitted->place().width, expected.w);
+    EXPECT_EQ(fitted->place().height, expected.h);
+    EXPECT_EQ(fitted->frameSize(), Size(float(expected.w), float(expected.h))) << "the frame is the drawable";
+    fitted.reset();
+
+    WindowOptions again;
+    again.remembered = WindowPlace{0, 30, 40, 200, 300, false};
+    std::unique_ptr<SdlWindow> window = SdlWindow::open(again, error);
+    ASSERT_TRUE(window) << error;
+    const WindowPlace place = window->place();
+    EXPECT_EQ(place.x, 30);
+    EXPECT_EQ(place.y, 40);
+    EXPECT_EQ(place.width, 200);
+    EXPECT_EQ(place.height, 300);
+
+    CountingApp app;
+    const auto press = [&](SDL_Keycode sym, Uint16 mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+        window->pollEvents(app, {});
+    };
+    press(SDLK_F11, KMOD_NONE);
+    EXPECT_TRUE(window->isFullscreen());
+    EXPECT_EQ(window->place().width, 200) << "full screen keeps the window's own place";
+    EXPECT_TRUE(window->place().fullscreen);
+    press(SDLK_RETURN, KMOD_LALT);
+    EXPECT_FALSE(window->isFullscreen());
+    press(SDLK_RETURN, KMOD_NONE);
+    EXPECT_FALSE(window->isFullscreen()) << "Enter alone is not the switch";
+    window.reset();
+
+    again.remembered->fullscreen = true;
+    window = SdlWindow::open(again, error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_TRUE(window->isFullscreen()) << "it reopens in full screen when it closed so";
 }
 
 } // namespace

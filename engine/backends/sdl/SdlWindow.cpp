@@ -8,6 +8,7 @@
 #include <pk/base/Log.h>
 #include <pk/sched/Director.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
@@ -61,6 +62,33 @@ void notify(const std::function<void(const WindowInput&)>& observer, const Windo
     if (observer) observer(input);
 }
 
+SDL_Rect usableArea(int display) {
+    SDL_Rect usable{0, 0, 0, 0};
+    if (display < 0 || display >= SDL_GetNumVideoDisplays() || SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+        SDL_GetDisplayUsableBounds(0, &usable);
+    }
+    return usable;
+}
+
+// An asked-for size opens centred, a remembered window where it was, otherwise the fitting
+// default; whichever it is, on the screen (a display unplugged since moves it to the first).
+SDL_Rect chooseWindowRect(const WindowOptions& options) {
+    const std::optional<WindowPlace>& last = options.remembered;
+    const bool sizeGiven = options.width > 0 && options.height > 0;
+    const SDL_Rect usable = usableArea(last && !sizeGiven ? last->display : 0);
+    if (usable.w <= 0 || usable.h <= 0) {
+        return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, sizeGiven ? options.width : 450, sizeGiven ? options.height : 800};
+    }
+    SDL_Rect wanted = fitPortraitWindow(usable);
+    if (sizeGiven) {
+        wanted = {usable.x + (usable.w - options.width) / 2, usable.y + (usable.h - options.height) / 2, options.width,
+                  options.height};
+    } else if (last && last->width > 0 && last->height > 0) {
+        wanted = {last->x, last->y, last->width, last->height};
+    }
+    return keepOnScreen(wanted, usable);
+}
+
 } // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string& error) {
@@ -75,11 +103,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     }
     std::unique_ptr<SdlWindow> self(new SdlWindow());
     requestSurfaceAttributes();
-    self->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                     options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const SDL_Rect where = chooseWindowRect(options);
+    self->window_ = SDL_CreateWindow(options.title.c_str(), where.x, where.y, where.w, where.h,
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     self->renderer_ = self->window_ ? createRenderer(self->window_) : nullptr;
-    int width = 0, height = 0;
-    if (self->renderer_) SDL_GetRendererOutputSize(self->renderer_, &width, &height);
+    int width = options.width, height = options.height;
+    if (self->renderer_ && (width <= 0 || height <= 0)) SDL_GetRendererOutputSize(self->renderer_, &width, &height);
     self->target_ = self->renderer_ ? SDL_CreateTexture(self->renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height)
                                     : nullptr;
     if (!self->target_) {
@@ -90,7 +119,37 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     SDL_SetTextureScaleMode(self->target_, SDL_ScaleModeLinear);
     self->frame_ = Size(static_cast<float>(width), static_cast<float>(height));
     self->drawer_ = std::make_unique<DrawListRenderer>(self->renderer_);
+    if (options.remembered && options.remembered->fullscreen && options.width <= 0) self->setFullscreen(true);
     return self;
+}
+
+WindowPlace SdlWindow::place() const {
+    WindowPlace place;
+    place.display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    place.fullscreen = isFullscreen();
+    SDL_Rect at = windowed_;
+    if (!place.fullscreen) {
+        SDL_GetWindowPosition(window_, &at.x, &at.y);
+        SDL_GetWindowSize(window_, &at.w, &at.h);
+    }
+    place.x = at.x;
+    place.y = at.y;
+    place.width = at.w;
+    place.height = at.h;
+    return place;
+}
+
+bool SdlWindow::isFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void SdlWindow::setFullscreen(bool fullscreen) {
+    if (fullscreen == isFullscreen()) return;
+    if (fullscreen) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    }
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log("window: cannot switch full screen: %s", SDL_GetError());
+    }
 }
 
 SdlWindow::~SdlWindow() {
@@ -130,6 +189,11 @@ void SdlWindow::handleWindowEvent(const SDL_WindowEvent& event, Application& app
 }
 
 void SdlWindow::handleKey(const SDL_KeyboardEvent& event, const std::function<void(const WindowInput&)>& observer) {
+    const bool altEnter = event.keysym.sym == SDLK_RETURN && (event.keysym.mod & KMOD_ALT) != 0;
+    if (event.keysym.sym == SDLK_F11 || altEnter) {
+        if (event.type == SDL_KEYDOWN && !event.repeat) setFullscreen(!isFullscreen());
+        return;
+    }
     if (event.keysym.sym == SDLK_F12) {
         if (event.type != SDL_KEYDOWN || event.repeat) return;
         const std::string name = timestampedScreenshotName();

@@ -1,4 +1,4 @@
-#include <pk/sched/FixedStepClock.h>
+#include <pk/backend/FixedStepClock.h>
 
 #include <algorithm>
 #include <cmath>

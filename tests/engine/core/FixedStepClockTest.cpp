@@ -1,7 +1,7 @@
 // The fixed-step clock a windowed backend runs the game on: steps follow real time at 1/60 s,
 // a displayed frame takes the steps that fell due, and a stall catches up by a capped amount only.
 
-#include <pk/sched/FixedStepClock.h>
+#include <pk/backend/FixedStepClock.h>
 
 #include <gtest/gtest.h>
 
@@ -12,18 +12,18 @@ constexpr double STEP = FixedStepClock::STEP;
 
 TEST(FixedStepClockTest, DisplayedFramesTakeTheStepsRealTimeAsksFor) {
     struct Frame {
-        double at;  ///< real seconds since the start
-        int steps;  ///< steps that frame runs
+        double at; ///< real seconds since the start
+        int steps; ///< steps that frame runs
     };
     const Frame frames[] = {
-        {0, 1},                // step 0 is due at the start
-        {0.004, 0},            // a 240 Hz display shows the same state again
+        {0, 1},     // step 0 is due at the start
+        {0.004, 0}, // a 240 Hz display shows the same state again
         {STEP * 0.99, 0},
         {STEP * 1.01, 1},
-        {STEP * 3.5, 2},       // a late frame catches up
+        {STEP * 3.5, 2}, // a late frame catches up
         {STEP * 3.6, 0},
-        {STEP * 3.6 + 10, FixedStepClock::MOST_STEPS_PER_FRAME},  // a stall: capped, the rest dropped
-        {STEP * 4.6 + 10, 1},  // and the clock goes on from where the stall left it
+        {STEP * 3.6 + 10, FixedStepClock::MOST_STEPS_PER_FRAME}, // a stall: capped, the rest dropped
+        {STEP * 4.6 + 10, 1},                                    // and the clock goes on from where the stall left it
     };
     FixedStepClock clock(100);
     unsigned long total = 0;
@@ -45,8 +45,8 @@ TEST(FixedStepClockTest, SixtyStepsASecondOverAMinuteOfRealTime) {
 
 TEST(FixedStepClockTest, TellsHowLongUntilTheNextStep) {
     FixedStepClock clock(1);
-    EXPECT_DOUBLE_EQ(clock.untilNextStep(0.5), 0.5);  // before the start
-    EXPECT_EQ(clock.untilNextStep(1), 0);             // step 0 due, not taken
+    EXPECT_DOUBLE_EQ(clock.untilNextStep(0.5), 0.5); // before the start
+    EXPECT_EQ(clock.untilNextStep(1), 0);            // step 0 due, not taken
     clock.takeDueSteps(1);
     EXPECT_NEAR(clock.untilNextStep(1 + STEP / 4), STEP * 3 / 4, 1e-12);
     EXPECT_EQ(clock.untilNextStep(1 + 2 * STEP), 0);

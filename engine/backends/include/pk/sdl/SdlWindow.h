@@ -1,13 +1,15 @@
 #pragma once
-// The desktop window: a portrait window whose drawable size at launch is the frame, drawn
-// through an accelerated renderer with vsync. Resizing scales the frame with letterboxing.
+// The desktop window: a portrait window, placed as WindowPlacement.h says, whose frame is the size
+// asked for or else its drawable size at launch, drawn through an accelerated renderer with vsync.
+// Resizing and full screen scale the frame with letterboxing.
 // Events: the left mouse button and fingers are the single touch (design units, y up); keys map
 // to engine key codes; minimising and the platform's background events call the application's
 // enterBackground, restoring calls enterForeground; closing calls enterBackground, then ends.
-// F12 saves a screenshot in the current directory.
+// F12 saves a screenshot in the current directory; F11 and Alt+Enter toggle desktop full screen.
 
 #include <pk/sdl/DrawListRenderer.h>
 #include <pk/sdl/Viewport.h>
+#include <pk/sdl/WindowPlacement.h>
 
 #include <pk/base/Types.h>
 #include <pk/events/KeyCode.h>
@@ -17,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pk {
@@ -24,9 +27,13 @@ namespace pk {
 class Application;
 
 struct WindowOptions {
-    int width = 450;
-    int height = 800;
+    /// The frame in pixels, and the window's size unless the screen is smaller; 0 × 0: the
+    /// remembered window, or else the largest portrait window that fits, its drawable the frame.
+    int width = 0;
+    int height = 0;
     std::string title = "Plonkit!";
+    /// Where the window was when the game last closed, if known.
+    std::optional<WindowPlace> remembered;
 };
 
 /// Input as the window delivered it, for recorders.
@@ -60,6 +67,11 @@ public:
     void showFrame();
     /// Draws the list into the frame and shows it.
     void present(const DrawList& list);
+    /// Where the window is now; while in full screen, where it goes back to.
+    WindowPlace place() const;
+    /// Desktop full screen (letterboxed, as any window size is) or back; F11 and Alt+Enter toggle it.
+    void setFullscreen(bool fullscreen);
+    bool isFullscreen() const;
     /// The SDL window itself (not owned by the caller), for sizing and tests.
     SDL_Window* sdlWindow() const { return window_; }
     /// Writes the last drawn frame as PNG; false (and one log line) on failure.
@@ -86,6 +98,7 @@ private:
     enum class Pointer { None, Mouse, Finger } pointer_ = Pointer::None;
     SDL_FingerID finger_ = 0;
     bool closed_ = false;
+    SDL_Rect windowed_{}; ///< the window's place before it went full screen
 };
 
 } // namespace pk

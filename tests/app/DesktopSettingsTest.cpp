@@ -1,0 +1,58 @@
+// desktop.cfg: the remembered window read back as written, and damaged files giving nothing.
+
+#ifdef PK_HAS_SDL
+
+#include "DesktopSettings.h"
+
+#include "engine/files/TempPath.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DesktopSettings, TheWindowPlaceReadsBackAsWritten) {
+    const fs::path dir = pktest::tempPath("desktop_settings");
+    fs::create_directories(dir);
+    EXPECT_FALSE(DesktopSettings::loadWindowPlace(dir)) << "no file yet";
+    const pk::WindowPlace place{1, -300, 25, 540, 960, true};
+    ASSERT_TRUE(DesktopSettings::saveWindowPlace(dir, place));
+    const std::optional<pk::WindowPlace> back = DesktopSettings::loadWindowPlace(dir);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->display, 1);
+    EXPECT_EQ(back->x, -300);
+    EXPECT_EQ(back->y, 25);
+    EXPECT_EQ(back->width, 540);
+    EXPECT_EQ(back->height, 960);
+    EXPECT_TRUE(back->fullscreen);
+    EXPECT_FALSE(fs::exists(dir / "desktop.cfg.new"));
+}
+
+TEST(DesktopSettings, DamagedFilesGiveNoPlace) {
+    const fs::path dir = pktest::tempPath("desktop_settings_bad");
+    fs::create_directories(dir);
+    const char* damaged[] = {
+        "",
+        "display 0\nx 1\ny 2\nwidth 300\n",           // a line missing
+        "display 0\nx 1\ny 2\nwidth 0\nheight 800\n", // an empty window
+        "display -1\nx 1\ny 2\nwidth 300\nheight 800\n",
+        "display 0\nx 1\ny 2\nwidth 300\nheight 99999999999999999\n",
+        "display 0\nx 1\ny 2\nwidth 3e2\nheight 800\n", // not a whole number
+        "\x89PNG\r\n\x1a\n",
+    };
+    for (const char* text : damaged) {
+        std::ofstream(dir / "desktop.cfg") << text;
+        EXPECT_FALSE(DesktopSettings::loadWindowPlace(dir)) << text;
+    }
+}
+
+TEST(DesktopSettings, AnUnwritableDirectoryIsReported) {
+    EXPECT_FALSE(DesktopSettings::saveWindowPlace("/no/such/dir", pk::WindowPlace{0, 0, 0, 10, 10, false}));
+}
+
+} // namespace
+
+#endif

@@ -1,0 +1,66 @@
+// Where the desktop window opens: the largest 9:16 window inside a display's usable area, and
+// windows asked for or remembered pulled back onto the screen.
+
+#include <pk/sdl/WindowPlacement.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace pk;
+
+bool inside(const SDL_Rect& window, const SDL_Rect& area) {
+    return window.x >= area.x && window.y >= area.y && window.x + window.w <= area.x + area.w &&
+           window.y + window.h <= area.y + area.h;
+}
+
+TEST(WindowPlacement, TheDefaultIsTheLargestPortraitWindowThatFitsWithAMargin) {
+    struct Case {
+        SDL_Rect usable;
+        int width, height;
+    };
+    const Case cases[] = {
+        {{0, 0, 1366, 728}, 360, 640}, // a laptop with a task bar below
+        {{0, 0, 1366, 768}, 387, 688},      {{0, 0, 3840, 2160}, 1170, 2080},
+        {{0, 27, 1280, 997}, 513, 912},     // a bar on top moves the area down
+        {{1920, 0, 1080, 1920}, 999, 1776}, // a second, upright display
+        {{0, 0, 700, 300}, 117, 208},       // a wide, low area: the height decides
+        {{0, 0, 100, 100}, 45, 80},         // smaller than any sensible window: still one
+    };
+    for (const Case& c : cases) {
+        const SDL_Rect window = fitPortraitWindow(c.usable);
+        EXPECT_EQ(window.w, c.width) << c.usable.w << "x" << c.usable.h;
+        EXPECT_EQ(window.h, c.height) << c.usable.w << "x" << c.usable.h;
+        EXPECT_EQ(window.w * 16, window.h * 9) << "9:16";
+        if (c.usable.h > 2 * WINDOW_MARGIN + 96) {
+            EXPECT_TRUE(inside(window, {c.usable.x + WINDOW_MARGIN, c.usable.y + WINDOW_MARGIN,
+                                        c.usable.w - 2 * WINDOW_MARGIN, c.usable.h - 2 * WINDOW_MARGIN}))
+                << c.usable.w << "x" << c.usable.h;
+        }
+        // Centred in the area.
+        EXPECT_LE(std::abs((window.x - c.usable.x) - (c.usable.x + c.usable.w - window.x - window.w)), 1);
+    }
+}
+
+TEST(WindowPlacement, WindowsAreKeptOnTheScreen) {
+    const SDL_Rect screen{0, 0, 1280, 1024};
+    struct Case {
+        SDL_Rect wanted, kept;
+    };
+    const Case cases[] = {
+        {{100, 100, 450, 800}, {100, 100, 450, 800}},    // already on screen: left alone
+        {{100, -428, 450, 800}, {100, 0, 450, 800}},     // its title bar above the screen
+        {{1100, 500, 450, 800}, {830, 224, 450, 800}},   // past the right and bottom edges
+        {{-5000, 90, 450, 800}, {0, 90, 450, 800}},      // on a display unplugged since
+        {{100, -428, 1080, 1920}, {100, 0, 1080, 1024}}, // taller than the screen
+    };
+    for (const Case& c : cases) {
+        const SDL_Rect kept = keepOnScreen(c.wanted, screen);
+        EXPECT_EQ(kept.x, c.kept.x) << c.wanted.x << "," << c.wanted.y;
+        EXPECT_EQ(kept.y, c.kept.y) << c.wanted.x << "," << c.wanted.y;
+        EXPECT_EQ(kept.w, c.kept.w) << c.wanted.x << "," << c.wanted.y;
+        EXPECT_EQ(kept.h, c.kept.h) << c.wanted.x << "," << c.wanted.y;
+    }
+}
+
+} // namespace
