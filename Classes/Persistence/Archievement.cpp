@@ -43,6 +43,7 @@ void saveProgress() { ArchievementManager::getInstance()->saveProgress(); }
 } // namespace
 
 static_assert(std::size(AwardSlots) == 22);
+static_assert(ModesAt + MODE_COUNT <= AwardSlots[0].offset, "one started flag per mode before the first award's");
 
 void Archievement::earn(Award award) {
     if (earned_[award]) return;

@@ -4,6 +4,7 @@
 // the record through the achievement manager.
 
 #include "Core/GameTables.h"
+#include "Core/ModeTable.h"
 
 #include <array>
 #include <cstddef>
@@ -64,7 +65,8 @@ private:
     void earn(Award award);
     void addTimeSeconds(int seconds);
 
-    std::array<bool, 4> modesStarted_{};
+    /// By eGameMode value.
+    std::array<bool, MODE_COUNT> modesStarted_{};
     std::array<bool, AwardCount> earned_{};
     int32_t clearedLines_ = 0;
     int32_t timeSeconds_ = 0;
