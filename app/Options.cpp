@@ -170,13 +170,20 @@ clock of 1/60 s per frame, as fast as the machine allows (for tests and automate
   --record FILE       in a window, write the player's input to FILE in the --input format
   --dump-state FILE   at the end, write one JSON object describing the game (- for stdout)
   --screenshot FILE   at the end, write the last frame as PNG (no display needed headless)
-  --window WxH        frame size in pixels, each side 1 to 8192 (default 450x800); also the
-                      headless frame
+  --window WxH        frame size in pixels, each side 1 to 8192 (headless default 450x800;
+                      in a window, see below)
   --verbose           in a window, print every log line, not only problems (every line goes
                       to plonkit.log in the data directory in any case)
   --dev-keys          the developer keys act during play: 1 locks touch (and with it every
                       key), 2 unlocks it, 3 adds a thunder item; without it they do nothing
   --help              this text
+
+In a window: arrows move, rotate (up) and soft-drop, space hard-drops, 0 holds, P pauses,
+escape goes back, backspace saves and builds the play screen again from that save; F11 or
+Alt+Enter toggles full screen; F12 saves a screenshot. A gamepad (plug it in at any time): d-pad
+or left stick left, right and down (held, they repeat), A rotates, B or d-pad up hard-drops,
+either shoulder button holds, Start pauses, Back goes back. Without --window the window opens
+where it was last left (desktop.cfg in the data directory), or as large as fits the screen.
 
 Exit status: 0 done, 1 something failed while running, 2 a bad option or input line.
 )";

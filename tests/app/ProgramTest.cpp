@@ -71,6 +71,9 @@ TEST_F(ProgramTest, HelpListsEveryOption) {
                                "--dump-state", "--screenshot", "--window", "--verbose", "--dev-keys", "--help"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
+    for (const char* says : {"A gamepad", "Start pauses", "F11", "1 locks touch"}) {
+        EXPECT_NE(r.out.find(says), std::string::npos) << says;
+    }
 }
 
 TEST_F(ProgramTest, BadOptionsGiveOneLineAndStatusTwo) {

@@ -267,6 +267,67 @@ TEST_F(SdlWindowTest, F12ScreenshotsWithinASecondGetNamesOfTheirOwn) {
     for (const std::string& name : names) EXPECT_EQ(name.rfind("plonkit-", 0), 0u) << name;
 }
 
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+// A gamepad plugged in while the game runs (SDL's virtual joystick) plays through the game's keys.
+TEST_F(SdlWindowTest, AGamepadPluggedInPlaysThroughTheGamesKeys) {
+    // The offscreen window never has the focus that joystick events otherwise wait for.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_VirtualJoystickDesc description{};
+    description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    description.naxes = SDL_CONTROLLER_AXIS_MAX;
+    description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    description.name = "test pad";
+    const int device = SDL_JoystickAttachVirtualEx(&description);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(device);
+    ASSERT_TRUE(pad) << SDL_GetError();
+    const auto keysSeen = [this] {
+        std::vector<KeyCode> keys;
+        for (const WindowInput& input : seen) keys.push_back(input.key);
+        seen.clear();
+        return keys;
+    };
+    poll();
+    struct Press {
+        SDL_GameControllerButton button;
+        KeyCode key;
+    };
+    const Press presses[] = {
+        {SDL_CONTROLLER_BUTTON_A, KeyCode::UpArrow},        {SDL_CONTROLLER_BUTTON_B, KeyCode::Space},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::Space},    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyCode::Key0},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, KeyCode::Key0}, {SDL_CONTROLLER_BUTTON_START, KeyCode::P},
+        {SDL_CONTROLLER_BUTTON_BACK, KeyCode::Back},        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::RightArrow},
+    };
+    for (const Press& press : presses) {
+        SDL_JoystickSetVirtualButton(pad, press.button, 1);
+        poll();
+        SDL_JoystickSetVirtualButton(pad, press.button, 0);
+        poll();
+        EXPECT_EQ(keysSeen(), std::vector<KeyCode>{press.key}) << SDL_GameControllerGetStringForButton(press.button);
+    }
+
+    // Held, a direction repeats after 12 steps, then every 3; the stick is the same direction.
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
+    for (int step = 0; step < 18; ++step) poll();
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -32000);
+    poll();
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0);
+    poll();
+    EXPECT_EQ(keysSeen().size(), 4u) << "a press, repeats at steps 12, 15 and 18, and the stick adds none";
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 30000);
+    poll();
+    EXPECT_EQ(keysSeen(), std::vector<KeyCode>{KeyCode::DownArrow});
+
+    // Unplugged while held: no repeats for ever.
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(device);
+    for (int step = 0; step < 30; ++step) poll();
+    EXPECT_TRUE(keysSeen().empty());
+}
+#endif
+
 // Opened without a size, the window fits the display, or reopens where it was left; F11 and
 // Alt+Enter switch desktop full screen, and the place kept is the window's, not the screen's.
 TEST(SdlWindowPlace, OpensToFitThenWhereItWasLeftAndTogglesFullScreen) {

@@ -119,6 +119,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     SDL_SetTextureScaleMode(self->target_, SDL_ScaleModeLinear);
     self->frame_ = Size(static_cast<float>(width), static_cast<float>(height));
     self->drawer_ = std::make_unique<DrawListRenderer>(self->renderer_);
+    // Controllers already plugged in arrive as "added" events, like those plugged in later.
+    self->gamepadsReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!self->gamepadsReady_) log("gamepad: no controllers: %s", SDL_GetError());
     if (options.remembered && options.remembered->fullscreen && options.width <= 0) self->setFullscreen(true);
     return self;
 }
@@ -157,16 +160,26 @@ SdlWindow::~SdlWindow() {
     if (target_) SDL_DestroyTexture(target_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    gamepads_.closeAll();
+    if (gamepadsReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(VIDEO_SUBSYSTEMS);
 }
 
 bool SdlWindow::pollEvents(Application& app, const std::function<void(const WindowInput&)>& observer) {
     SDL_Event event;
     while (!closed_ && SDL_PollEvent(&event)) handle(event, app, observer);
+    std::vector<Gamepads::KeyChange> repeats;
+    gamepads_.step(repeats);
+    deliverKeys(repeats, observer);
     return !closed_;
 }
 
 void SdlWindow::handle(const SDL_Event& event, Application& app, const std::function<void(const WindowInput&)>& observer) {
+    std::vector<Gamepads::KeyChange> changes;
+    if (gamepads_.handle(event, changes)) {
+        deliverKeys(changes, observer);
+        return;
+    }
     switch (event.type) {
     case SDL_QUIT:
         // Closing is leaving for good: save as a phone would when the game goes away.
@@ -209,6 +222,19 @@ void SdlWindow::handleKey(const SDL_KeyboardEvent& event, const std::function<vo
     if (event.repeat && !keyRepeatsWhenHeld(key)) return;
     InputDelivery().keyPressed(key);
     notify(observer, {WindowInput::KeyPressed, {}, key});
+}
+
+void SdlWindow::deliverKeys(const std::vector<Gamepads::KeyChange>& changes,
+                            const std::function<void(const WindowInput&)>& observer) {
+    if (background_) return;
+    for (const Gamepads::KeyChange& change : changes) {
+        if (!change.pressed) {
+            InputDelivery().keyReleased(change.key);
+            continue;
+        }
+        InputDelivery().keyPressed(change.key);
+        notify(observer, {WindowInput::KeyPressed, {}, change.key});
+    }
 }
 
 void SdlWindow::handlePointer(const SDL_Event& event, const std::function<void(const WindowInput&)>& observer) {

@@ -2,12 +2,14 @@
 // The desktop window: a portrait window, placed as WindowPlacement.h says, whose frame is the size
 // asked for or else its drawable size at launch, drawn through an accelerated renderer with vsync.
 // Resizing and full screen scale the frame with letterboxing.
-// Events: the left mouse button and fingers are the single touch (design units, y up); keys map
-// to engine key codes; minimising and the platform's background events call the application's
+// Events: the left mouse button and fingers are the single touch (design units, y up); keys and
+// gamepads (Gamepads.h; their repeats advance once per pollEvents, which runs once per game step)
+// map to engine key codes; minimising and the platform's background events call the application's
 // enterBackground, restoring calls enterForeground; closing calls enterBackground, then ends.
 // F12 saves a screenshot in the current directory; F11 and Alt+Enter toggle desktop full screen.
 
 #include <pk/sdl/DrawListRenderer.h>
+#include <pk/sdl/Gamepads.h>
 #include <pk/sdl/Viewport.h>
 #include <pk/sdl/WindowPlacement.h>
 
@@ -21,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pk {
 
@@ -82,6 +85,7 @@ private:
     void handle(const SDL_Event& event, Application& app, const std::function<void(const WindowInput&)>& observer);
     void handleWindowEvent(const SDL_WindowEvent& event, Application& app, const std::function<void(const WindowInput&)>& observer);
     void handleKey(const SDL_KeyboardEvent& event, const std::function<void(const WindowInput&)>& observer);
+    void deliverKeys(const std::vector<Gamepads::KeyChange>& changes, const std::function<void(const WindowInput&)>& observer);
     void handlePointer(const SDL_Event& event, const std::function<void(const WindowInput&)>& observer);
     void touch(WindowInput::Kind kind, Vec2 windowPoint, const std::function<void(const WindowInput&)>& observer);
     void goBackground(Application& app, const std::function<void(const WindowInput&)>& observer);
@@ -99,6 +103,8 @@ private:
     SDL_FingerID finger_ = 0;
     bool closed_ = false;
     SDL_Rect windowed_{}; ///< the window's place before it went full screen
+    Gamepads gamepads_;
+    bool gamepadsReady_ = false;
 };
 
 } // namespace pk
