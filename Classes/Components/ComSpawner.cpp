@@ -301,6 +301,8 @@ void ComSpawner::onKeyPressed(pk::KeyCode key) {
     if (!currentNode_ || game()->isGameOver() || game()->isTouchLocked()) return;
     const bool developerKey = key == Key::Key1 || key == Key::Key2 || key == Key::Key3;
     if (developerKey && !game()->hasDeveloperKeys()) return;
+    // The pause popup freezes play: only the back key, which leaves for the menu, still acts.
+    if (game()->isPaused() && key != Key::Escape) return;
     for (const Binding& binding : Bindings) {
         if (binding.key == key) {
             binding.act(*this);

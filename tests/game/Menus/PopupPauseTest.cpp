@@ -11,6 +11,7 @@
 #include "Persistence/UserData.h"
 
 #include <pk/audio/AudioEngine.h>
+#include <pk/events/KeyCode.h>
 #include <pk/events/NotificationCenter.h>
 #include <pk/scene/Button.h>
 #include <pk/sched/Director.h>
@@ -144,6 +145,25 @@ TEST_F(PopupPauseTest, ReplayErasesTheModesSaveOnDiskAndStartsAFreshGame) {
     EXPECT_NE(fresh, scene);
     EXPECT_EQ(game().getScore(), 0);
     EXPECT_FALSE(saveFileContinues()) << "the file too, so the next launch cannot bring the game back";
+}
+
+TEST_F(PopupPauseTest, KeysCannotPlayWhilePausedButTheBackKeyLeavesForTheMenuWithTheGameSaved) {
+    playUntilStarted();
+    postPause();
+    frames(40);
+    const int cells = landedCells();
+    for (pk::KeyCode key : {pk::KeyCode::Space, pk::KeyCode::LeftArrow, pk::KeyCode::Key0, pk::KeyCode::P}) {
+        driver_->keyPressed(driver_->now(), key);
+        frames(2);
+    }
+    EXPECT_EQ(landedCells(), cells);
+    EXPECT_EQ(game().getScore(), 0);
+    EXPECT_TRUE(popup->isVisible());
+    driver_->keyPressed(driver_->now(), pk::KeyCode::Escape);
+    frames(2);
+    EXPECT_NE(dynamic_cast<SceneMainMenu*>(pk::Director::getInstance()->getRunningScene()), nullptr);
+    EXPECT_TRUE(saveFileContinues());
+    EXPECT_FALSE(game().isPaused());
 }
 
 TEST_F(PopupPauseTest, TheSwitchesFlipTheSettingsAndTheClickIsHeardOnlyWithSoundOn) {
