@@ -224,7 +224,7 @@ std::string toJson(unsigned long frame, double seconds, SoundMark& sounds) {
            ",\"mode\":" + std::to_string(game.getGameMode()) + ",\"game\":" + gameObject(game) +
            ",\"board\":" + array(boardRows()) + ",\"sounds\":" + array(soundsSince(sounds)) +
            ",\"counter\":" + counterObject() + spawnerFields() + gameplayFields() +
-           ",\"hud\":" + hudObject() + menuFields() + "}";
+           ",\"hud\":" + hudObject() + menuFields(sounds.servicesSeen) + "}";
 }
 
 } // namespace StateDump

@@ -9,19 +9,23 @@
 // countdown, clock, rows of white fill drawn, how often it posted "over", the time mode's seconds
 // left (null in other modes), the fever flag and the seconds its period has left (null when none
 // runs) ("gameplay", null without a layer);
-// the head-up display's label texts by label name ("hud", null while it is not on screen).
-// Fields are only ever added, never renamed.
+// the head-up display's label texts by label name ("hud", null while it is not on screen); the
+// screen's name, popups, menu switches, pressable buttons and the service calls made since the
+// previous dump (StateDumpMenus.h). Fields are only ever added, never renamed.
 
 #include <cstddef>
 #include <string>
 
 namespace StateDump {
-/// Where a run's previous dump stopped reading the audio engine's record of calls; whoever asks
-/// for the dumps keeps one, and a new one lists every effect recorded so far.
+/// Where a run's previous dump stopped reading the audio engine's record of calls and the game's
+/// record of service calls; whoever asks for the dumps keeps one, and a new one lists every
+/// effect and service call recorded so far.
 struct SoundMark {
     size_t seen = 0;
+    size_t servicesSeen = 0;
 };
 
-/// Lists the effects played after `sounds`, then moves it to the end of the record.
+/// Lists the effects played and the services called after `sounds`, then moves it to the end
+/// of both records.
 std::string toJson(unsigned long frame, double seconds, SoundMark& sounds);
 } // namespace StateDump

@@ -8,6 +8,7 @@
 #include "Services/ServiceCalls.h"
 
 #include <pk/scene/Button.h>
+#include <pk/scene/Label.h>
 #include <pk/scene/Menu.h>
 #include <pk/sched/Director.h>
 
@@ -32,6 +33,27 @@ void eachNode(const pk::Node* node, const Visit& visit) {
     for (const pk::Node* child : node->getChildren()) eachNode(child, visit);
 }
 
+bool shownWithin(const pk::Node& node, const pk::Node& root) {
+    for (const pk::Node* at = &node; at && at != &root; at = at->getParent())
+        if (!at->isVisible()) return false;
+    return true;
+}
+
+// The texts of the content's named labels, and the names of its other named nodes on show.
+std::string contentFields(const BasePopup& popup) {
+    std::string labels = "{";
+    std::vector<std::string> shown;
+    eachNode(popup.getContent(), [&](const pk::Node& node) {
+        if (node.getName().empty() || &node == popup.getContent()) return;
+        if (const auto* label = dynamic_cast<const pk::Label*>(&node)) {
+            labels += std::string(labels.size() > 1 ? "," : "") + quoted(label->getName()) + ":" + quoted(label->getString());
+        } else if (shownWithin(node, *popup.getContent())) {
+            shown.push_back(node.getName());
+        }
+    });
+    return ",\"labels\":" + labels + "},\"shown\":" + array(shown);
+}
+
 std::string popupsArray(const pk::Scene* scene) {
     std::string out = "[";
     eachNode(scene, [&out](const pk::Node& node) {
@@ -39,7 +61,7 @@ std::string popupsArray(const pk::Scene* scene) {
         if (!popup) return;
         out += std::string(out.size() > 1 ? "," : "") + "{\"name\":" + quoted(popup->getName()) +
                ",\"visible\":" + boolean(popup->isVisible()) +
-               ",\"closeType\":" + std::to_string(popup->getPopCloseType()) + "}";
+               ",\"closeType\":" + std::to_string(popup->getPopCloseType()) + contentFields(*popup) + "}";
     });
     return out + "]";
 }
@@ -100,20 +122,21 @@ std::string buttonsArray(const pk::Scene* scene) {
     return out + "]";
 }
 
-std::string servicesArray() {
+std::string servicesArray(size_t& seen) {
     std::string out = "[";
-    for (const ServiceCall& call : ServiceCalls::take())
+    for (const ServiceCall& call : ServiceCalls::since(seen))
         out += std::string(out.size() > 1 ? "," : "") + "{\"name\":" + quoted(call.name) + ",\"args\":" + array(call.args) + "}";
+    seen = ServiceCalls::count();
     return out + "]";
 }
 
 } // namespace
 
-std::string menuFields() {
+std::string menuFields(size_t& servicesSeen) {
     const pk::Scene* scene = runningScene();
     return ",\"sceneName\":" + sceneName(scene) + ",\"popups\":" + popupsArray(scene) +
            ",\"menu\":" + menuObject(scene) + ",\"buttons\":" + buttonsArray(scene) +
-           ",\"services\":" + servicesArray();
+           ",\"services\":" + servicesArray(servicesSeen);
 }
 
 } // namespace StateDump

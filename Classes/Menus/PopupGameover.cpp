@@ -33,6 +33,7 @@ constexpr LabelRow BEST_LABEL = {"best", "fonts/number_02-export2x.fnt", 140, 0.
 constexpr LabelRow SCORE_LABEL = {"score", "fonts/number_01-export.fnt", 5, 1.2f, 1};
 constexpr PictureRow NEW_SCORE_ICON = {"ic_newscore.png", {60, 130}, 2.4f, 10};
 constexpr float NEW_SCORE_ICON_ROTATION = 20;
+constexpr const char* NEW_SCORE_NAME = "newscore";
 constexpr int BUTTON_MENU_Z = 2;
 constexpr PressRow BUTTONS[] = {
     {"replay", "btn_replay_gover.png", "btn_replay_gover_click.png", {0, -125}, 1, 1},
@@ -74,6 +75,7 @@ bool PopupGameover::init() {
     score_ = addLabel(content, SCORE_LABEL);
     newScore_ = addPicture(content, NEW_SCORE_ICON);
     if (newScore_) {
+        newScore_->setName(NEW_SCORE_NAME);
         newScore_->setRotation(NEW_SCORE_ICON_ROTATION);
         newScore_->setVisible(false);
     }

@@ -17,9 +17,13 @@ namespace ServiceCalls {
 constexpr size_t MAX_KEPT = 1000;
 
 void record(std::string name, std::vector<std::string> args = {});
+/// The calls kept, oldest first.
 const std::vector<ServiceCall>& recorded();
-/// The calls recorded since the last take, which forgets them.
-std::vector<ServiceCall> take();
+/// How many calls were recorded since the last clear, kept or not: a reader's place.
+size_t count();
+/// The calls kept from place `from` on.
+std::vector<ServiceCall> since(size_t from);
+/// Forgets every call; places start again at 0.
 void clear();
 
 } // namespace ServiceCalls
