@@ -76,10 +76,8 @@ GameManager* game() { return GameManager::getInstance(); }
 Archievement& achievements() { return UserData::getInstance()->getArchievement(); }
 
 void place(pk::Node* layer, pk::Node* effect, const EffectPlace& where) {
-    if (*where.name)
-        layer->addChild(effect, where.z, where.name);
-    else
-        layer->addChild(effect, where.z);
+    if (*where.name) layer->addChild(effect, where.z, where.name);
+    else layer->addChild(effect, where.z);
 }
 
 /// Swells past its size, settles, holds, swells again and shrinks away: 1.2 s in all.
@@ -159,7 +157,8 @@ void LayerMainGameplay::onLevelUpEffect() {
         pk::Spawn::create({pk::ScaleTo::create(0.2f, 2.5f), pk::FadeOut::create(0.4f)}),
         pk::RemoveSelf::create(),
     });
-    if (delay > 0) rise = pk::Sequence::create({pk::CallBack::create([] { game()->playEffect(LEVEL_UP_SOUND); }), rise});
+    if (delay > 0)
+        rise = pk::Sequence::create({pk::CallBack::create([] { game()->playEffect(LEVEL_UP_SOUND); }), rise});
     runAfter(banner, delay, rise);
 }
 
@@ -213,7 +212,8 @@ void LayerMainGameplay::onHighScore() {
     stamp->setPosition(origin.x + visible.width * 0.5f, origin.y + visible.height * HIGH_SCORE_HEIGHT);
     stamp->setScale(0.1f);
     place(effects(), stamp, HIGH_SCORE_STAMP);
-    pk::FiniteTimeAction* pulse = pk::Sequence::create({pk::ScaleTo::create(0.15f, 1), pk::ScaleTo::create(0.15f, 1.4f)});
+    pk::FiniteTimeAction* pulse =
+        pk::Sequence::create({pk::ScaleTo::create(0.15f, 1), pk::ScaleTo::create(0.15f, 1.4f)});
     pk::FiniteTimeAction* show = pk::Sequence::create({
         pk::Repeat::create(pulse, HIGH_SCORE_PULSES),
         pk::Spawn::create({pk::ScaleTo::create(0.2f, 6, 1), pk::FadeOut::create(0.4f)}),

@@ -43,10 +43,8 @@ void LayerTimely::update(float dt) {
     const float before = secondsLeft_;
     secondsLeft_ -= dt;
     tickIfWholeSecondPassed(before);
-    if (secondsLeft_ > 0)
-        game()->setTime(secondsLeft_);
-    else
-        timeUp();
+    if (secondsLeft_ > 0) game()->setTime(secondsLeft_);
+    else timeUp();
 }
 
 // One tick as the clock falls below each whole second under the warning; a frame that skips a

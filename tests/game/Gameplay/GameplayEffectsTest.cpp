@@ -57,7 +57,8 @@ TEST_F(ComboStampTest, ShowsFromAComboOfTwoAndEveryComboCountsForItsAchievement)
         bool shown;
         const char* earns;
     };
-    for (const Case& c : {Case{1, false, nullptr}, Case{2, true, nullptr}, Case{3, true, "Wow"}, Case{5, true, "Zorlinminator"}}) {
+    for (const Case& c :
+         {Case{1, false, nullptr}, Case{2, true, nullptr}, Case{3, true, "Wow"}, Case{5, true, "Zorlinminator"}}) {
         build<PlainLayer>(MODE_CLASSIC);
         layer_->onComboDisplay(c.combo);
         EXPECT_EQ(spritesOf(effects_, "lb_combo.png").size(), c.shown ? 1u : 0u) << c.combo;

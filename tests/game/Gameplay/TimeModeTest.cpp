@@ -80,13 +80,13 @@ TEST_F(TimeModeTest, TicksOnceAsTheClockFallsBelowEachWholeSecondUnderTen) {
         bool timeUp;
     };
     const Case cases[] = {
-        {10.2f, 0.3f, 1, false},  // 9.9
-        {0.1f, 0.2f, 0, true},    // −0.1: both whole parts are 0
-        {10.5f, 0.3f, 0, false},  // 10.2, not under the warning yet
-        {9.5f, 0.3f, 0, false},   // 9.2, the same second
-        {5.1f, 2.2f, 0, false},   // 2.9, skips two seconds
-        {1.05f, 0.1f, 1, false},  // 0.95
-        {1.0f, 1.0f, 1, true},    // 0
+        {10.2f, 0.3f, 1, false}, // 9.9
+        {0.1f, 0.2f, 0, true},   // −0.1: both whole parts are 0
+        {10.5f, 0.3f, 0, false}, // 10.2, not under the warning yet
+        {9.5f, 0.3f, 0, false},  // 9.2, the same second
+        {5.1f, 2.2f, 0, false},  // 2.9, skips two seconds
+        {1.05f, 0.1f, 1, false}, // 0.95
+        {1.0f, 1.0f, 1, true},   // 0
     };
     for (const Case& c : cases) {
         startPlaying();
