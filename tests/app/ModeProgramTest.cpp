@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -80,7 +81,9 @@ struct Outcome {
 class ModeProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("plonkit_mode_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // The process id keeps two checkouts' runs of the same test out of each other's way.
+        dir_ = fs::temp_directory_path() / ("plonkit_mode_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "data");
     }
