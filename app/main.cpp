@@ -10,6 +10,7 @@
 #include "App/GameApp.h"
 #include "Core/GameManager.h"
 
+#include <pk/app/Application.h>
 #include <pk/base/Random.h>
 #include <pk/files/FileUtils.h>
 
@@ -54,7 +55,7 @@ void chooseDataDirectory(const std::string& wanted) {
     std::string directory = wanted;
 #ifdef PK_HAS_SDL
     if (directory.empty()) {
-        if (char* preferred = SDL_GetPrefPath("", "plonkit")) {
+        if (char* preferred = SDL_GetPrefPath("", pk::Application::getProgramName().id.c_str())) {
             directory = preferred;
             SDL_free(preferred);
         }
@@ -77,6 +78,7 @@ int main(int argc, char* argv[]) {
     const std::optional<std::vector<ScriptEvent>> script = readScript(options.inputFile, error);
     if (!script) return fail(kExitUsage, error);
 
+    GameApp app; // names the program, which the data directory is named after
     pk::FileUtils::getInstance()->setResourceRoot(PK_RESOURCE_DIR);
     chooseDataDirectory(options.dataDir);
     if (!options.headless) routeWindowLog(pk::FileUtils::getInstance()->getWritablePath(), options.verbose);
@@ -86,7 +88,6 @@ int main(int argc, char* argv[]) {
         pk::seedCosmeticRandomEngine(*options.seed);
     }
 
-    GameApp app;
     startChosenMode(options.mode, app);
     std::unique_ptr<Frontend> frontend =
         options.headless ? launchHeadless(app, options, error) : launchWindowed(app, options, error);

@@ -20,6 +20,8 @@ const GameApp::Resource GameApp::SmallResource = {pk::Size(320, 568), "hd"};
 const GameApp::Resource GameApp::MediumResource = {pk::Size(640, 1136), "hd"};
 const GameApp::Resource GameApp::LargeResource = {pk::Size(1280, 2272), "hd"};
 
+GameApp::GameApp() { pk::Application::setProgramName({"plonkit", "Plonkit!"}); }
+
 void GameApp::initSurfaceAttributes() {
     pk::SurfaceAttributes attributes;
     attributes.red = attributes.green = attributes.blue = attributes.alpha = 8;

@@ -26,6 +26,8 @@ public:
     /// (the game manager's mode is then the one to play). Before launch.
     void setFirstSceneID(int id) { firstSceneId_ = id; }
 
+    /// Names the program "plonkit" ("Plonkit!" in the window's title bar).
+    GameApp();
     void initSurfaceAttributes() override;
     bool launch() override;
     void enterBackground() override;

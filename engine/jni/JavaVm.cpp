@@ -1,8 +1,10 @@
 #include <pk/jni/JavaVm.h>
 
+#include <pk/app/Application.h>
 #include <pk/base/Log.h>
 
 #include <atomic>
+#include <string>
 
 namespace pk::jni {
 namespace {
@@ -21,7 +23,8 @@ struct AttachedThread {
 thread_local AttachedThread attachedThread;
 
 JNIEnv* attach(JavaVM* vm) {
-    JavaVMAttachArgs args{JNI_VERSION_1_6, const_cast<char*>("plonkit native"), nullptr};
+    std::string name = Application::getProgramName().id + " native";
+    JavaVMAttachArgs args{JNI_VERSION_1_6, name.data(), nullptr};
     void* env = nullptr;
     if (vm->AttachCurrentThreadAsDaemon(&env, &args) != JNI_OK || !env) {
         log("JNI: could not attach this thread to the Java VM");

@@ -250,6 +250,7 @@ TEST_F(SdlWindowTest, ScreenshotIsTheFrameAsPresented) {
 }
 
 TEST_F(SdlWindowTest, F12ScreenshotsWithinASecondGetNamesOfTheirOwn) {
+    pk::Application::setProgramName({"demo", "Demo"});
     const auto folder = pktest::tempPath("pk_sdl_f12");
     std::filesystem::create_directories(folder);
     const auto before = std::filesystem::current_path();
@@ -264,7 +265,22 @@ TEST_F(SdlWindowTest, F12ScreenshotsWithinASecondGetNamesOfTheirOwn) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     ASSERT_EQ(names.size(), 3u);
-    for (const std::string& name : names) EXPECT_EQ(name.rfind("plonkit-", 0), 0u) << name;
+    for (const std::string& name : names) EXPECT_EQ(name.rfind("demo-", 0), 0u) << "the program's id first: " << name;
+    pk::Application::setProgramName({});
+}
+
+TEST(SdlWindowTitle, AnUntitledWindowTakesTheProgramsTitle) {
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    pk::Application::setProgramName({"demo", "Demo!"});
+    std::string error;
+    std::unique_ptr<SdlWindow> window = SdlWindow::open(WindowOptions{90, 160, ""}, error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_STREQ(SDL_GetWindowTitle(window->sdlWindow()), "Demo!");
+    window.reset();
+    window = SdlWindow::open(WindowOptions{90, 160, "named"}, error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_STREQ(SDL_GetWindowTitle(window->sdlWindow()), "named");
+    pk::Application::setProgramName({});
 }
 
 #if SDL_VERSION_ATLEAST(2, 24, 0)

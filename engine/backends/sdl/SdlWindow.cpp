@@ -48,13 +48,15 @@ bool drawsNowhereUnasked() {
     return (driver == "offscreen" || driver == "dummy") && !(asked && *asked);
 }
 
-// Two presses within a second get names of their own: "plonkit-DATE-TIME-2.png" and on.
+// "ID-DATE-TIME.png" (ID the program's); two presses within a second get names of their own:
+// "ID-DATE-TIME-2.png" and on.
 std::string timestampedScreenshotName() {
     std::time_t now = std::time(nullptr);
-    char stamp[64];
-    std::strftime(stamp, sizeof stamp, "plonkit-%Y%m%d-%H%M%S", std::localtime(&now));
-    std::string name = std::string(stamp) + ".png";
-    for (int copy = 2; std::filesystem::exists(name); ++copy) name = std::string(stamp) + "-" + std::to_string(copy) + ".png";
+    char time[32];
+    std::strftime(time, sizeof time, "%Y%m%d-%H%M%S", std::localtime(&now));
+    const std::string stamp = Application::getProgramName().id + "-" + time;
+    std::string name = stamp + ".png";
+    for (int copy = 2; std::filesystem::exists(name); ++copy) name = stamp + "-" + std::to_string(copy) + ".png";
     return name;
 }
 
@@ -104,7 +106,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     std::unique_ptr<SdlWindow> self(new SdlWindow());
     requestSurfaceAttributes();
     const SDL_Rect where = chooseWindowRect(options);
-    self->window_ = SDL_CreateWindow(options.title.c_str(), where.x, where.y, where.w, where.h,
+    const std::string& title = options.title.empty() ? Application::getProgramName().title : options.title;
+    self->window_ = SDL_CreateWindow(title.c_str(), where.x, where.y, where.w, where.h,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     self->renderer_ = self->window_ ? createRenderer(self->window_) : nullptr;
     int width = options.width, height = options.height;

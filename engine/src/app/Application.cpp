@@ -7,6 +7,11 @@ namespace {
 Application* instance = nullptr;
 SurfaceAttributes surfaceAttributes;
 
+ProgramName& programName() {
+    static auto* name = new ProgramName();
+    return *name;
+}
+
 } // namespace
 
 Application::Application() {
@@ -23,5 +28,9 @@ Application* Application::getInstance() { return instance; }
 void Application::setSurfaceAttributes(const SurfaceAttributes& attributes) { surfaceAttributes = attributes; }
 
 SurfaceAttributes Application::getSurfaceAttributes() { return surfaceAttributes; }
+
+void Application::setProgramName(const ProgramName& name) { programName() = name; }
+
+const ProgramName& Application::getProgramName() { return programName(); }
 
 } // namespace pk

@@ -1,3 +1,4 @@
+#include <pk/app/Application.h>
 #include <pk/backend/WritableFlush.h>
 #include <pk/files/FileUtils.h>
 
@@ -38,7 +39,7 @@ std::string defaultWritablePath() {
     std::error_code error;
     fs::path temp = fs::temp_directory_path(error);
     if (error) temp = "/tmp";
-    return withSeparator((temp / "plonkit").string());
+    return withSeparator((temp / Application::getProgramName().id).string());
 }
 
 } // namespace
@@ -48,7 +49,7 @@ FileUtils* FileUtils::getInstance() {
     return instance;
 }
 
-FileUtils::FileUtils() : writable_(defaultWritablePath()) {}
+FileUtils::FileUtils() = default;
 
 void FileUtils::setResourceRoot(const std::string& directory) { root_ = withSeparator(directory); }
 
@@ -104,14 +105,13 @@ std::optional<std::string> FileUtils::getStringFromFile(const std::string& name)
 }
 
 std::string FileUtils::getWritablePath() const {
+    const std::string directory = writable_.empty() ? defaultWritablePath() : writable_;
     std::error_code error;
-    fs::create_directories(writable_, error);
-    return writable_;
+    fs::create_directories(directory, error);
+    return directory;
 }
 
-void FileUtils::setWritablePath(const std::string& directory) {
-    writable_ = withSeparator(directory.empty() ? defaultWritablePath() : directory);
-}
+void FileUtils::setWritablePath(const std::string& directory) { writable_ = withSeparator(directory); }
 
 void FileUtils::flushWritablePath() const {
     Flush& flush = writableFlush();

@@ -1,3 +1,4 @@
+#include <pk/app/Application.h>
 #include <pk/backend/WritableFlush.h>
 #include <pk/files/FileUtils.h>
 
@@ -115,6 +116,18 @@ TEST_F(FileUtilsTest, WritablePathEndsWithASeparatorAndIsCreated) {
     files_->setWritablePath(previous);
     EXPECT_EQ(files_->getWritablePath(), previous);
     EXPECT_EQ(previous.back(), '/');
+}
+
+TEST_F(FileUtilsTest, TheDefaultWritableFolderIsNamedAfterTheProgram) {
+    const std::string previous = files_->getWritablePath();
+    files_->setWritablePath("");
+    pk::Application::setProgramName({"pk_files_demo", "Demo"});
+    const std::string writable = files_->getWritablePath();
+    EXPECT_EQ(writable, (fs::temp_directory_path() / "pk_files_demo").string() + "/");
+    EXPECT_TRUE(fs::is_directory(writable));
+    fs::remove_all(writable);
+    pk::Application::setProgramName({});
+    files_->setWritablePath(previous);
 }
 
 TEST_F(FileUtilsTest, FlushRunsTheBackendsFlushFromAnyThreadAndNothingWithoutOne) {

@@ -4,6 +4,7 @@
 #include "Core/ResolutionManager.h"
 #include "Services/AdmobHelper.h"
 
+#include <pk/app/Application.h>
 #include <pk/audio/AudioEngine.h>
 #include <pk/headless/HeadlessDriver.h>
 #include <pk/render/SpriteFrame.h>
@@ -34,6 +35,11 @@ protected:
 };
 
 } // namespace
+
+TEST_F(GameAppTest, NamesTheProgramItsFoldersFilesAndWindowGoBy) {
+    EXPECT_EQ(pk::Application::getProgramName().id, "plonkit");
+    EXPECT_EQ(pk::Application::getProgramName().title, "Plonkit!");
+}
 
 TEST_F(GameAppTest, LaunchSetsUpScreenResourcesAndBoard) {
     pk::HeadlessDriver driver(pk::Size(1080, 1920));

@@ -3,9 +3,11 @@
 #include "Services/JavaCalls.h"
 #include "Services/NativeUtils.h"
 
+#include <pk/app/Application.h>
 #include <pk/jni/JavaVm.h>
 
 #include <cstdint>
+#include <future>
 #include <thread>
 
 namespace {
@@ -126,20 +128,29 @@ TEST_F(NativeUtilsTest, CallsDeleteTheirLocalReferences) {
 }
 
 TEST_F(NativeUtilsTest, ANativeThreadIsAttachedForTheCallAndDetachedWhenItEnds) {
+    pk::Application::setProgramName({"plonkit", "Plonkit!"});
     java.setFlag("signedIn", true);
     bool detachedBefore = false;
     bool signedIn = false;
+    std::promise<void> called;
+    std::promise<void> looked;
     std::thread worker([&] {
         void* env = nullptr;
         detachedBefore = java.vm()->GetEnv(&env, JNI_VERSION_1_6) == JNI_EDETACHED;
         signedIn = NativeUtils::isSignedIn();
         NativeUtils::submitScore("b", -1);
+        called.set_value();
+        looked.get_future().wait();
     });
+    called.get_future().wait();
+    EXPECT_EQ(java.threadsNamed("plonkit native"), 1) << "attached under the program's name";
+    looked.set_value();
     worker.join();
     EXPECT_TRUE(detachedBefore);
     EXPECT_TRUE(signedIn);
     EXPECT_EQ(java.takeCalls(), (Calls{"isSignedIn()", "submitScore(b|-1)"}));
     EXPECT_EQ(java.threadsNamed("plonkit native"), 0) << "the thread was not detached when it ended";
+    pk::Application::setProgramName({});
 }
 
 } // namespace

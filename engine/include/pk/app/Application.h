@@ -3,7 +3,18 @@
 // for its drawing-surface attributes, calls launch once, then enterBackground / enterForeground
 // as the platform goes away and comes back.
 
+#include <string>
+
 namespace pk {
+
+/// What the engine calls the program. The game gives it, in its application object's constructor.
+struct ProgramName {
+    /// For folders and files: the default writable folder, screenshot names, the name of native
+    /// threads attached to Java. Lower case, no spaces.
+    std::string id = "app";
+    /// As the player reads it: the window title.
+    std::string title = "App";
+};
 
 struct SurfaceAttributes {
     int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8, multisamples = 0;
@@ -22,6 +33,9 @@ public:
     virtual bool launch() = 0;
     virtual void enterBackground() = 0;
     virtual void enterForeground() = 0;
+
+    static void setProgramName(const ProgramName& name);
+    static const ProgramName& getProgramName();
 
     /// What the window should be created with; kept for the backend that creates it.
     static void setSurfaceAttributes(const SurfaceAttributes& attributes);

@@ -34,7 +34,8 @@ public:
     std::optional<std::string> getStringFromFile(const std::string& name) const;
 
     /// Ends with a separator. Created on first use if missing. Until a backend or the command
-    /// line (--data-dir) sets it, a "plonkit" folder in the system's temp directory.
+    /// line (--data-dir) sets it, a folder named by the program's id (Application::getProgramName)
+    /// in the system's temp directory.
     std::string getWritablePath() const;
     /// An empty directory restores the default.
     void setWritablePath(const std::string& directory);
@@ -47,7 +48,7 @@ private:
     FileUtils();
     std::string root_;
     std::vector<std::string> searchPaths_;
-    std::string writable_;
+    std::string writable_; ///< empty: the default
 };
 
 } // namespace pk

@@ -34,7 +34,8 @@ struct WindowOptions {
     /// remembered window, or else the largest portrait window that fits, its drawable the frame.
     int width = 0;
     int height = 0;
-    std::string title = "Plonkit!";
+    /// Empty: the program's title (Application::getProgramName).
+    std::string title;
     /// Where the window was when the game last closed, if known.
     std::optional<WindowPlace> remembered;
 };
