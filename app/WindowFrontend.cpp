@@ -7,12 +7,12 @@
 #include "Recorder.h"
 
 #include <pk/backend/AudioDevice.h>
+#include <pk/backend/FixedStepClock.h>
 #include <pk/backend/InputDelivery.h>
 #include <pk/base/Log.h>
 #include <pk/files/FileUtils.h>
 #include <pk/render/DrawList.h>
 #include <pk/sched/Director.h>
-#include <pk/backend/FixedStepClock.h>
 #include <pk/sdl/Screenshot.h>
 #include <pk/sdl/SdlAudioDevice.h>
 #include <pk/sdl/SdlWindow.h>

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/files/TempPath.h"
+#include "support/TempPath.h"
 
 #include <sys/wait.h>
 

@@ -3,7 +3,7 @@
 #include "InputScript.h"
 #include "Recorder.h"
 
-#include "engine/files/TempPath.h"
+#include "support/TempPath.h"
 
 #include <pk/base/Log.h>
 

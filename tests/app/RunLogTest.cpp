@@ -2,7 +2,7 @@
 
 #include "RunLog.h"
 
-#include "engine/files/TempPath.h"
+#include "support/TempPath.h"
 
 #include <gtest/gtest.h>
 

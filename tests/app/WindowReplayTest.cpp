@@ -10,7 +10,7 @@
 #include "App/GameApp.h"
 #include "App/StateDump.h"
 
-#include "engine/files/TempPath.h"
+#include "support/TempPath.h"
 
 #include <pk/base/Random.h>
 #include <pk/files/FileUtils.h>

@@ -2,8 +2,8 @@
 
 #include <pk/sdl/DrawListRenderer.h>
 
-#include "engine/files/TempPath.h"
 #include "support/SharedSamples.h"
+#include "support/TempPath.h"
 
 #include <pk/sdl/Screenshot.h>
 

@@ -3,7 +3,7 @@
 
 #include <pk/sdl/Screenshot.h>
 
-#include "engine/files/TempPath.h"
+#include "support/TempPath.h"
 #include <pk/sdl/SdlKeys.h>
 #include <pk/sdl/SdlWindow.h>
 

@@ -1,6 +1,6 @@
 // Sound ids and states, the record of calls, and what reaches a device.
 
-#include "engine/files/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <pk/audio/AudioEngine.h>
 #include <pk/backend/AudioDevice.h>

@@ -1,6 +1,6 @@
 #include <pk/files/Plist.h>
 
-#include "engine/files/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

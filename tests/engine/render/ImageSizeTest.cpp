@@ -1,6 +1,6 @@
 #include <pk/render/Texture.h>
 
-#include "engine/files/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <pk/files/FileUtils.h>
 

@@ -1,6 +1,6 @@
 #include <pk/xml/SaxParser.h>
 
-#include "engine/files/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Core/GameManager.h"
 #include "Gameplay/LayerHud.h"
 
-#include "engine/files/LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/UnexpectedAssertions.h"
 
 #include <pk/audio/AudioEngine.h>

@@ -4,7 +4,7 @@
 #include "Lib/AnimatePacker.h"
 #include "Lib/AnimateSaxDelegator.h"
 
-#include "engine/files/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <pk/actions/Animation.h>
 #include <pk/backend/AutoreleasePool.h>

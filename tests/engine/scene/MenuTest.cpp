@@ -1,7 +1,7 @@
 // Menus: which touch an item takes, when it activates, toggles, alignment, cascading and
 // call-backs that tear the menu down.
 
-#include "engine/widgets/WidgetStage.h"
+#include "engine/scene/WidgetStage.h"
 #include "support/UnexpectedAssertions.h"
 
 #include <pk/backend/AutoreleasePool.h>

@@ -1,4 +1,4 @@
-#include "engine/core/CoreFixture.h"
+#include "engine/CoreFixture.h"
 
 #include <pk/backend/AutoreleasePool.h>
 

@@ -1,7 +1,7 @@
 #include <pk/backend/AutoreleasePool.h>
 #include <pk/scene/Sprite.h>
 
-#include "engine/files/LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/SharedSamples.h"
 
 #include <pk/base/Ref.h>

@@ -1,6 +1,6 @@
 #include <pk/render/BitmapFont.h>
 
-#include "engine/files/LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/SharedSamples.h"
 
 #include <pk/files/FileUtils.h>

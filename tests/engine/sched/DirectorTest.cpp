@@ -1,5 +1,5 @@
-#include "engine/core/CoreFixture.h"
-#include "engine/files/LogCapture.h"
+#include "engine/CoreFixture.h"
+#include "support/LogCapture.h"
 
 #include <pk/backend/InputDelivery.h>
 #include <pk/events/EventDispatcher.h>

@@ -1,7 +1,7 @@
 // Push buttons: press and click, touches that miss or are disabled, scaled hit areas, and a
 // click that removes the button.
 
-#include "engine/widgets/WidgetStage.h"
+#include "engine/scene/WidgetStage.h"
 
 #include <pk/backend/AutoreleasePool.h>
 #include <pk/scene/Button.h>
