@@ -4,7 +4,7 @@
 
 #include "DesktopSettings.h"
 
-#include "engine/files/TempPath.h"
+#include "support/TempPath.h"
 
 #include <gtest/gtest.h>
 

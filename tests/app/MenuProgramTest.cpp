@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/files/TempPath.h"
+#include "support/TempPath.h"
 
 #include <cstdio>
 #include <cstdlib>

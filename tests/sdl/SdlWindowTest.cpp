@@ -273,11 +273,11 @@ TEST(SdlWindowTitle, AnUntitledWindowTakesTheProgramsTitle) {
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
     pk::Application::setProgramName({"demo", "Demo!"});
     std::string error;
-    std::unique_ptr<SdlWindow> window = SdlWindow::open(WindowOptions{90, 160, ""}, error);
+    std::unique_ptr<SdlWindow> window = SdlWindow::open(WindowOptions{90, 160, "", {}}, error);
     ASSERT_TRUE(window) << error;
     EXPECT_STREQ(SDL_GetWindowTitle(window->sdlWindow()), "Demo!");
     window.reset();
-    window = SdlWindow::open(WindowOptions{90, 160, "named"}, error);
+    window = SdlWindow::open(WindowOptions{90, 160, "named", {}}, error);
     ASSERT_TRUE(window) << error;
     EXPECT_STREQ(SDL_GetWindowTitle(window->sdlWindow()), "named");
     pk::Application::setProgramName({});
