@@ -6,13 +6,13 @@
 #include "Gameplay/LayerHud.h"
 #include "Gameplay/LayerMainGameplay.h"
 #include "Gameplay/ModeLayers.h"
+#include "Menus/MenuWidgets.h"
 #include "Menus/PopupGameover.h"
 #include "Menus/PopupPause.h"
 #include "Persistence/UserData.h"
 
 #include <pk/base/Log.h>
 #include <pk/events/NotificationCenter.h>
-#include <pk/scene/Sprite.h>
 #include <pk/sched/Director.h>
 
 namespace {
@@ -50,18 +50,7 @@ bool SceneGameplay::init() {
     return true;
 }
 
-void SceneGameplay::addBackground() {
-    pk::Sprite* background = pk::Sprite::create(BackgroundImage);
-    if (!background) return;
-    const pk::Size win = pk::Director::getInstance()->getWinSize();
-    const pk::Size picture = background->getContentSize();
-    if (picture.width > 0 && picture.height > 0) {
-        background->setScaleX(win.width / picture.width);
-        background->setScaleY(win.height / picture.height);
-    }
-    background->setPosition(pk::Vec2(win.width / 2, win.height / 2));
-    addChild(background, BackgroundZ);
-}
+void SceneGameplay::addBackground() { addWindowBackground(this, BackgroundImage, BackgroundZ); }
 
 void SceneGameplay::addModeLayer(eGameMode mode) {
     const ModeSave save = UserData::getInstance()->getSaveFile(mode);

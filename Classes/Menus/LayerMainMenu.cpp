@@ -94,18 +94,7 @@ void LayerMainMenu::addTitle() {
     addChild(title, TITLE_Z);
 }
 
-void LayerMainMenu::addBackground() {
-    const pk::Size win = window();
-    pk::Sprite* background = pk::Sprite::create(BACKGROUND_IMAGE);
-    if (!background) return;
-    const pk::Size picture = background->getContentSize();
-    if (picture.width > 0 && picture.height > 0) {
-        background->setScaleX(win.width / picture.width);
-        background->setScaleY(win.height / picture.height);
-    }
-    background->setPosition(pk::Vec2(win.width / 2, win.height / 2));
-    addChild(background, BACKGROUND_Z);
-}
+void LayerMainMenu::addBackground() { addWindowBackground(this, BACKGROUND_IMAGE, BACKGROUND_Z); }
 
 void LayerMainMenu::addModeMenu() {
     auto handler = [this](pk::Node* sender) { onSelected(sender); };

@@ -2,6 +2,7 @@
 
 #include <pk/scene/Button.h>
 #include <pk/scene/Sprite.h>
+#include <pk/sched/Director.h>
 
 namespace {
 
@@ -15,6 +16,20 @@ N* place(N* node, const char* name, pk::Vec2 position, float scale) {
 }
 
 } // namespace
+
+pk::Sprite* addWindowBackground(pk::Node* parent, const char* imageFile, int z) {
+    pk::Sprite* background = pk::Sprite::create(imageFile);
+    if (!background) return nullptr;
+    const pk::Size win = pk::Director::getInstance()->getWinSize();
+    const pk::Size picture = background->getContentSize();
+    if (picture.width > 0 && picture.height > 0) {
+        background->setScaleX(win.width / picture.width);
+        background->setScaleY(win.height / picture.height);
+    }
+    background->setPosition(pk::Vec2(win.width / 2, win.height / 2));
+    parent->addChild(background, z);
+    return background;
+}
 
 pk::Sprite* addPicture(pk::Node* parent, const PictureRow& row) {
     pk::Sprite* sprite = place(pk::Sprite::createWithSpriteFrameName(row.frame), nullptr, row.position, row.scale);

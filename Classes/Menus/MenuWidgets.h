@@ -1,6 +1,7 @@
 #pragma once
 // The rows of the menus' and popups' layout tables, and what builds a node from each: pictures,
-// image items, two-state toggles and button widgets, placed, scaled and named as their row says.
+// image items, two-state toggles and button widgets, placed, scaled and named as their row says;
+// and the screens' full-window backgrounds.
 // A picture the sheets lack gives no node (the loader logs its name), so a screen is still built.
 
 #include <pk/base/Types.h>
@@ -45,6 +46,9 @@ struct ToggleRow {
 
 using PressHandler = std::function<void(pk::Node* sender)>;
 
+/// The image file stretched over the whole window, centred, added to `parent`; null when the
+/// file is missing.
+pk::Sprite* addWindowBackground(pk::Node* parent, const char* imageFile, int z);
 /// The row's sprite added to `parent`; null when the frame is missing.
 pk::Sprite* addPicture(pk::Node* parent, const PictureRow& row);
 /// Named, placed and scaled; not yet added to a menu.
