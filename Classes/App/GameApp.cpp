@@ -10,11 +10,11 @@
 #include "Services/ServiceSettings.h"
 
 #include <pk/base/Log.h>
+#include <pk/base/Random.h>
 #include <pk/files/FileUtils.h>
 #include <pk/render/SpriteFrame.h>
 #include <pk/sched/Director.h>
 
-#include <cstdlib>
 
 const GameApp::Resource GameApp::SmallResource = {pk::Size(320, 568), "hd"};
 const GameApp::Resource GameApp::MediumResource = {pk::Size(640, 1136), "hd"};
@@ -37,7 +37,7 @@ bool GameApp::launch() {
     pk::Director::getInstance()->setDisplayStats(false);
     pk::Director::getInstance()->setAnimationInterval(1.0 / 60);
     // Piece colours, angles and thunder rows come from the C generator: the same run every launch.
-    std::srand(0);
+    pk::cSrand(0);
     setUpAds();
     loadSheets();
     AnimatePacker::getInstance()->loadAnimations("eff_thunder.xml");

@@ -10,6 +10,7 @@
 #include <pk/actions/Animation.h>
 #include <pk/actions/Composite.h>
 #include <pk/actions/Ease.h>
+#include <pk/base/Random.h>
 #include <pk/sched/Director.h>
 #include <pk/scene/Sprite.h>
 
@@ -254,7 +255,7 @@ void ComBoardManager::onItemThunderActivate(eThunderType type) {
     int height = stackHeight();
     if (type == THUNDER1 || (type == THUNDER2 && height < 2)) {
         GameManager::getInstance()->playEffect(ThunderSound);
-        int row = std::rand() % height;
+        int row = pk::cRand() % height;
         onEffectThunder(row);
         doClearRow(row, 1);
         dropRowsFrom(row + 1);
@@ -264,7 +265,7 @@ void ComBoardManager::onItemThunderActivate(eThunderType type) {
     GameManager::getInstance()->playEffect(ThunderSound);
     std::vector<int> rows(height);
     std::iota(rows.begin(), rows.end(), 0);
-    for (int i = height - 1; i > 0; --i) std::swap(rows[i], rows[std::rand() % (i + 1)]);
+    for (int i = height - 1; i > 0; --i) std::swap(rows[i], rows[pk::cRand() % (i + 1)]);
     int upper = std::max(rows[0], rows[1]), lower = std::min(rows[0], rows[1]);
     onEffectThunder(upper);
     onEffectThunder(lower);

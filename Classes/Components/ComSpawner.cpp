@@ -17,7 +17,6 @@
 #include <pk/sched/Director.h>
 
 #include <cstdlib>
-#include <random>
 
 namespace {
 
@@ -169,13 +168,12 @@ ComGroup* ComSpawner::getGroupByType(const GroupInfo& info, bool withoutThunders
 GROUP_TYPE ComSpawner::getRandomType() const {
     PK_ASSERT(!typePool_.empty(), "the type pool is empty: the mode must fill it before play starts");
     if (typePool_.empty()) return GROUP_NONE;
-    std::uniform_int_distribution<size_t> index(0, typePool_.size() - 1);
-    return typePool_[index(pk::randomEngine())];
+    return typePool_[static_cast<size_t>(pk::randomInt(0, static_cast<int64_t>(typePool_.size()) - 1))];
 }
 
-GROUP_COLOR ComSpawner::getRandomColor() { return GROUP_COLOR(std::rand() % COLOR_NONE); }
+GROUP_COLOR ComSpawner::getRandomColor() { return GROUP_COLOR(pk::cRand() % COLOR_NONE); }
 
-int ComSpawner::getRandomAngle() { return std::rand() % 4; }
+int ComSpawner::getRandomAngle() { return pk::cRand() % 4; }
 
 pk::Vec2 ComSpawner::getCenterHolderPos(const ComGroup* piece, float factor) {
     if (!piece || piece->getOffsets().empty()) return pk::Vec2();

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -48,9 +47,8 @@ void LayerEndless::onHardLine() {
 void LayerEndless::addGarbageRow() {
     std::vector<int> columns(ComBoardManager::GameColumns);
     std::iota(columns.begin(), columns.end(), 0);
-    std::mt19937& random = pk::randomEngine();
-    std::shuffle(columns.begin(), columns.end(), random);
-    const int filled = std::uniform_int_distribution<int>(FewestGarbage, MostGarbage)(random);
+    pk::randomShuffle(columns.begin(), columns.end());
+    const auto filled = static_cast<int>(pk::randomInt(FewestGarbage, MostGarbage));
     pk::Node* cells = spawnerNode();
     if (!cells) return;
     for (int i = 0; i < filled; ++i) {

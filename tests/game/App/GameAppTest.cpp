@@ -6,6 +6,7 @@
 
 #include <pk/app/Application.h>
 #include <pk/audio/AudioEngine.h>
+#include <pk/base/Random.h>
 #include <pk/headless/HeadlessDriver.h>
 #include <pk/render/SpriteFrame.h>
 #include <pk/scene/Scene.h>
@@ -70,12 +71,12 @@ TEST_F(GameAppTest, LaunchSetsUpScreenResourcesAndBoard) {
 }
 
 TEST_F(GameAppTest, LaunchSeedsTheCGeneratorWithZero) {
-    std::srand(0);
-    int first = std::rand();
-    std::srand(12345);
+    pk::cSrand(0);
+    int first = pk::cRand();
+    pk::cSrand(12345);
     pk::HeadlessDriver driver;
     ASSERT_TRUE(driver.launch(app_));
-    EXPECT_EQ(std::rand(), first);
+    EXPECT_EQ(pk::cRand(), first);
 }
 
 TEST_F(GameAppTest, LaunchWithTheRealResourcesLogsNoProblem) {

@@ -91,7 +91,7 @@ TEST_F(SpawnerQueue, PreviewsSitCentredOnTheirSlotsAndStayOffTheBoard) {
 // Colours and angles come from rand() seeded with 0, types from the engine's seeded generator.
 TEST_F(SpawnerQueue, ColoursAndAnglesRepeatTypesFollowTheEngineSeed) {
     auto draw = [](uint32_t seed) {
-        std::srand(0);
+        pk::cSrand(0);
         pk::seedRandomEngine(seed);
         ComSpawner* spawner = ComSpawner::create();
         for (GROUP_TYPE type : kClassicPool) spawner->addTypeToPool(type);
