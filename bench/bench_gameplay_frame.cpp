@@ -30,7 +30,7 @@
 
 #ifdef PK_HAS_SDL
 #include <pk/sdl/DrawListRenderer.h>
-#include <pk/sdl/Viewport.h>
+#include <pk/backend/Viewport.h>
 
 #include <SDL.h>
 #endif

@@ -25,17 +25,11 @@ constexpr KeyPair KeyTable[] = {
     {SDLK_KP_8, KeyCode::Key8},        {SDLK_KP_9, KeyCode::Key9},
 };
 
-constexpr KeyCode RepeatingKeys[] = {KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::DownArrow};
-
 } // namespace
 
 KeyCode keyCodeFromSdl(SDL_Keycode key) {
     const auto* found = std::find_if(std::begin(KeyTable), std::end(KeyTable), [key](const KeyPair& p) { return p.sdl == key; });
     return found == std::end(KeyTable) ? KeyCode::None : found->key;
-}
-
-bool keyRepeatsWhenHeld(KeyCode key) {
-    return std::find(std::begin(RepeatingKeys), std::end(RepeatingKeys), key) != std::end(RepeatingKeys);
 }
 
 } // namespace pk

@@ -1,4 +1,4 @@
-#include <pk/sdl/Viewport.h>
+#include <pk/backend/Viewport.h>
 
 #include <pk/sched/Director.h>
 

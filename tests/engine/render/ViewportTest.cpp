@@ -1,6 +1,6 @@
 // Design units to frame pixels, and window pixels back through the letterbox.
 
-#include <pk/sdl/Viewport.h>
+#include <pk/backend/Viewport.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
-// How design units reach pixels on the desktop: the frame (fixed at launch, in pixels) holds the
-// design picture, and the window shows the frame scaled uniformly and centred (letterboxing).
+// How design units reach pixels in a window or a page: the frame (fixed at launch, in pixels)
+// holds the design picture, and the window shows it scaled uniformly and centred (letterboxing).
 // Input travels the same road backwards, so a click lands where the picture is drawn.
 
 #include <pk/base/Types.h>

@@ -3,7 +3,7 @@
 // share a texture and a blend mode go out as one call; vertex buffers are reused across frames.
 // Textures are decoded (SDL2_image: PNG, JPEG, TIFF) and uploaded once, on first use.
 
-#include <pk/sdl/Viewport.h>
+#include <pk/backend/Viewport.h>
 
 #include <pk/base/Ref.h>
 #include <pk/render/DrawList.h>

@@ -2,7 +2,7 @@
 // Pictures of a frame without a window: the draw list is drawn by SDL's software renderer into a
 // surface, which can be written as PNG. Needs no display and no SDL_Init.
 
-#include <pk/sdl/Viewport.h>
+#include <pk/backend/Viewport.h>
 
 #include <pk/render/DrawList.h>
 

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop keyboard in the engine's key codes. Escape stands for the phone's back key too.
 
+#include <pk/backend/KeyRepeat.h>
 #include <pk/events/KeyCode.h>
 
 #include <SDL.h>
@@ -9,7 +10,5 @@ namespace pk {
 
 /// The engine key for an SDL key; KeyCode::None for keys the game does not use.
 KeyCode keyCodeFromSdl(SDL_Keycode key);
-/// Whether holding the key down repeats its press (moving sideways and down, not dropping).
-bool keyRepeatsWhenHeld(KeyCode key);
 
 } // namespace pk

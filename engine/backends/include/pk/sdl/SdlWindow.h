@@ -10,8 +10,9 @@
 
 #include <pk/sdl/DrawListRenderer.h>
 #include <pk/sdl/Gamepads.h>
-#include <pk/sdl/Viewport.h>
 #include <pk/sdl/WindowPlacement.h>
+
+#include <pk/backend/Viewport.h>
 
 #include <pk/base/Types.h>
 #include <pk/events/KeyCode.h>
