@@ -1,17 +1,13 @@
 #include "App/JsonText.h"
 
-#include <charconv>
+#include <pk/base/NumberText.h>
+
 #include <cmath>
 #include <cstdio>
 
 namespace StateDump {
 
-std::string number(double value) {
-    if (!std::isfinite(value)) return "null";
-    char text[32];
-    auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
+std::string number(double value) { return std::isfinite(value) ? pk::shortestNumberText(value) : "null"; }
 
 std::string boolean(bool value) { return value ? "true" : "false"; }
 
