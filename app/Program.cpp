@@ -1,0 +1,97 @@
+#include "Program.h"
+
+#include "Frontends.h"
+#include "InputScript.h"
+#include "ModeStart.h"
+#include "Options.h"
+#include "RunLog.h"
+#include "Session.h"
+
+#include "App/GameApp.h"
+#include "Core/GameManager.h"
+
+#include <pk/app/Application.h>
+#include <pk/base/Random.h>
+#include <pk/files/FileUtils.h>
+
+#ifdef PK_HAS_SDL
+#include <SDL.h>
+#endif
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <optional>
+
+namespace {
+
+int fail(int status, const std::string& message) {
+    std::fprintf(stderr, "plonkit: %s\n", message.c_str());
+    return status;
+}
+
+std::optional<std::vector<ScriptEvent>> readScript(const std::string& path, std::string& error) {
+    if (path.empty()) return std::vector<ScriptEvent>();
+    // The player's own path, relative to where the program was started, not a game resource.
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!file || std::filesystem::is_directory(path)) {
+        error = "cannot read the input file " + path;
+        return std::nullopt;
+    }
+    ParsedScript parsed = parseInputScript(text.str(), path);
+    if (!parsed.error.empty()) {
+        error = parsed.error;
+        return std::nullopt;
+    }
+    if (!parsed.warning.empty()) std::fprintf(stderr, "plonkit: warning: %s\n", parsed.warning.c_str());
+    return std::move(parsed.events);
+}
+
+// Saved games live in the platform's per-user data directory unless --data-dir says otherwise.
+void chooseDataDirectory(const std::string& wanted) {
+    std::string directory = wanted;
+#ifdef PK_HAS_SDL
+    if (directory.empty()) {
+        if (char* preferred = SDL_GetPrefPath("", pk::Application::getProgramName().id.c_str())) {
+            directory = preferred;
+            SDL_free(preferred);
+        }
+    }
+#endif
+    if (!directory.empty()) pk::FileUtils::getInstance()->setWritablePath(directory);
+}
+
+} // namespace
+
+int runProgram(int argc, const char* const argv[], const std::string& resourceRoot) {
+    const ParsedOptions parsed = parseOptions(argc, argv);
+    if (!parsed.error.empty()) return fail(kExitUsage, parsed.error);
+    const Options& options = parsed.options;
+    if (options.help) {
+        std::fputs(helpText(), stdout);
+        return kExitOk;
+    }
+    std::string error;
+    const std::optional<std::vector<ScriptEvent>> script = readScript(options.inputFile, error);
+    if (!script) return fail(kExitUsage, error);
+
+    GameApp app; // names the program, which the data directory is named after
+    pk::FileUtils::getInstance()->setResourceRoot(resourceRoot);
+    chooseDataDirectory(options.dataDir);
+    if (!options.headless) routeWindowLog(pk::FileUtils::getInstance()->getWritablePath(), options.verbose);
+    if (options.seed) {
+        pk::seedRandomEngine(*options.seed);
+        // Pictures of a seeded run repeat too; particles draw from their own engine.
+        pk::seedCosmeticRandomEngine(*options.seed);
+    }
+
+    startChosenMode(options.mode, app);
+    std::unique_ptr<Frontend> frontend =
+        options.headless ? launchHeadless(app, options, error) : launchWindowed(app, options, error);
+    if (!frontend) return fail(kExitFailed, error);
+    GameManager::getInstance()->setDeveloperKeys(options.devKeys);
+    return runSession(*frontend, *script, options);
+}
