@@ -1,0 +1,142 @@
+// plonkit in the browser: the page's program. It opens WebGL on the canvas, reads the saved
+// games back from IndexedDB, then either launches the game, played by touch on animation frames,
+// or (with ?clock=virtual) waits for the page's script to run a whole headless game through
+// `plonkit.run`, as `plonkit --headless` does, and shows where that game ended.
+// Query: ?seed=N (the piece sequence), ?mode=classic|endless (straight to a game), ?clock=virtual.
+
+#include "PageApi.h"
+
+#include "ModeStart.h"
+
+#include "App/GameApp.h"
+
+#include <pk/audio/AudioEngine.h>
+#include <pk/base/Log.h>
+#include <pk/base/Random.h>
+#include <pk/files/FileUtils.h>
+#include <pk/render/DrawList.h>
+#include <pk/sched/Director.h>
+#include <pk/web/WebAudioDevice.h>
+#include <pk/web/WebCanvas.h>
+#include <pk/web/WebGlRenderer.h>
+#include <pk/web/WebInput.h>
+#include <pk/web/WebLifecycle.h>
+#include <pk/web/WebMainLoop.h>
+#include <pk/web/WebStorage.h>
+
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+EM_JS(char*, pkWebQueryValue, (const char* nameText), {
+    const value = new URLSearchParams(window.location.search).get(UTF8ToString(nameText));
+    return value === null ? 0 : allocateUTF8(value);
+});
+
+namespace {
+
+constexpr const char* RESOURCE_ROOT = "/assets";
+
+std::optional<std::string> queryValue(const char* name) {
+    char* value = pkWebQueryValue(name);
+    if (!value) return std::nullopt;
+    std::string text(value);
+    std::free(value);
+    return text;
+}
+
+struct Page {
+    pk::WebCanvas canvas;
+    std::unique_ptr<pk::WebGlRenderer> renderer;
+    std::unique_ptr<GameApp> app;
+    std::unique_ptr<pk::WebAudioDevice> audio;
+    std::unique_ptr<pk::WebInput> input;
+    std::unique_ptr<pk::WebLifecycle> lifecycle;
+    pk::DrawList list;
+    bool scripted = false;
+};
+
+Page& page() {
+    static Page* only = new Page();
+    return *only;
+}
+
+void draw() {
+    Page& p = page();
+    const pk::Size frame = pk::Director::getInstance()->getFrameSize();
+    p.list.clear();
+    pk::Director::getInstance()->buildDrawList(p.list);
+    const pk::Size buffer = p.canvas.fitToPage();
+    p.renderer->draw(p.list, pk::FrameMapping::fromDirector(), frame, buffer, p.canvas.letterbox(frame));
+    pageDrewFrame();
+}
+
+void step() { pk::Director::getInstance()->runFrame(pk::WebMainLoop::STEP); }
+
+void changeLife(bool background) {
+    Page& p = page();
+    p.input->setBackground(background);
+    if (background) {
+        p.app->enterBackground();
+        pk::WebStorage::flush();
+    } else {
+        p.app->enterForeground();
+        pk::WebMainLoop::restartClock();
+    }
+    p.audio->setSuspended(background);
+}
+
+void launchGame() {
+    Page& p = page();
+    p.audio = std::make_unique<pk::WebAudioDevice>();
+    pk::AudioEngine::setDevice(p.audio.get());
+    if (const std::optional<std::string> seed = queryValue("seed")) {
+        pk::seedRandomEngine(static_cast<uint32_t>(std::strtoul(seed->c_str(), nullptr, 10)));
+    }
+    const std::string mode = queryValue("mode").value_or("");
+    if (const std::string unavailable = modeUnavailable(mode); !unavailable.empty()) pk::log("?mode=%s: %s", mode.c_str(), unavailable.c_str());
+    p.app = std::make_unique<GameApp>();
+    p.app->initSurfaceAttributes();
+    pk::Director::getInstance()->setFrameSize(p.canvas.fitToPage());
+    if (!p.app->launch()) {
+        showPageMessage("The game failed to start.");
+        return;
+    }
+    startChosenMode(modeUnavailable(mode).empty() ? mode : "");
+    p.input = std::make_unique<pk::WebInput>(p.canvas);
+    p.lifecycle = std::make_unique<pk::WebLifecycle>(changeLife);
+    pk::WebMainLoop::start(step, draw, true);
+}
+
+void storageReady() {
+    Page& p = page();
+    if (p.scripted) {
+        pk::Director::getInstance()->setFrameSize(p.canvas.fitToPage());
+        pk::WebMainLoop::start(step, draw, false);
+    } else {
+        launchGame();
+    }
+    pageIsReady(p.scripted);
+}
+
+} // namespace
+
+int main() {
+    Page& p = page();
+    p.canvas.fitToPage();
+    p.renderer = pk::WebGlRenderer::open(pk::WebCanvas::SELECTOR);
+    if (!p.renderer) {
+        showPageMessage("Plonkit! draws with WebGL, which this browser does not offer or has turned off.");
+        return 0;
+    }
+    p.scripted = queryValue("clock") == std::optional<std::string>("virtual");
+    pk::FileUtils::getInstance()->setResourceRoot(RESOURCE_ROOT);
+    pk::FileUtils::getInstance()->setWritablePath(pk::WebStorage::DIRECTORY);
+    pk::WebStorage::open(storageReady);
+    return 0;
+}
+
+const pk::WebInput* pageInput() { return page().input.get(); }

@@ -1,0 +1,46 @@
+// window.plonkit: the page's face for players' scripts and tests.
+//   plonkit.ready                 resolves with {scripted} once saved games are read back
+//   plonkit.run(args, script)     (?clock=virtual) one whole headless game: {status, dump}
+//   plonkit.dump()                the state dump of the game now, as an object
+//   plonkit.info()                frame and window sizes, wasm timing, the last input delivered
+//   plonkit.firstFrameAt          ms from navigation to the first picture
+(function () {
+  let resolveReady;
+  const api = {
+    ready: new Promise(resolve => { resolveReady = resolve; }),
+    firstFrameAt: null,
+    run: (args, script) => {
+      const given = [cString(args), cString(script)];
+      const text = UTF8ToString(Module['_pkWebRun'](given[0], given[1]));
+      given.forEach(where => _free(where));
+      const result = JSON.parse(text);
+      result.dump = result.dump ? JSON.parse(result.dump) : null;
+      return result;
+    },
+    dump: () => JSON.parse(UTF8ToString(Module['_pkWebDump']())),
+    info: () => JSON.parse(UTF8ToString(Module['_pkWebInfo']())),
+  };
+  function cString(text) {
+    const size = lengthBytesUTF8(text) + 1;
+    const where = _malloc(size);
+    stringToUTF8(text, where, size);
+    return where;
+  }
+  Module.pkReady = scripted => resolveReady({ scripted });
+  Module.pkDrewFrame = () => {
+    if (api.firstFrameAt === null) api.firstFrameAt = performance.now();
+  };
+  Module.pkShowMessage = text => {
+    const message = document.getElementById('message');
+    message.textContent = text;
+    message.hidden = false;
+    document.getElementById('canvas').hidden = true;
+  };
+  Module.pkNotice = text => {
+    const notice = document.getElementById('notice');
+    notice.textContent = text;
+    notice.hidden = false;
+    setTimeout(() => { notice.hidden = true; }, 6000);
+  };
+  window.plonkit = api;
+})();

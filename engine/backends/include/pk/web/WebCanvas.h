@@ -1,0 +1,36 @@
+#pragma once
+// The page's canvas: it fills the page, held upright, and its drawing buffer follows the page at
+// the device pixel ratio, but never taller than the art: the pictures are drawn for a frame
+// 1136 pixels high, so more pixels would only enlarge them (and cost a phone its fill rate).
+// The frame is the drawing buffer at launch; when the page changes shape later, the frame keeps
+// its size and is letterboxed, as the desktop window does.
+
+#include <pk/backend/Viewport.h>
+
+#include <pk/base/Types.h>
+
+namespace pk {
+
+class WebCanvas {
+public:
+    /// The art's height in pixels: a drawing buffer taller than this shows nothing more.
+    static constexpr float MOST_USEFUL_HEIGHT = 1136;
+    static constexpr const char* SELECTOR = "#canvas";
+
+    /// Sizes the drawing buffer to the page now; returns its size in pixels.
+    Size fitToPage();
+    /// The drawing buffer as fitToPage last set it.
+    Size bufferSize() const { return buffer_; }
+    /// Where the frame sits in the drawing buffer.
+    Letterbox letterbox(Size frame) const { return Letterbox::fit(frame, buffer_); }
+    /// A point in CSS pixels from the canvas's top-left corner, in design units (y up).
+    Vec2 cssToDesign(Vec2 css) const;
+    /// Drawing-buffer pixels per CSS pixel.
+    float pixelRatio() const { return ratio_; }
+
+private:
+    Size buffer_;
+    float ratio_ = 1;
+};
+
+} // namespace pk

@@ -1,0 +1,50 @@
+#pragma once
+// Draws a frame's draw list on the page's canvas through WebGL (the GLES2 API). Runs of quads
+// that share a texture and a blend mode go out as one draw call; solid quads use a white pixel,
+// so one shader serves both. Textures are decoded and uploaded once, on first use.
+
+#include <pk/backend/Viewport.h>
+
+#include <pk/base/Ref.h>
+#include <pk/render/DrawList.h>
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace pk {
+
+class WebGlRenderer {
+public:
+    /// Makes the WebGL context on the canvas; null when the browser gives none.
+    static std::unique_ptr<WebGlRenderer> open(const char* canvasSelector);
+    ~WebGlRenderer();
+    WebGlRenderer(const WebGlRenderer&) = delete;
+    WebGlRenderer& operator=(const WebGlRenderer&) = delete;
+
+    /// Clears the drawing buffer to black and draws the list into `box`, the frame's place in it.
+    void draw(const DrawList& list, const FrameMapping& mapping, Size frame, Size buffer, const Letterbox& box);
+    /// Draw calls made by the last draw (batching shows here).
+    int lastBatchCount() const { return batches_; }
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        uint8_t r, g, b, a;
+    };
+    WebGlRenderer() = default;
+    bool buildProgram();
+    GLuint textureFor(const Texture* texture);
+    void flush(GLuint texture, BlendMode blend);
+
+    int context_ = 0;
+    GLuint program_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
+    GLint frameSizeUniform_ = -1;
+    std::vector<RefPtr<Texture>> uploaded_;
+    std::vector<Vertex> vertices_;
+    int batches_ = 0;
+};
+
+} // namespace pk

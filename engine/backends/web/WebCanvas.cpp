@@ -1,0 +1,34 @@
+#include <pk/web/WebCanvas.h>
+
+#include <pk/sched/Director.h>
+
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pk {
+
+Size WebCanvas::fitToPage() {
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size(SELECTOR, &cssWidth, &cssHeight);
+    const auto device = static_cast<float>(emscripten_get_device_pixel_ratio());
+    const float cap = cssHeight > 0 ? MOST_USEFUL_HEIGHT / static_cast<float>(cssHeight) : device;
+    // Below one pixel per CSS pixel the picture would only blur.
+    ratio_ = std::max(1.0f, std::min(device, cap));
+    const auto width = static_cast<int>(std::lround(cssWidth * static_cast<double>(ratio_)));
+    const auto height = static_cast<int>(std::lround(cssHeight * static_cast<double>(ratio_)));
+    if (width != static_cast<int>(buffer_.width) || height != static_cast<int>(buffer_.height)) {
+        emscripten_set_canvas_element_size(SELECTOR, width, height);
+        buffer_ = Size(static_cast<float>(width), static_cast<float>(height));
+    }
+    return buffer_;
+}
+
+Vec2 WebCanvas::cssToDesign(Vec2 css) const {
+    const Size frame = Director::getInstance()->getFrameSize();
+    const Vec2 buffer(css.x * ratio_, css.y * ratio_);
+    return FrameMapping::fromDirector().toDesign(letterbox(frame).toFrame(buffer, frame));
+}
+
+} // namespace pk

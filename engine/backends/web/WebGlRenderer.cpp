@@ -1,0 +1,203 @@
+#include <pk/web/WebGlRenderer.h>
+
+#include <pk/web/WebImages.h>
+
+#include <pk/base/Log.h>
+#include <pk/render/Texture.h>
+
+#include <emscripten/html5.h>
+
+#include <cstddef>
+
+namespace pk {
+
+namespace {
+
+// Marks a texture whose pixels could not be decoded, so the failure is logged once, not per frame.
+char undecodable;
+
+constexpr int QUAD_CORNERS = 4;
+constexpr int QUAD_INDICES = 6;
+// 16-bit indices reach 65536 corners.
+constexpr size_t MOST_QUADS_A_CALL = 16384;
+
+constexpr const char* VERTEX_SHADER = R"(
+attribute vec2 position;
+attribute vec2 uv;
+attribute vec4 colour;
+uniform vec2 frameSize;
+varying vec2 sampleAt;
+varying vec4 tint;
+void main() {
+    gl_Position = vec4(position.x / frameSize.x * 2.0 - 1.0, 1.0 - position.y / frameSize.y * 2.0, 0.0, 1.0);
+    sampleAt = uv;
+    tint = colour;
+})";
+
+constexpr const char* FRAGMENT_SHADER = R"(
+precision mediump float;
+uniform sampler2D picture;
+varying vec2 sampleAt;
+varying vec4 tint;
+void main() { gl_FragColor = texture2D(picture, sampleAt) * tint; })";
+
+GLuint compile(GLenum kind, const char* source) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (!compiled) {
+        char text[512] = {};
+        glGetShaderInfoLog(shader, sizeof text, nullptr, text);
+        log("WebGL: a shader does not compile: %s", text);
+    }
+    return shader;
+}
+
+GLuint upload(int width, int height, const void* rgba) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Sheets are not powers of two: WebGL 1 samples those only with clamping.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return texture;
+}
+
+} // namespace
+
+std::unique_ptr<WebGlRenderer> WebGlRenderer::open(const char* canvasSelector) {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    // Opaque, so the page compositor never blends our straight alpha with what lies beneath.
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_FALSE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    attributes.premultipliedAlpha = EM_FALSE;
+    attributes.majorVersion = 1;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvasSelector, &attributes);
+    if (context <= 0) return nullptr;
+    emscripten_webgl_make_context_current(context);
+    std::unique_ptr<WebGlRenderer> self(new WebGlRenderer());
+    self->context_ = static_cast<int>(context);
+    if (!self->buildProgram()) return nullptr;
+    const uint8_t white[] = {255, 255, 255, 255};
+    self->white_ = upload(1, 1, white);
+    return self;
+}
+
+WebGlRenderer::~WebGlRenderer() {
+    for (const RefPtr<Texture>& texture : uploaded_) {
+        if (texture->backendHandle != &undecodable) {
+            const auto name = static_cast<GLuint>(reinterpret_cast<uintptr_t>(texture->backendHandle));
+            glDeleteTextures(1, &name);
+        }
+        texture->backendHandle = nullptr;
+    }
+    if (context_ > 0) emscripten_webgl_destroy_context(context_);
+}
+
+bool WebGlRenderer::buildProgram() {
+    program_ = glCreateProgram();
+    glAttachShader(program_, compile(GL_VERTEX_SHADER, VERTEX_SHADER));
+    glAttachShader(program_, compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER));
+    glBindAttribLocation(program_, 0, "position");
+    glBindAttribLocation(program_, 1, "uv");
+    glBindAttribLocation(program_, 2, "colour");
+    glLinkProgram(program_);
+    GLint linked = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        log("WebGL: the drawing program does not link");
+        return false;
+    }
+    glUseProgram(program_);
+    frameSizeUniform_ = glGetUniformLocation(program_, "frameSize");
+    glUniform1i(glGetUniformLocation(program_, "picture"), 0);
+
+    std::vector<uint16_t> indices;
+    indices.reserve(MOST_QUADS_A_CALL * QUAD_INDICES);
+    for (size_t quad = 0; quad < MOST_QUADS_A_CALL; ++quad) {
+        const auto base = static_cast<uint16_t>(quad * QUAD_CORNERS);
+        indices.insert(indices.end(), {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2), base,
+                                       static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)});
+    }
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &vertexBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    constexpr auto STRIDE = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, STRIDE, reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, STRIDE, reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, STRIDE, reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    glEnable(GL_BLEND);
+    return true;
+}
+
+GLuint WebGlRenderer::textureFor(const Texture* texture) {
+    if (texture->backendHandle) {
+        return texture->backendHandle == &undecodable ? 0 : static_cast<GLuint>(reinterpret_cast<uintptr_t>(texture->backendHandle));
+    }
+    // The handle is the backend's cache slot on an otherwise immutable texture.
+    Texture* slot = const_cast<Texture*>(texture);
+    uploaded_.emplace_back(slot);
+    DecodedImage image;
+    std::string problem;
+    if (!decodeTexture(*texture, image, problem)) {
+        log("%s: cannot decode the image: %s", texture->getPath().c_str(), problem.c_str());
+        slot->backendHandle = &undecodable;
+        return 0;
+    }
+    const GLuint name = upload(image.width, image.height, image.rgba.data());
+    slot->backendHandle = reinterpret_cast<void*>(static_cast<uintptr_t>(name));
+    return name;
+}
+
+void WebGlRenderer::draw(const DrawList& list, const FrameMapping& mapping, Size frame, Size buffer, const Letterbox& box) {
+    batches_ = 0;
+    vertices_.clear();
+    glViewport(0, 0, static_cast<GLsizei>(buffer.width), static_cast<GLsizei>(buffer.height));
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // GL counts rows from the bottom of the buffer.
+    glViewport(static_cast<GLint>(box.x), static_cast<GLint>(buffer.height - box.y - box.height), static_cast<GLsizei>(box.width),
+               static_cast<GLsizei>(box.height));
+    glUniform2f(frameSizeUniform_, frame.width, frame.height);
+    GLuint batchTexture = 0;
+    BlendMode batchBlend = BlendMode::Alpha;
+    for (const DrawQuad& quad : list.quads()) {
+        const GLuint texture = quad.texture ? textureFor(quad.texture) : white_;
+        if (texture == 0) continue;
+        const bool full = vertices_.size() >= MOST_QUADS_A_CALL * QUAD_CORNERS;
+        if (!vertices_.empty() && (texture != batchTexture || quad.blend != batchBlend || full)) flush(batchTexture, batchBlend);
+        batchTexture = texture;
+        batchBlend = quad.blend;
+        for (int corner = 0; corner < QUAD_CORNERS; ++corner) {
+            const Vec2 at = mapping.toFrame(quad.corners[corner]);
+            const Vec2 uv = quad.texture ? quad.uv[corner] : Vec2(0.5f, 0.5f);
+            vertices_.push_back({at.x, at.y, uv.x, uv.y, quad.color.r, quad.color.g, quad.color.b, quad.color.a});
+        }
+    }
+    if (!vertices_.empty()) flush(batchTexture, batchBlend);
+}
+
+void WebGlRenderer::flush(GLuint texture, BlendMode blend) {
+    glBlendFunc(GL_SRC_ALPHA, blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+    const auto indices = static_cast<GLsizei>(vertices_.size() / QUAD_CORNERS * QUAD_INDICES);
+    glDrawElements(GL_TRIANGLES, indices, GL_UNSIGNED_SHORT, nullptr);
+    vertices_.clear();
+    ++batches_;
+}
+
+} // namespace pk

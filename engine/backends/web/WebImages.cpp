@@ -1,0 +1,44 @@
+#include <pk/web/WebImages.h>
+
+#include <pk/files/FileUtils.h>
+#include <pk/render/Texture.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#include <stb_image.h>
+
+#include <limits>
+#include <optional>
+
+namespace pk {
+
+bool decodeTexture(const Texture& texture, DecodedImage& out, std::string& problem) {
+    std::optional<std::vector<uint8_t>> fromFile;
+    const std::vector<uint8_t>* bytes = &texture.getEmbeddedData();
+    if (bytes->empty()) {
+        fromFile = FileUtils::getInstance()->getDataFromFile(texture.getPath());
+        if (!fromFile) {
+            problem = "cannot read the file";
+            return false;
+        }
+        bytes = &*fromFile;
+    }
+    if (bytes->size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        problem = "the file is too large";
+        return false;
+    }
+    int channels = 0;
+    constexpr int RGBA = 4;
+    stbi_uc* pixels = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &out.width, &out.height, &channels, RGBA);
+    if (!pixels) {
+        problem = stbi_failure_reason();
+        return false;
+    }
+    out.rgba.assign(pixels, pixels + static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * RGBA);
+    stbi_image_free(pixels);
+    return true;
+}
+
+} // namespace pk

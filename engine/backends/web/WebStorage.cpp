@@ -1,0 +1,86 @@
+#include <pk/web/WebStorage.h>
+
+#include <emscripten/emscripten.h>
+
+namespace {
+
+void (*whenReady)() = nullptr;
+
+} // namespace
+
+// Named and outside any namespace so that the page's script can call it (as _pkWebStorageReady).
+extern "C" EMSCRIPTEN_KEEPALIVE void pkWebStorageReady() {
+    if (auto ready = whenReady) {
+        whenReady = nullptr;
+        ready();
+    }
+}
+
+EM_JS(void, pkWebOpenStorage, (const char* directoryText), {
+    const directory = UTF8ToString(directoryText).slice(0, -1);
+    const storage = Module.pkStorage = { available: true, flushing: false, again: false, queued: false };
+    storage.refused = reason => {
+        if (!storage.available) return;
+        storage.available = false;
+        console.warn("Plonkit!: the browser refuses to store anything (" + reason + "); games cannot be saved.");
+        if (Module.pkNotice) Module.pkNotice("This browser is not letting the game store anything, so games cannot be saved.");
+    };
+    storage.flush = () => {
+        if (!storage.available) return;
+        if (storage.flushing) { storage.again = true; return; }
+        storage.flushing = true;
+        FS.syncfs(false, error => {
+            storage.flushing = false;
+            if (error) storage.refused(error.message || error.name || String(error));
+            else if (storage.again) { storage.again = false; storage.flush(); }
+        });
+    };
+    // A save writes a temporary file and renames it in one go: flush once it is all done.
+    const changed = path => {
+        if (!String(path).startsWith(directory + "/") || storage.queued) return;
+        storage.queued = true;
+        setTimeout(() => { storage.queued = false; storage.flush(); }, 0);
+    };
+    const watch = (name, paths) => {
+        const original = FS[name];
+        FS[name] = function() {
+            const result = original.apply(this, arguments);
+            paths(arguments).forEach(changed);
+            return result;
+        };
+    };
+    watch("close", given => [given[0] && given[0].path]);
+    watch("rename", given => [given[0], given[1]]);
+    watch("unlink", given => [given[0]]);
+    const ready = () => Module["_pkWebStorageReady"]();
+    try {
+        FS.mkdir(directory);
+        if (typeof indexedDB === "undefined" || !indexedDB) throw new Error("there is no IndexedDB");
+        FS.mount(IDBFS, {}, directory);
+    } catch (error) {
+        storage.refused(error.message || String(error));
+        ready();
+        return;
+    }
+    FS.syncfs(true, error => {
+        if (error) storage.refused(error.message || error.name || String(error));
+        ready();
+    });
+});
+
+EM_JS(void, pkWebFlushStorage, (), { if (Module.pkStorage) Module.pkStorage.flush(); });
+
+EM_JS(int, pkWebStorageAvailable, (), { return Module.pkStorage && Module.pkStorage.available ? 1 : 0; });
+
+namespace pk {
+
+void WebStorage::open(void (*ready)()) {
+    whenReady = ready;
+    pkWebOpenStorage(DIRECTORY);
+}
+
+void WebStorage::flush() { pkWebFlushStorage(); }
+
+bool WebStorage::isAvailable() { return pkWebStorageAvailable() != 0; }
+
+} // namespace pk
