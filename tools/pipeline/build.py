@@ -13,6 +13,7 @@ import blocks  # noqa: E402
 import buttons  # noqa: E402
 import effects  # noqa: E402
 import fonts  # noqa: E402
+import icons  # noqa: E402
 import lettering  # noqa: E402
 import panels  # noqa: E402
 import particles  # noqa: E402
@@ -23,11 +24,13 @@ from render import render, save_png, save_jpeg  # noqa: E402
 
 RES = os.path.join(ROOT, "Resources")
 HD = os.path.join(RES, "hd")
+# The browser page's icons live beside the page, not in Resources/.
+WEB_ICONS = os.path.join(ROOT, "web", "icons")
 
 
 def set_output(folder):
-    global RES, HD
-    RES, HD = folder, os.path.join(folder, "hd")
+    global RES, HD, WEB_ICONS
+    RES, HD, WEB_ICONS = folder, os.path.join(folder, "hd"), None
 
 SHEETS = {
     "board_edge": (blocks.edges, 512),
@@ -88,6 +91,14 @@ def build_fonts():
         save_png(page, os.path.join(folder, spec.file + ".png"))
 
 
+def build_icons():
+    if WEB_ICONS is None:
+        return
+    os.makedirs(WEB_ICONS, exist_ok=True)
+    for name, image in render_all(icons.pictures()).items():
+        save_png(image.convert("RGB"), os.path.join(WEB_ICONS, name))
+
+
 def build_sounds():
     import audio
     import sfx
@@ -99,7 +110,7 @@ def build_sounds():
 
 
 STEPS = {"sheets": build_sheets, "images": build_images, "particles": build_particles,
-         "animations": build_animations, "fonts": build_fonts, "sounds": build_sounds}
+         "animations": build_animations, "fonts": build_fonts, "sounds": build_sounds, "icons": build_icons}
 
 
 def main(argv):
