@@ -6,6 +6,11 @@ PK_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-de
 # The fuzz build's compiler and its libFuzzer and sanitizer runtimes (./test fuzz).
 PK_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
+# The browser build and its tests (about 1.3 GB), installed only by ./play --web and ./test web:
+# emscripten, Chromium and its DevTools client, stb_image, dpkg-source (expat and zlib for wasm
+# come from Debian's source packages) and Pillow (the screenshot comparison).
+PK_WEB_PACKAGES=(emscripten chromium python3-websocket python3-pil libstb-dev dpkg-dev)
+
 # What only .ci/run's gates need: pk_install_packages "${PK_CI_PACKAGES[@]}".
 PK_CI_PACKAGES=(clang-format clang-tidy)
 
@@ -26,6 +31,8 @@ pk_install_packages() {
 pk_build() {
   local preset=$1; shift
   local dir="build/$preset"
+  # Debian's emscripten runs its optimiser under node, which must find Debian's acorn.
+  if [ "$preset" = web ]; then export NODE_PATH=/usr/share/nodejs; fi
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake --preset "$preset" >/dev/null
   fi

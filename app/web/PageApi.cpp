@@ -12,6 +12,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -67,6 +68,7 @@ EMSCRIPTEN_KEEPALIVE const char* pkWebRun(const char* argumentsText, const char*
     std::vector<std::string> words = {"plonkit", "--headless", "--data-dir", "/run/data", "--input", input, "--dump-state", dump};
     std::istringstream given(argumentsText);
     for (std::string word; given >> word;) words.push_back(word);
+    std::filesystem::create_directories("/run/data");
     std::ofstream(input, std::ios::binary) << scriptText;
     std::vector<const char*> argv;
     for (const std::string& word : words) argv.push_back(word.c_str());

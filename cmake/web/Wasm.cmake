@@ -2,6 +2,10 @@
 # and zlib are built from Debian's source packages, at the versions the desktop links, into a
 # cache under build/ that survives a fresh configure; GoogleTest comes from Debian's sources.
 
+# The same seed and input must give the same game as on the desktop, float for float: clang would
+# otherwise fuse a multiply and an add where GCC rounds twice (and fold them fused at compile time).
+add_compile_options(-ffp-contract=off)
+
 set(PK_WASM_DEPS "${PROJECT_SOURCE_DIR}/build/wasm-deps" CACHE PATH "Where expat and zlib for wasm are fetched and built")
 
 function(pk_desktop_version package out)
@@ -79,7 +83,8 @@ set(CMAKE_CROSSCOMPILING_EMULATOR "${PK_WASM_NODE}")
 # Test programs run under node and read the fixtures and resources from the real disk. They catch
 # exceptions (the game itself is built without, which keeps the page small and fast).
 set(PK_WASM_TEST_COMPILE_OPTIONS -fexceptions)
-set(PK_WASM_TEST_LINK_OPTIONS -fexceptions -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+# Their link optimises less than the page's: it is the slowest step of the build.
+set(PK_WASM_TEST_LINK_OPTIONS -O1 -fexceptions -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
 foreach(target gtest gtest_main gmock)
   target_compile_options(${target} PRIVATE -fexceptions)
 endforeach()

@@ -71,7 +71,8 @@ class Browser:
         deadline = time.time() + 30
         while time.time() < deadline:
             if os.path.exists(port_file):
-                lines = open(port_file).read().split("\n")
+                with open(port_file) as f:
+                    lines = f.read().split("\n")
                 if len(lines) >= 2 and lines[1]:
                     return f"ws://127.0.0.1:{lines[0]}{lines[1]}"
             if self.process.poll() is not None:

@@ -2,6 +2,8 @@
 
 #include <pk/backend/AutoreleasePool.h>
 
+#include <algorithm>
+
 namespace {
 
 using pk::Node;
@@ -144,7 +146,13 @@ TEST_F(Scheduling, NodesMayRemoveThemselvesAndLaterSiblingsFromUpdate) {
     pk::AutoreleasePool::instance().drain(); // the scene holds the only references
     journal.clear();
     runFrames(2);
-    EXPECT_EQ(journal, (Journal{"update first", "exit first", "exit second", "free first", "free second"}));
+    // Both are freed once the update is over; which goes first is the standard library's choice
+    // (libc++ empties a vector from the back).
+    ASSERT_EQ(journal.size(), 5u);
+    EXPECT_EQ(Journal(journal.begin(), journal.begin() + 3), (Journal{"update first", "exit first", "exit second"}));
+    Journal freed(journal.begin() + 3, journal.end());
+    std::sort(freed.begin(), freed.end());
+    EXPECT_EQ(freed, (Journal{"free first", "free second"}));
 }
 
 TEST_F(Scheduling, ActionsAreSteppedUntilDoneThenStoppedOnceAndDropped) {

@@ -9,6 +9,7 @@
 #include <pk/audio/AudioEngine.h>
 #include <pk/backend/AutoreleasePool.h>
 #include <pk/base/Log.h>
+#include <pk/base/Random.h>
 #include <pk/base/Ref.h>
 #include <pk/files/FileUtils.h>
 #include <pk/render/SpriteFrame.h>
@@ -43,7 +44,7 @@ void BoardFixture::SetUp() {
     // A scale ratio left by an earlier test (a launch on another window) would move the previews.
     ResolutionManager::getInstance()->setStandarResolution(pk::Size(640, 1136));
     addStandInFrames();
-    std::srand(0);
+    pk::cSrand(0);
 
     ComBoardManager::resetBoards(22, 10);
     ComBoardManager::SizeCell = 36;

@@ -5,6 +5,7 @@
 #include "Core/GameManager.h"
 
 #include <pk/actions/Animation.h>
+#include <pk/base/Random.h>
 #include <pk/render/SpriteFrame.h>
 #include <pk/scene/Sprite.h>
 
@@ -113,7 +114,7 @@ TEST_F(Thunder, StrikesRemoveWholeRowsAndTheStackClosesUp) {
             ComBoardManager::resetBoards(22, 10);
             for (int row = 0; row < 21; ++row) fillRow(row, row % 10);
             auto before = stack();
-            std::srand(seed);
+            pk::cSrand(seed);
             ComBoardManager::onItemThunderActivate(c.type);
             auto after = stack();
             ASSERT_EQ(after.size(), before.size() - c.rowsGone) << "seed " << seed;

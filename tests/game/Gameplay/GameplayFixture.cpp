@@ -8,6 +8,7 @@
 #include <pk/audio/AudioEngine.h>
 #include <pk/backend/AutoreleasePool.h>
 #include <pk/base/Log.h>
+#include <pk/base/Random.h>
 #include <pk/events/NotificationCenter.h>
 #include <pk/files/FileUtils.h>
 #include <pk/render/SpriteFrame.h>
@@ -71,7 +72,7 @@ void GameplayFixture::prepareGame(eGameMode mode) {
     const pk::Size win = director->getWinSize();
     ComBoardManager::ControlPos = pk::Vec2(win.width / 2, win.height / 2);
     ComBoardManager::resetBoards(22, 10);
-    std::srand(0);
+    pk::cSrand(0);
 
     GameManager::getInstance()->setGameMode(mode);
     GameManager::getInstance()->resetGame();

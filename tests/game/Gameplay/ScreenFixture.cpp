@@ -10,6 +10,7 @@
 #include <pk/audio/AudioEngine.h>
 #include <pk/backend/AutoreleasePool.h>
 #include <pk/base/Log.h>
+#include <pk/base/Random.h>
 #include <pk/base/Ref.h>
 #include <pk/files/FileUtils.h>
 #include <pk/render/SpriteFrame.h>
@@ -31,7 +32,7 @@ void ScreenFixture::SetUp() {
 
     saveDir_ = useFreshWritableDir("plonkit-hud");
     ASSERT_FALSE(saveDir_.empty());
-    std::srand(0);
+    pk::cSrand(0);
     useScreen(kDesignScreen);
 }
 
