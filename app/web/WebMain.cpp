@@ -10,7 +10,7 @@
 
 #include "App/GameApp.h"
 
-#include <pk/audio/AudioEngine.h>
+#include <pk/backend/AudioDevice.h>
 #include <pk/base/Log.h>
 #include <pk/base/Random.h>
 #include <pk/files/FileUtils.h>
@@ -92,7 +92,7 @@ void changeLife(bool background) {
 void launchGame() {
     Page& p = page();
     p.audio = std::make_unique<pk::WebAudioDevice>();
-    pk::AudioEngine::setDevice(p.audio.get());
+    pk::setAudioDevice(p.audio.get());
     if (const std::optional<std::string> seed = queryValue("seed")) {
         pk::seedRandomEngine(static_cast<uint32_t>(std::strtoul(seed->c_str(), nullptr, 10)));
     }

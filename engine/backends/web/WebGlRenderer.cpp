@@ -2,6 +2,7 @@
 
 #include <pk/web/WebImages.h>
 
+#include <pk/backend/TextureHandle.h>
 #include <pk/base/Log.h>
 #include <pk/render/Texture.h>
 
@@ -93,11 +94,11 @@ std::unique_ptr<WebGlRenderer> WebGlRenderer::open(const char* canvasSelector) {
 
 WebGlRenderer::~WebGlRenderer() {
     for (const RefPtr<Texture>& texture : uploaded_) {
-        if (texture->backendHandle != &undecodable) {
-            const auto name = static_cast<GLuint>(reinterpret_cast<uintptr_t>(texture->backendHandle));
+        if (TextureHandle::get(*texture) != &undecodable) {
+            const auto name = static_cast<GLuint>(reinterpret_cast<uintptr_t>(TextureHandle::get(*texture)));
             glDeleteTextures(1, &name);
         }
-        texture->backendHandle = nullptr;
+        TextureHandle::set(*texture, nullptr);
     }
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
 }
@@ -144,21 +145,20 @@ bool WebGlRenderer::buildProgram() {
 }
 
 GLuint WebGlRenderer::textureFor(const Texture* texture) {
-    if (texture->backendHandle) {
-        return texture->backendHandle == &undecodable ? 0 : static_cast<GLuint>(reinterpret_cast<uintptr_t>(texture->backendHandle));
+    if (void* handle = TextureHandle::get(*texture)) {
+        return handle == &undecodable ? 0 : static_cast<GLuint>(reinterpret_cast<uintptr_t>(handle));
     }
-    // The handle is the backend's cache slot on an otherwise immutable texture.
-    Texture* slot = const_cast<Texture*>(texture);
-    uploaded_.emplace_back(slot);
+    // Kept alive until the renderer goes, which frees the upload and clears the handle.
+    uploaded_.emplace_back(const_cast<Texture*>(texture));
     DecodedImage image;
     std::string problem;
     if (!decodeTexture(*texture, image, problem)) {
         log("%s: cannot decode the image: %s", texture->getPath().c_str(), problem.c_str());
-        slot->backendHandle = &undecodable;
+        TextureHandle::set(*texture, &undecodable);
         return 0;
     }
     const GLuint name = upload(image.width, image.height, image.rgba.data());
-    slot->backendHandle = reinterpret_cast<void*>(static_cast<uintptr_t>(name));
+    TextureHandle::set(*texture, reinterpret_cast<void*>(static_cast<uintptr_t>(name)));
     return name;
 }
 

@@ -3,8 +3,6 @@
 #include <pk/web/WebKeys.h>
 
 #include <pk/backend/KeyRepeat.h>
-#include <pk/events/EventDispatcher.h>
-#include <pk/sched/Director.h>
 
 #include <emscripten/html5.h>
 
@@ -14,8 +12,6 @@ namespace {
 
 constexpr int TOUCH_ID = 0;
 constexpr unsigned short LEFT_BUTTON = 0;
-
-EventDispatcher& dispatcher() { return *Director::getInstance()->getEventDispatcher(); }
 
 Vec2 cssPoint(long x, long y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 
@@ -59,7 +55,7 @@ WebInput::~WebInput() {
 void WebInput::setBackground(bool background) {
     if (background && !background_) {
         pointer_ = Pointer::None;
-        dispatcher().cancelTouch();
+        delivery_.cancelTouch();
     }
     background_ = background;
 }
@@ -106,11 +102,11 @@ bool WebInput::onKey(int eventType, const char* key, bool repeat) {
     if (code == KeyCode::None) return false;
     if (background_) return true;
     if (eventType == EMSCRIPTEN_EVENT_KEYUP) {
-        dispatcher().keyReleased(code);
+        delivery_.keyReleased(code);
         return true;
     }
     if (repeat && !keyRepeatsWhenHeld(code)) return true;
-    dispatcher().keyPressed(code);
+    delivery_.keyPressed(code);
     last_ = {Kind::KeyPressed, {}, static_cast<int>(code), last_.count + 1};
     return true;
 }
@@ -119,10 +115,10 @@ void WebInput::touch(Kind kind, Vec2 css) {
     // The engine's touches are positions on the design, wherever the canvas sits on the page.
     const Vec2 at = canvas_.cssToDesign(css);
     switch (kind) {
-    case Kind::TouchBegan: dispatcher().touchBegan(TOUCH_ID, at); break;
-    case Kind::TouchMoved: dispatcher().touchMoved(TOUCH_ID, at); break;
-    case Kind::TouchEnded: dispatcher().touchEnded(TOUCH_ID, at); break;
-    case Kind::TouchCancelled: dispatcher().touchCancelled(TOUCH_ID, at); break;
+    case Kind::TouchBegan: delivery_.touchBegan(TOUCH_ID, at); break;
+    case Kind::TouchMoved: delivery_.touchMoved(TOUCH_ID, at); break;
+    case Kind::TouchEnded: delivery_.touchEnded(TOUCH_ID, at); break;
+    case Kind::TouchCancelled: delivery_.touchCancelled(TOUCH_ID, at); break;
     case Kind::KeyPressed: break;
     }
     last_ = {kind, at, 0, last_.count + 1};

@@ -1,5 +1,7 @@
 #include <pk/web/WebStorage.h>
 
+#include <pk/backend/WritableFlush.h>
+
 #include <emscripten/emscripten.h>
 
 namespace {
@@ -18,7 +20,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pkWebStorageReady() {
 
 EM_JS(void, pkWebOpenStorage, (const char* directoryText), {
     const directory = UTF8ToString(directoryText).slice(0, -1);
-    const storage = Module.pkStorage = { available: true, flushing: false, again: false, queued: false };
+    const storage = Module.pkStorage = { available: true, flushing: false, again: false };
     storage.refused = reason => {
         if (!storage.available) return;
         storage.available = false;
@@ -35,23 +37,6 @@ EM_JS(void, pkWebOpenStorage, (const char* directoryText), {
             else if (storage.again) { storage.again = false; storage.flush(); }
         });
     };
-    // A save writes a temporary file and renames it in one go: flush once it is all done.
-    const changed = path => {
-        if (!String(path).startsWith(directory + "/") || storage.queued) return;
-        storage.queued = true;
-        setTimeout(() => { storage.queued = false; storage.flush(); }, 0);
-    };
-    const watch = (name, paths) => {
-        const original = FS[name];
-        FS[name] = function() {
-            const result = original.apply(this, arguments);
-            paths(arguments).forEach(changed);
-            return result;
-        };
-    };
-    watch("close", given => [given[0] && given[0].path]);
-    watch("rename", given => [given[0], given[1]]);
-    watch("unlink", given => [given[0]]);
     const ready = () => Module["_pkWebStorageReady"]();
     try {
         FS.mkdir(directory);
@@ -77,6 +62,8 @@ namespace pk {
 void WebStorage::open(void (*ready)()) {
     whenReady = ready;
     pkWebOpenStorage(DIRECTORY);
+    // The game flushes once a save is whole (written and renamed into place).
+    setWritableFlush(flush);
 }
 
 void WebStorage::flush() { pkWebFlushStorage(); }

@@ -5,7 +5,7 @@
 // asked for before then are dropped, looping music starts then. In the background the whole
 // device is suspended, so music pauses; it resumes on coming back. Ids stay the engine's.
 
-#include <pk/audio/AudioEngine.h>
+#include <pk/backend/AudioDevice.h>
 
 namespace pk {
 

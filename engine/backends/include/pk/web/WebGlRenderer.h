@@ -1,7 +1,8 @@
 #pragma once
 // Draws a frame's draw list on the page's canvas through WebGL (the GLES2 API). Runs of quads
 // that share a texture and a blend mode go out as one draw call; solid quads use a white pixel,
-// so one shader serves both. Textures are decoded and uploaded once, on first use.
+// so one shader serves both. Textures are decoded and uploaded once, on first use, and kept in
+// their TextureHandle.
 
 #include <pk/backend/Viewport.h>
 

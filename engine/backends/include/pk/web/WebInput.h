@@ -7,6 +7,7 @@
 
 #include <pk/web/WebCanvas.h>
 
+#include <pk/backend/InputDelivery.h>
 #include <pk/base/Types.h>
 
 #include <functional>
@@ -45,6 +46,7 @@ private:
     void touch(Kind kind, Vec2 css);
 
     const WebCanvas& canvas_;
+    InputDelivery delivery_;
     Pointer pointer_ = Pointer::None;
     int finger_ = -1;
     bool background_ = false;

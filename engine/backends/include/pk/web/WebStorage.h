@@ -1,8 +1,8 @@
 #pragma once
 // The writable directory on the page: a folder in the in-memory file system that IndexedDB keeps.
-// Saves stay synchronous (they write the memory folder, in the desktop's byte formats); every
-// file written, renamed or removed there is flushed to IndexedDB right after, in one transaction,
-// and again when the page goes to the background, so a reload finds every file as it was.
+// Saves stay synchronous (they write the memory folder, in the desktop's byte formats); the game's
+// flush after each save copies what changed to IndexedDB, in one transaction, and so does going
+// to the background, so a reload finds every file as it was.
 // When the browser refuses storage (private mode, no IndexedDB) or it fills up, the game plays on
 // and the page says once that games cannot be saved.
 
