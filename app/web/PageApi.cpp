@@ -78,9 +78,11 @@ EMSCRIPTEN_KEEPALIVE const char* pkWebRun(const char* argumentsText, const char*
     return handOver("{\"status\":" + std::to_string(status) + ",\"dump\":" + jsonString(json) + "}");
 }
 
+/// The game now; its "sounds" are those played since the page's previous dump.
 EMSCRIPTEN_KEEPALIVE const char* pkWebDump() {
+    static StateDump::SoundMark sounds;
     const pk::Director* director = pk::Director::getInstance();
-    return handOver(StateDump::toJson(director->getTotalFrames(), director->getTotalTime()));
+    return handOver(StateDump::toJson(director->getTotalFrames(), director->getTotalTime(), sounds));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* pkWebInfo() {

@@ -99,13 +99,13 @@ void launchGame() {
     const std::string mode = queryValue("mode").value_or("");
     if (const std::string unavailable = modeUnavailable(mode); !unavailable.empty()) pk::log("?mode=%s: %s", mode.c_str(), unavailable.c_str());
     p.app = std::make_unique<GameApp>();
+    startChosenMode(modeUnavailable(mode).empty() ? mode : "", *p.app);
     p.app->initSurfaceAttributes();
     pk::Director::getInstance()->setFrameSize(p.canvas.fitToPage());
     if (!p.app->launch()) {
         showPageMessage("The game failed to start.");
         return;
     }
-    startChosenMode(modeUnavailable(mode).empty() ? mode : "");
     p.input = std::make_unique<pk::WebInput>(p.canvas);
     p.lifecycle = std::make_unique<pk::WebLifecycle>(changeLife);
     pk::WebMainLoop::start(step, draw, true);

@@ -20,10 +20,8 @@ from chromium import Browser  # noqa: E402
 
 ARGS = None
 DESIGN_HEIGHT = 1136
-# Where the play screen's controls sit, in design units, on the 525 × 1136 frame a 390 × 844 phone
-# gets (the drawing buffer is capped at the art's 1136 pixels).
-HOLD_BOX = (474, 350)
-PAUSE_BUTTON = (472, 1056)
+# The middle of the board, in design units, on the 525 × 1136 frame a 390 × 844 phone gets (the
+# drawing buffer is capped at the art's 1136 pixels). Buttons are found through the dump.
 BOARD_MIDDLE = (262, 600)
 # The desktop's picture (SDL's software renderer), scaled up to the phone's pixels as the page's
 # compositor scales the canvas, against the page's: decoders (JPEG), texture filtering at glyph
@@ -81,6 +79,12 @@ def desktop_run(arguments, script):
         return json.loads(run.stdout.strip().splitlines()[-1]), picture
 
 
+def button(dump, name):
+    """The middle of the dump's button of that name, in design units."""
+    found = next(b for b in dump["buttons"] if b["name"] == name)
+    return found["x"] + found["w"] / 2, found["y"] + found["h"] / 2
+
+
 def landed(dump):
     """The board's landed cells: a restored game starts a fresh falling piece."""
     return [row.replace("@", ".") for row in dump["board"]]
@@ -97,6 +101,8 @@ SCRIPTED_GAME = ("3.2 key left\n3.4 key up\n3.6 key space\n3.8 key 0\n4.0 key ri
 
 class PhonePage(unittest.TestCase):
     """One browser for the whole class; each case loads the pages it needs."""
+
+    EMPTY = {"board": ["." * 10] * 22}
 
     @classmethod
     def setUpClass(cls):
@@ -193,29 +199,27 @@ class PhonePage(unittest.TestCase):
     def test_03_a_game_by_touch_to_the_end(self):
         self.start_classic(11)
         self.wait_until("plonkit.dump().piece", lambda piece: piece is not None and piece["cells"])
-        columns = lambda dump: sorted(c[0] for c in dump["piece"]["cells"])
-        before = self.dump()
+        cells = "plonkit.dump().piece.cells"
+        columns = lambda given: sorted(c[0] for c in given)
+        before = self.browser.evaluate(cells)
         self.drag(BOARD_MIDDLE, (BOARD_MIDDLE[0] + 80, BOARD_MIDDLE[1]))
-        time.sleep(0.2)
-        self.assertNotEqual(columns(self.dump()), columns(before), "a drag moves the piece")
-        turned = self.dump()["piece"]["cells"]
+        self.wait_until(cells, lambda now: columns(now) != columns(before), 2)  # a drag moves the piece
+        before = self.browser.evaluate(cells)
         self.tap(BOARD_MIDDLE)
-        time.sleep(0.2)
-        self.assertNotEqual(self.dump()["piece"]["cells"], turned, "a tap turns the piece (or it turns back in place)")
-        landed = sum(row.count("#") for row in self.dump()["board"])
-        self.flick_down()
-        time.sleep(0.3)
-        self.assertGreater(sum(row.count("#") for row in self.dump()["board"]), landed, "a flick drops the piece")
-        self.tap(HOLD_BOX)
-        time.sleep(0.2)
-        self.assertNotEqual(self.dump()["hold"]["type"], 14, "the HOLD box holds the piece")
-        self.dump()  # empties the dump's list of sounds
-        self.tap(PAUSE_BUTTON)
-        time.sleep(0.2)
-        self.assertIn("sounds/filled_row.mp3", self.dump()["sounds"], "the pause button answers")
-        if self.dump()["game"]["paused"]:
-            self.browser.set_window_state("minimized")
-            self.browser.set_window_state("normal")
+        self.wait_until(cells, lambda now: now != before, 2)  # a tap turns it
+        # A flick drops it (a piece still entering the board may not drop yet: flick again).
+        for _ in range(4):
+            self.flick_down()
+            time.sleep(0.6)
+            if landed(self.dump()) != landed(PhonePage.EMPTY):
+                break
+        self.assertNotEqual(landed(self.dump()), landed(PhonePage.EMPTY), "a flick drops the piece")
+        self.tap(button(self.dump(), "holdright"))
+        self.wait_until("plonkit.dump().hold.type", lambda held: held != 14, 2)  # the HOLD box holds it
+        self.tap(button(self.dump(), "pause"))
+        self.wait_until("plonkit.dump().game.paused", bool, 2)
+        self.tap(button(self.dump(), "resume"))
+        self.wait_until("plonkit.dump().game.paused", lambda paused: not paused, 2)
         for _ in range(40):
             if self.dump()["game"]["gameOver"]:
                 break

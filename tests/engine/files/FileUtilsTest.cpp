@@ -135,8 +135,12 @@ TEST_F(FileUtilsTest, FlushRunsTheBackendsFlushFromAnyThreadAndNothingWithoutOne
     int flushes = 0;
     pk::setWritableFlush([&flushes] { ++flushes; });
     files_->flushWritablePath();
+#ifdef __EMSCRIPTEN__
+    files_->flushWritablePath(); // the browser build has no threads
+#else
     std::thread saver([this] { files_->flushWritablePath(); });
     saver.join();
+#endif
     EXPECT_EQ(flushes, 2);
     pk::setWritableFlush({});
     files_->flushWritablePath();

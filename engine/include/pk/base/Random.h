@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 
 namespace pk {
@@ -24,24 +25,26 @@ int64_t randomInt(int64_t lowest, int64_t highest);
 /// two swaps from one draw while the range is small enough.
 template <class Iterator>
 void randomShuffle(Iterator first, Iterator last) {
+    using Offset = typename std::iterator_traits<Iterator>::difference_type;
+    const auto at = [first](int64_t offset) { return first + static_cast<Offset>(offset); };
     const auto size = static_cast<int64_t>(last - first);
     if (size < 2) return;
     constexpr int64_t ENGINE_RANGE = 0xffffffff;
     Iterator next = first + 1;
     if (ENGINE_RANGE / size < size) {
-        for (; next != last; ++next) std::iter_swap(next, first + randomInt(0, next - first));
+        for (; next != last; ++next) std::iter_swap(next, at(randomInt(0, next - first)));
         return;
     }
     if (size % 2 == 0) {
-        std::iter_swap(next, first + randomInt(0, 1));
+        std::iter_swap(next, at(randomInt(0, 1)));
         ++next;
     }
     while (next != last) {
         const int64_t span = (next - first) + 1;
         const int64_t both = randomInt(0, span * (span + 1) - 1);
-        std::iter_swap(next, first + both / (span + 1));
+        std::iter_swap(next, at(both / (span + 1)));
         ++next;
-        std::iter_swap(next, first + both % (span + 1));
+        std::iter_swap(next, at(both % (span + 1)));
         ++next;
     }
 }
