@@ -2,13 +2,15 @@
 // games back from IndexedDB, then either launches the game, played by touch on animation frames,
 // or (with ?clock=virtual) waits for the page's script to run a whole headless game through
 // `plonkit.run`, as `plonkit --headless` does, and shows where that game ended.
-// Query: ?seed=N (the piece sequence), ?mode=classic|endless (straight to a game), ?clock=virtual.
+// Query: ?seed=N (the piece sequence), ?mode=classic|endless|challenge|time (straight to a game),
+// ?clock=virtual.
 
 #include "PageApi.h"
 
 #include "ModeStart.h"
 
 #include "App/GameApp.h"
+#include "Core/ModeTable.h"
 
 #include <pk/backend/AudioDevice.h>
 #include <pk/base/Log.h>
@@ -96,10 +98,13 @@ void launchGame() {
     if (const std::optional<std::string> seed = queryValue("seed")) {
         pk::seedRandomEngine(static_cast<uint32_t>(std::strtoul(seed->c_str(), nullptr, 10)));
     }
-    const std::string mode = queryValue("mode").value_or("");
-    if (const std::string unavailable = modeUnavailable(mode); !unavailable.empty()) pk::log("?mode=%s: %s", mode.c_str(), unavailable.c_str());
+    std::string mode = queryValue("mode").value_or("");
+    if (!mode.empty() && !findModeNamed(mode)) {
+        pk::log("?mode=%s: there is no such mode (classic, endless, challenge, time); the main menu opens", mode.c_str());
+        mode.clear();
+    }
     p.app = std::make_unique<GameApp>();
-    startChosenMode(modeUnavailable(mode).empty() ? mode : "", *p.app);
+    startChosenMode(mode, *p.app);
     p.app->initSurfaceAttributes();
     pk::Director::getInstance()->setFrameSize(p.canvas.fitToPage());
     if (!p.app->launch()) {
