@@ -13,6 +13,7 @@
 #include "Core/ModeTable.h"
 
 #include <pk/backend/AudioDevice.h>
+#include <pk/backend/FixedStepClock.h>
 #include <pk/base/Log.h>
 #include <pk/base/Random.h>
 #include <pk/files/FileUtils.h>
@@ -76,7 +77,7 @@ void draw() {
     pageDrewFrame();
 }
 
-void step() { pk::Director::getInstance()->runFrame(pk::WebMainLoop::STEP); }
+void step() { pk::Director::getInstance()->runFrame(pk::FixedStepClock::STEP); }
 
 void changeLife(bool background) {
     Page& p = page();

@@ -1,8 +1,10 @@
 #include <pk/web/WebMainLoop.h>
 
+#include <pk/backend/FixedStepClock.h>
+
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
+#include <optional>
 
 namespace pk {
 
@@ -12,8 +14,8 @@ struct Loop {
     std::function<void()> step;
     std::function<void()> draw;
     bool stepping = true;
-    double last = -1;
-    double owed = 0;
+    /// Started on the first frame, and again after the background.
+    std::optional<FixedStepClock> clock;
     WebMainLoop::Timing timing;
 };
 
@@ -26,18 +28,14 @@ void animationFrame() {
     Loop& l = loop();
     const double now = emscripten_get_now();
     if (l.stepping) {
-        // The first frame, and the first after a pause, run one step.
-        const double elapsed = l.last < 0 ? WebMainLoop::STEP : (now - l.last) / 1000;
-        l.owed = std::min(l.owed + elapsed, WebMainLoop::STEP * WebMainLoop::MOST_STEPS_A_FRAME);
-        // Rounding leaves a 60 Hz display a hair short of a step now and then; do not skip for it.
-        constexpr double SLACK = 0.002;
-        while (l.owed + SLACK >= WebMainLoop::STEP) {
-            l.owed = std::max(0.0, l.owed - WebMainLoop::STEP);
+        const double seconds = now / 1000;
+        // The first frame of a (re)started clock runs one step.
+        if (!l.clock) l.clock.emplace(seconds - FixedStepClock::STEP);
+        for (int due = l.clock->takeDueSteps(seconds); due > 0; --due) {
             l.step();
             ++l.timing.steps;
         }
     }
-    l.last = now;
     const double drawing = emscripten_get_now();
     l.timing.stepMilliseconds += drawing - now;
     l.draw();
@@ -55,10 +53,7 @@ void WebMainLoop::start(std::function<void()> step, std::function<void()> draw, 
     emscripten_set_main_loop(animationFrame, 0, false);
 }
 
-void WebMainLoop::restartClock() {
-    loop().last = -1;
-    loop().owed = 0;
-}
+void WebMainLoop::restartClock() { loop().clock.reset(); }
 
 const WebMainLoop::Timing& WebMainLoop::timing() { return loop().timing; }
 

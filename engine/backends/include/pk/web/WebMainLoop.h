@@ -1,8 +1,7 @@
 #pragma once
-// The page's frame loop on the browser's animation frames. The game advances in fixed steps of
-// 1/60 s, as many as the time since the last animation frame holds (a few at most, so a page that
-// stalled does not race to catch up), then one picture is drawn. Every backend steps the same
-// way, so a given input gives the same game whatever the display's refresh rate.
+// The page's frame loop on the browser's animation frames: the fixed-step clock every real-time
+// backend shares says how many steps of 1/60 s are due, they run, then one picture is drawn, so a
+// given input gives the same game whatever the display's refresh rate.
 
 #include <functional>
 
@@ -10,10 +9,6 @@ namespace pk {
 
 class WebMainLoop {
 public:
-    static constexpr double STEP = 1.0 / 60;
-    /// A stall longer than this is not caught up: the game simply runs on from where it was.
-    static constexpr int MOST_STEPS_A_FRAME = 4;
-
     /// Time spent in wasm, for the page's own measurements.
     struct Timing {
         unsigned long frames = 0;
