@@ -22,7 +22,9 @@ public:
     virtual unsigned long framesRun() const = 0;
     /// Hands an input line to the game, to be delivered before the next frame runs.
     virtual void deliver(const ScriptEvent& input) = 0;
-    /// Runs one frame; false when the player closed the window.
+    /// Runs one frame: a step of 1/60 s of the game in every backend (a window waits for real
+    /// time to ask for it, and shows the latest picture between steps); false when the player
+    /// closed the window.
     virtual bool runFrame() = 0;
     /// Writes the current picture as PNG; false (after one log line) on failure.
     virtual bool screenshot(const std::string& path) = 0;
