@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/TempPath.h"
+#include "support/UnexpectedAssertions.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -91,6 +92,7 @@ protected:
         const std::string command = "cd '" + dir_.string() + "' && '" PK_PLONKIT "' --headless --seed 5 --data-dir " +
                                     data + " " + args + " >/dev/null 2>>log.txt";
         ASSERT_EQ(std::system(command.c_str()), 0) << slurp(dir_ / "log.txt");
+        pktest::expectNoAssertionIn(slurp(dir_ / "log.txt"));
     }
     void line(double at, const std::string& what) { script_ += std::to_string(at) + " " + what + "\n"; }
     /// Taps the button the dump lists under that name.

@@ -2,6 +2,8 @@
 // mode by running out of time and by a loss), garbage rows in the endless mode, a saved game
 // carried into the next run, and mode names it does not know.
 
+#include "support/UnexpectedAssertions.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -93,7 +95,9 @@ protected:
         const std::string command =
             "cd '" + dir_.string() + "' && '" PK_PLONKIT "' --headless --data-dir data " + args + " >out.txt 2>err.txt";
         const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir_ / "out.txt"), slurp(dir_ / "err.txt")};
+        Outcome result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir_ / "out.txt"), slurp(dir_ / "err.txt")};
+        pktest::expectNoAssertionIn(result.err);
+        return result;
     }
 
     /// Hard drops every 0.3 s from the start, and the given extra lines.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/TempPath.h"
+#include "support/UnexpectedAssertions.h"
 
 #include <sys/wait.h>
 
@@ -54,6 +55,7 @@ protected:
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         result.out = slurp(dir / "out.txt");
         result.err = slurp(dir / "err.txt");
+        pktest::expectNoAssertionIn(result.err);
         return result;
     }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <regex>
 #include <string>
 
 namespace pktest {
@@ -51,5 +52,10 @@ ExpectAssertions::~ExpectAssertions() {
 }
 
 int ExpectAssertions::count() const { return assertions - before_; }
+
+void expectNoAssertionIn(const std::string& programLog) {
+    static const std::regex placeLine(R"(\S+ function:\S+ line:\d+)");
+    EXPECT_FALSE(std::regex_search(programLog, placeLine)) << "the program hit an assertion:\n" << programLog;
+}
 
 } // namespace pktest

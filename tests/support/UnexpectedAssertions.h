@@ -3,6 +3,8 @@
 // opted in with an ExpectAssertions scope: release builds (NDEBUG) and fixtures that turn stopping
 // off would otherwise let a failed assertion pass silently.
 
+#include <string>
+
 namespace pktest {
 
 /// For the life of a scope, failed assertions neither stop the program nor fail the test; they
@@ -20,5 +22,9 @@ public:
 private:
     int before_;
 };
+
+/// The same rule for a program a test runs: fails the test when the program's log (its standard
+/// error) holds a failed assertion's place line, "FILE function:NAME line:N".
+void expectNoAssertionIn(const std::string& programLog);
 
 } // namespace pktest
