@@ -15,10 +15,10 @@ inline bool runningInCi() { return std::getenv("CI") != nullptr; }
 } // namespace pktest
 
 /// Skips (fails, in CI) the test when `path`, a file or folder of the shared samples, is absent.
-#define PKTEST_NEED_SHARED_SAMPLE(path)                                                      \
-    do {                                                                                     \
-        if (!std::filesystem::exists(path)) {                                                \
-            if (::pktest::runningInCi()) FAIL() << "shared sample missing in CI: " << (path); \
-            GTEST_SKIP() << "no shared sample at " << (path);                                \
-        }                                                                                    \
+#define PKTEST_NEED_SHARED_SAMPLE(path)                                                                                \
+    do {                                                                                                               \
+        if (!std::filesystem::exists(path)) {                                                                          \
+            if (::pktest::runningInCi()) FAIL() << "shared sample missing in CI: " << (path);                          \
+            GTEST_SKIP() << "no shared sample at " << (path);                                                          \
+        }                                                                                                              \
     } while (0)

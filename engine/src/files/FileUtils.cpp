@@ -105,7 +105,7 @@ std::optional<std::string> FileUtils::getStringFromFile(const std::string& name)
 }
 
 std::string FileUtils::getWritablePath() const {
-    const std::string directory = writable_.empty() ? defaultWritablePath() : writable_;
+    std::string directory = writable_.empty() ? defaultWritablePath() : writable_;
     std::error_code error;
     fs::create_directories(directory, error);
     return directory;
