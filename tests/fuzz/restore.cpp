@@ -7,6 +7,8 @@
 
 #include "App/GameApp.h"
 #include "Core/GameManager.h"
+#include "Core/ModeTable.h"
+#include "Core/SceneIds.h"
 #include "ModeStart.h"
 #include "Persistence/UserData.h"
 
@@ -51,15 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A byte past the record picks the mode; the game reads only the record.
     const std::string& mode = modes[size > ModeSave::FileSize ? data[ModeSave::FileSize] % modes.size() : 0];
     GameManager* game = GameManager::getInstance();
-    startChosenMode(mode);
-    const eGameMode chosen = game->getGameMode();
+    const eGameMode chosen = findModeNamed(mode)->id;
     const std::string file = UserData::getSaveUrl(chosen);
     fuzz::onlyFile(file, data, size);
     UserData::getInstance()->loadMode(chosen);
     const ModeSave saved = UserData::getInstance()->getSaveFile(chosen);
     if (!saved.canContinue) return 0;
 
-    startChosenMode(mode);
+    game->setGameMode(chosen);
+    game->runSceneWithID(SceneIds::Gameplay);
     driver->runFrames(2);
     FUZZ_CHECK(sameAsFile(game->getCurrGameState(), saved), "the restored game shows other values than its file");
     driver->runFrames(300);
