@@ -281,7 +281,8 @@ void LayerMainGameplay::startGame() {
     pk::Node* holder = spawnerNode();
     PK_ASSERT(holder, "startGame needs the spawner's node: call initNodes first");
     if (auto* spawner = componentOf<ComSpawner>(holder, COMSPAWNER)) spawner->StartGame();
-    game()->setPaused(false);
+    // A pause taken during the countdown holds until the player resumes; the pause popup clears
+    // the flag when it goes, with its scene too.
     game()->setStarted(true);
     game()->lockTouch(false);
 }

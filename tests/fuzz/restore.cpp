@@ -9,7 +9,6 @@
 #include "Core/GameManager.h"
 #include "Core/ModeTable.h"
 #include "Core/SceneIds.h"
-#include "ModeStart.h"
 #include "Persistence/UserData.h"
 
 #include <pk/files/FileUtils.h>
@@ -20,14 +19,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> playableModes() {
-    std::vector<std::string> modes;
-    for (const char* name : {"classic", "endless", "challenge", "time"}) {
-        if (modeUnavailable(name).empty()) modes.push_back(name);
-    }
-    return modes;
-}
 
 GameApp app;
 std::unique_ptr<pk::HeadlessDriver> driver;
@@ -49,11 +40,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::vector<std::string> modes = playableModes();
     // A byte past the record picks the mode; the game reads only the record.
-    const std::string& mode = modes[size > ModeSave::FileSize ? data[ModeSave::FileSize] % modes.size() : 0];
+    const eGameMode chosen = MODES[size > ModeSave::FileSize ? data[ModeSave::FileSize] % MODE_COUNT : 0].id;
     GameManager* game = GameManager::getInstance();
-    const eGameMode chosen = findModeNamed(mode)->id;
     const std::string file = UserData::getSaveUrl(chosen);
     fuzz::onlyFile(file, data, size);
     UserData::getInstance()->loadMode(chosen);

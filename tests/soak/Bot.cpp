@@ -2,8 +2,6 @@
 
 #include "Core/SceneIds.h"
 
-#include <algorithm>
-
 namespace {
 
 // The design screen the touches land on.
@@ -37,7 +35,7 @@ void Bot::plan(unsigned long frame, const Json& dump) {
     const unsigned long start = frame + static_cast<unsigned long>(between(0, 12));
     std::discrete_distribution<int> pick(std::begin(MOVE_WEIGHTS), std::end(MOVE_WEIGHTS));
     int move = pick(random_);
-    // Off the play screen a touch goes to a listed button, so none lands on one to avoid.
+    // Off the play screen a touch goes to a listed button.
     const bool onPlayScreen = dump["scene"].asInt() == SceneIds::Gameplay;
     if (!onPlayScreen && move <= ANYWHERE) move = BUTTON;
     switch (move) {
@@ -104,12 +102,8 @@ void Bot::lifeCycle(unsigned long frame, ScriptEvent::Kind kind) {
 
 // A tap in the middle of one of the buttons on screen; false when there is none to press.
 bool Bot::pressButton(unsigned long frame, const Json& buttons) {
-    std::vector<const Json*> pressable;
-    for (const Json& button : buttons.items) {
-        if (std::find(avoid_.begin(), avoid_.end(), button["name"].text) == avoid_.end()) pressable.push_back(&button);
-    }
-    if (pressable.empty()) return false;
-    const Json& button = *pressable[static_cast<size_t>(between(0, static_cast<int>(pressable.size()) - 1))];
+    if (buttons.items.empty()) return false;
+    const Json& button = buttons.items[static_cast<size_t>(between(0, static_cast<int>(buttons.items.size()) - 1))];
     const pk::Vec2 centre(static_cast<float>(button["x"].number + button["w"].number / 2),
                           static_cast<float>(button["y"].number + button["h"].number / 2));
     gesture(frame, centre, {}, 0, between(1, 4));

@@ -8,13 +8,11 @@
 
 #include <deque>
 #include <random>
-#include <string>
 #include <vector>
 
 class Bot {
 public:
-    /// `avoid`: names of buttons never to press (those of modes that cannot be played yet).
-    Bot(uint32_t seed, std::vector<std::string> avoid) : random_(seed), avoid_(std::move(avoid)) {}
+    explicit Bot(uint32_t seed) : random_(seed) {}
     /// The lines to deliver before frame `frame`, which starts at `now`; `dump` is the state at
     /// that moment.
     std::vector<ScriptEvent> eventsFor(unsigned long frame, double now, const Json& dump);
@@ -37,7 +35,6 @@ private:
     pk::Vec2 onBoard() { return {between(140.0f, 500.0f), between(250.0f, 900.0f)}; }
 
     std::mt19937 random_;
-    std::vector<std::string> avoid_;
     std::deque<Planned> planned_;
     /// Nothing new starts before this frame.
     unsigned long busyUntil_ = 0;

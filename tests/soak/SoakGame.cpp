@@ -9,14 +9,11 @@
 #include "App/StateDump.h"
 #include "Core/ModeSave.h"
 #include "Core/ModeTable.h"
-#include "Core/SceneIds.h"
 
 #include <pk/base/Log.h>
 #include <pk/base/Random.h>
 #include <pk/files/FileUtils.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -33,23 +30,9 @@ constexpr unsigned long WATCH_AFTER_LOSS = 300;
 // The log lines a failed script keeps, as comments.
 constexpr size_t LOG_TAIL = 30;
 
-// The main menu names each mode's button after its name or title.
-std::vector<std::string> unbuiltModeButtons() {
-    std::vector<std::string> names;
-    for (const ModeEntry& mode : MODES) {
-        if (isPlayable(mode.id)) continue;
-        std::string title = mode.title;
-        std::transform(title.begin(), title.end(), title.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        names.push_back(mode.name);
-        names.push_back(title);
-    }
-    return names;
-}
-
 class Soak {
 public:
-    explicit Soak(const SoakGame& game) : game_(game), bot_(game.seed, unbuiltModeButtons()) {}
+    explicit Soak(const SoakGame& game) : game_(game), bot_(game.seed) {}
 
     int run(SoakEnd& end) {
         end.reason = SoakEnd::FRAME_LIMIT;
@@ -79,11 +62,6 @@ private:
                 std::optional<Json> parsed = Json::parse(StateDump::toJson(frame, now, sounds_));
                 if (!parsed) return "the state dump is no JSON";
                 dump = std::move(*parsed);
-                // The menu leads to modes whose play screen is not built yet; the game ends there.
-                if (dump["scene"].asInt() == SceneIds::Gameplay && !isPlayable(eGameMode(dump["mode"].asInt()))) {
-                    end.reason = SoakEnd::UNBUILT_MODE;
-                    break;
-                }
                 if (std::string problem = checks_.check(dump); !problem.empty()) return problem;
                 lostAt = checks_.sawLostGame() ? (lostAt ? lostAt : frame) : 0;
                 if (lostAt && frame - lostAt >= WATCH_AFTER_LOSS) {

@@ -18,7 +18,7 @@ struct SoakGame {
 
 /// How a game ended, and after how many frames.
 struct SoakEnd {
-    enum Reason { LOST, UNBUILT_MODE, FRAME_LIMIT, FAILED } reason = FAILED;
+    enum Reason { LOST, FRAME_LIMIT, FAILED } reason = FAILED;
     unsigned long frames = 0;
 };
 

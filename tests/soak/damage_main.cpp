@@ -54,9 +54,11 @@ std::string impossibleValue(const Json& dump) {
     for (const char* counter : {"score", "goal", "combo", "clock"}) {
         if (game[counter].number < 0) return std::string("a negative ").append(counter);
     }
-    if (game["level"].number < 1 || game["level"].number > ModeSave::MaxLevel) return "level " + std::to_string(game["level"].asInt());
+    if (game["level"].number < 1 || game["level"].number > ModeSave::MaxLevel)
+        return "level " + std::to_string(game["level"].asInt());
     for (const auto& [label, text] : dump["hud"].fields) {
-        if (text.text.find('-') != std::string::npos && text.text != "-" && text.text != "--") return label + " shows " + text.text;
+        if (text.text.find('-') != std::string::npos && text.text != "-" && text.text != "--")
+            return label + " shows " + text.text;
     }
     return "";
 }
@@ -65,11 +67,13 @@ class Checks {
 public:
     // Runs the game on the folder; empty when it ran and showed nothing impossible.
     std::string play(const fs::path& dir, const std::string& input) {
-        const fs::path script = fs::temp_directory_path() / ("plonkit-damage-input-" + std::to_string(getpid()) + ".txt");
+        const fs::path script =
+            fs::temp_directory_path() / ("plonkit-damage-input-" + std::to_string(getpid()) + ".txt");
         writeFile(script, std::vector<uint8_t>(input.begin(), input.end()));
         const fs::path dumpFile = fs::temp_directory_path() / ("plonkit-damage-" + std::to_string(getpid()) + ".json");
         const std::string command = std::string(PK_PLONKIT) + " --headless --mode classic --data-dir " + dir.string() +
-                                    " --input " + script.string() + " --dump-state " + dumpFile.string() + " >/dev/null 2>&1";
+                                    " --input " + script.string() + " --dump-state " + dumpFile.string() +
+                                    " >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         const std::vector<uint8_t> text = readFile(dumpFile);
         fs::remove(script);
@@ -127,7 +131,9 @@ void damagedFiles(Checks& checks, const Files& sound, const fs::path& dir) {
         std::vector<uint8_t> inverted = bytes;
         for (uint8_t& byte : inverted) byte = static_cast<uint8_t>(~byte);
         variants.push_back({"every byte inverted", inverted});
-        variants.push_back({"cut in half", std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2))});
+        variants.push_back(
+            {"cut in half",
+             std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2))});
         std::vector<uint8_t> noise(bytes.size());
         for (uint8_t& byte : noise) byte = static_cast<uint8_t>(random());
         variants.push_back({"random", noise});
@@ -179,8 +185,7 @@ void fullDisk(Checks& checks, const Files& sound, const fs::path& dir) {
     {
         std::ofstream filler(dir / "filler", std::ios::binary);
         const std::vector<char> block(4096, 'x');
-        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
-        }
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {}
     }
     std::string problem = checks.play(dir, PLAY);
     if (problem.empty()) problem = unchanged(sound, dir);

@@ -69,7 +69,7 @@ std::vector<uint8_t> readFile(const fs::path& path) {
     std::string error;
     std::unique_ptr<Frontend> frontend = launchHeadless(app, options, error);
     if (!frontend) _exit(3);
-    Bot bot(seed, {});
+    Bot bot(seed);
     std::mt19937 random(seed);
     StateDump::SoundMark sounds;
     std::ofstream versions(dir / VERSIONS, std::ios::binary | std::ios::app);
@@ -77,7 +77,8 @@ std::vector<uint8_t> readFile(const fs::path& path) {
     Json dump;
     for (;;) {
         const unsigned long frame = frontend->framesRun();
-        if (bot.choosesAt(frame)) dump = Json::parse(StateDump::toJson(frame, frontend->now(), sounds)).value_or(Json{});
+        if (bot.choosesAt(frame))
+            dump = Json::parse(StateDump::toJson(frame, frontend->now(), sounds)).value_or(Json{});
         for (const ScriptEvent& event : bot.eventsFor(frame, frontend->now(), dump)) frontend->deliver(event);
         frontend->runFrame();
         if (std::uniform_int_distribution<int>(0, 3)(random) != 0) continue;
@@ -105,8 +106,8 @@ std::string checkSavedGame(const fs::path& dir, const ModeEntry& mode) {
             return "";
         }
     }
-    return std::string(mode.saveFile) + " is neither the previous nor the new version (" + std::to_string(bytes.size()) +
-           " bytes)";
+    return std::string(mode.saveFile) + " is neither the previous nor the new version (" +
+           std::to_string(bytes.size()) + " bytes)";
 }
 
 std::string checkSettings(const fs::path& dir) {
@@ -116,7 +117,8 @@ std::string checkSettings(const fs::path& dir) {
     const fs::path achievements = dir / "archievement.sav";
     if (fs::exists(achievements)) {
         const std::vector<uint8_t> bytes = readFile(achievements);
-        if (bytes.size() != Archievement::FileSize || !Archievement::fromBytes(bytes)) return "archievement.sav is not whole";
+        if (bytes.size() != Archievement::FileSize || !Archievement::fromBytes(bytes))
+            return "archievement.sav is not whole";
     }
     return "";
 }
@@ -128,8 +130,9 @@ std::atomic<int> restoresCompared{0};
 std::string checkRestore(const fs::path& dir, const ModeEntry& mode) {
     const std::optional<ModeSave> saved = ModeSave::fromBytes(readFile(dir / mode.saveFile));
     const std::string dumpFile = (dir / "restored.json").string();
-    const std::string command = std::string(PK_PLONKIT) + " --headless --mode " + mode.name + " --frames 3 --data-dir " +
-                                dir.string() + " --dump-state " + dumpFile + " >/dev/null 2>&1";
+    const std::string command = std::string(PK_PLONKIT) + " --headless --mode " + mode.name +
+                                " --frames 3 --data-dir " + dir.string() + " --dump-state " + dumpFile +
+                                " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return "the game does not start again on the folder";
     std::ifstream in(dumpFile);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -141,13 +144,15 @@ std::string checkRestore(const fs::path& dir, const ModeEntry& mode) {
     if (!saved || !saved->canContinue) return "";
     ++restoresCompared;
     const int score = (*dump)["game"]["score"].asInt();
-    if (score != saved->score) return "restored score " + std::to_string(score) + ", saved " + std::to_string(saved->score);
+    if (score != saved->score)
+        return "restored score " + std::to_string(score) + ", saved " + std::to_string(saved->score);
     const std::vector<Json>& rows = (*dump)["board"].items;
     for (int row = 0; row < ModeSave::Rows; ++row) {
         const std::string& line = rows[rows.size() - 1 - static_cast<size_t>(row)].text;
         for (int column = 0; column < ModeSave::Columns; ++column) {
             if ((line[static_cast<size_t>(column)] == '#') != (saved->cell(column, row) == 1)) {
-                return "restored board differs from the saved one at (" + std::to_string(column) + "," + std::to_string(row) + ")";
+                return "restored board differs from the saved one at (" + std::to_string(column) + "," +
+                       std::to_string(row) + ")";
             }
         }
     }
@@ -190,8 +195,7 @@ int main(int argc, char** argv) {
         else return std::fputs(HELP, stderr), 2;
     }
     std::vector<const ModeEntry*> modes;
-    for (const ModeEntry& mode : MODES)
-        if (isPlayable(mode.id)) modes.push_back(&mode);
+    for (const ModeEntry& mode : MODES) modes.push_back(&mode);
     int failed = 0, done = 0;
     std::vector<std::thread> workers;
     std::mutex lock;
@@ -218,7 +222,8 @@ int main(int argc, char** argv) {
                 const fs::path kept = fs::path(out) / (std::string(mode.name) + "-" + std::to_string(kill));
                 fs::create_directories(kept.parent_path());
                 fs::rename(pattern, kept);
-                std::printf("kill %s seed %u: FAILED, %s; files in %s\n", mode.name, kill, problem.c_str(), kept.c_str());
+                std::printf("kill %s seed %u: FAILED, %s; files in %s\n", mode.name, kill, problem.c_str(),
+                            kept.c_str());
             }
         });
     }

@@ -4,11 +4,10 @@
 
 #include "SoakGame.h"
 
-#include "ModeStart.h"
-
 #include "Core/ModeTable.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +25,7 @@ namespace {
 
 constexpr const char* HELP = R"(plonkit_soak: the bot plays random games and checks every state dump.
   --games N      games per mode (default 10)
-  --mode NAME    a mode to play (repeat for more; default every playable mode)
+  --mode NAME    a mode to play (repeat for more; default every mode)
   --seed N       the first game's seed (default 1); game i plays seed N + i
   --frames N     most frames a game lasts (default 36000, ten minutes of play)
   --jobs N       games at once (default the number of cores)
@@ -72,17 +71,22 @@ bool parse(int argc, char** argv, Settings& s) {
     return s.games > 0 && s.jobs > 0 && s.frames > 0 && s.timeout > 0;
 }
 
+// Set by SIGINT or SIGTERM: a long run stops starting games, lets the running ones end and reports.
+volatile std::sig_atomic_t stopping = 0;
+
 struct Running {
     SoakGame game;
     int resultPipe;
     std::chrono::steady_clock::time_point started;
 };
 
+constexpr int PROGRESS_EVERY = 1000;
+
 struct Tally {
     int games = 0, failed = 0;
     double frames = 0;
     /// By SoakEnd::Reason.
-    int ends[4] = {};
+    int ends[SoakEnd::FAILED + 1] = {};
 };
 
 class Pool {
@@ -90,8 +94,10 @@ public:
     explicit Pool(const Settings& settings) : settings_(settings) {}
 
     int run(std::deque<SoakGame> queue) {
-        while (!queue.empty() || !running_.empty()) {
-            while (!queue.empty() && static_cast<int>(running_.size()) < settings_.jobs) {
+        std::signal(SIGINT, [](int) { stopping = 1; });
+        std::signal(SIGTERM, [](int) { stopping = 1; });
+        while ((!queue.empty() && !stopping) || !running_.empty()) {
+            while (!queue.empty() && !stopping && static_cast<int>(running_.size()) < settings_.jobs) {
                 start(queue.front());
                 queue.pop_front();
             }
@@ -146,6 +152,10 @@ private:
         tally.frames += static_cast<double>(frames);
         if (reason >= 0 && reason <= SoakEnd::FAILED) ++tally.ends[reason];
         const bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (++finished_ % PROGRESS_EVERY == 0) {
+            std::printf("soak: %d games played\n", finished_);
+            std::fflush(stdout);
+        }
         if (passed) return;
         ++tally.failed;
         std::string why = hung                       ? "hung"
@@ -166,11 +176,9 @@ private:
     int report() const {
         int failed = 0;
         for (const auto& [mode, tally] : tallies_) {
-            std::printf(
-                "soak %s: %d games, %d failed, %.1f hours of play (%d lost, %d left for an unbuilt mode, %d at the "
-                "frame limit)\n",
-                mode.c_str(), tally.games, tally.failed, tally.frames / 60 / 3600, tally.ends[SoakEnd::LOST],
-                tally.ends[SoakEnd::UNBUILT_MODE], tally.ends[SoakEnd::FRAME_LIMIT]);
+            std::printf("soak %s: %d games, %d failed, %.1f hours of play (%d lost, %d at the frame limit)\n",
+                        mode.c_str(), tally.games, tally.failed, tally.frames / 60 / 3600, tally.ends[SoakEnd::LOST],
+                        tally.ends[SoakEnd::FRAME_LIMIT]);
             failed += tally.failed;
         }
         rusage children{};
@@ -183,6 +191,7 @@ private:
     const Settings& settings_;
     std::map<pid_t, Running> running_;
     std::map<std::string, Tally> tallies_;
+    int finished_ = 0;
 };
 
 } // namespace
@@ -194,12 +203,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (settings.modes.empty()) {
-        for (const ModeEntry& mode : MODES)
-            if (modeUnavailable(mode.name).empty()) settings.modes.push_back(mode.name);
+        for (const ModeEntry& mode : MODES) settings.modes.push_back(mode.name);
     }
     for (const std::string& mode : settings.modes) {
-        if (std::string why = modeUnavailable(mode); !why.empty()) {
-            std::fprintf(stderr, "plonkit_soak: %s\n", why.c_str());
+        if (!findModeNamed(mode)) {
+            std::fprintf(stderr, "plonkit_soak: there is no mode '%s'\n", mode.c_str());
             return 2;
         }
     }

@@ -93,6 +93,19 @@ TEST_F(PopupPauseTest, OnlyAStartedUnfinishedGameIsSavedHalfASecondAfterOpening)
     }
 }
 
+TEST_F(PopupPauseTest, APauseDuringTheCountdownHoldsWhenPlayStarts) {
+    postPause();
+    playUntilStarted();
+    frames(120);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(game().isPaused()) << "the game must not play on behind the popup";
+    EXPECT_EQ(game().getTime(), 0) << "the clock stands still";
+    tapNode(popup->getResumeButton());
+    EXPECT_FALSE(game().isPaused());
+    frames(60);
+    EXPECT_GT(game().getTime(), 0);
+}
+
 TEST_F(PopupPauseTest, ResumeClearsPausedStopsTheWobbleAndTheNextShowRestartsIt) {
     playUntilStarted();
     pk::Button* resume = popup->getResumeButton();
