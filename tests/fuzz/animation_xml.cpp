@@ -5,6 +5,7 @@
 #include "Lib/AnimatePacker.h"
 
 #include <pk/actions/Animation.h>
+#include <pk/backend/AutoreleasePool.h>
 #include <pk/base/Ref.h>
 #include <pk/render/SpriteFrame.h>
 

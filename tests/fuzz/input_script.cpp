@@ -15,7 +15,7 @@ std::string recorded(const std::vector<ScriptEvent>& events) {
     const std::string path = fuzz::scratchDir() + "recording.txt";
     {
         Recorder recorder;
-        if (!recorder.open(path)) fuzz::fail("cannot record");
+        if (!recorder.open(path).empty()) fuzz::fail("cannot record");
         for (const ScriptEvent& event : events) recorder.record(event);
     }
     std::ifstream in(path);

@@ -2,6 +2,7 @@
 
 #include "FuzzSupport.h"
 
+#include <pk/backend/AutoreleasePool.h>
 #include <pk/base/Ref.h>
 
 #include <pk/files/Plist.h>
