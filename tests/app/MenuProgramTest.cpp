@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/DumpReading.h"
 #include "support/TempPath.h"
 #include "support/UnexpectedAssertions.h"
 
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace dumpreading;
 
 std::string slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -27,44 +28,50 @@ std::string slurp(const fs::path& path) {
     return text.str();
 }
 
-/// One dump, read with patterns: enough for the fields the walk looks at.
+/// One dump, read by text search: enough for the fields the walk looks at.
 struct Dump {
     std::string json;
 
-    std::string match(const std::string& pattern) const {
-        std::smatch found;
-        return std::regex_search(json, found, std::regex(pattern)) ? found[1].str() : "";
+    std::string sceneName() const { return quotedAtStart(after(json, "\"sceneName\":")); }
+    int number(const std::string& key) const { return std::atoi(after(json, "\"" + key + "\":").c_str()); }
+    int score() const { return std::atoi(after(json, "\"game\":{\"score\":").c_str()); }
+    bool flag(const std::string& name) const {
+        return after(json, "\"" + name + "\":", json.find("\"game\":{")).rfind("true", 0) == 0;
     }
-    std::string sceneName() const { return match(R"re("sceneName":"?([a-z]+))re"); }
-    int score() const { return std::atoi(match(R"re("game":\{"score":(-?[0-9]+))re").c_str()); }
-    bool flag(const std::string& name) const { return match("\"game\":\\{[^}]*\"" + name + "\":(true|false)") == "true"; }
     bool popupShown(const std::string& name) const {
         return json.find("{\"name\":\"" + name + "\",\"visible\":true") != std::string::npos;
     }
+    /// The popup's entry in "popups".
+    std::string popup(const std::string& name) const {
+        const std::string entry = after(json, "{\"name\":\"" + name + "\",\"visible\":", json.find("\"popups\":["));
+        return entry.substr(0, entry.find("]}"));
+    }
     /// The text of a named label of a popup.
-    std::string popupLabel(const std::string& popup, const std::string& label) const {
-        return match("\\{\"name\":\"" + popup + "\"[^\\]]*\"labels\":\\{[^}]*\"" + label + "\":\"([^\"]*)\"");
+    std::string popupLabel(const std::string& name, const std::string& label) const {
+        return quotedAtStart(after(after(popup(name), "\"labels\":{"), "\"" + label + "\":"));
     }
-    bool popupShows(const std::string& popup, const std::string& name) const {
-        return !match("\\{\"name\":\"" + popup + "\"[^{]*\"labels\":\\{[^}]*\\},\"shown\":\\[([^\\]]*\"" + name + "\")").empty();
+    bool popupShows(const std::string& name, const std::string& shown) const {
+        return after(popup(name), "\"shown\":[").find("\"" + shown + "\"") != std::string::npos;
     }
-    /// The landed cells of the board, top row first.
+    /// The landed cells of the board, top row first: '#' landed, '.' anything else, '/' between rows.
     std::string landed() const {
-        std::string board = match(R"re("board":\[([^\]]*)\])re"), cells;
-        for (char c : board) cells += c == '#' ? '#' : (c == '.' || c == '@' ? '.' : c == ',' ? '/' : '\0');
+        const std::string board = after(json, "\"board\":[");
+        std::string cells;
+        for (char c : board.substr(0, board.find(']'))) {
+            if (c == '#' || c == '.') cells += c;
+            if (c == '@') cells += '.';
+            if (c == ',') cells += '/';
+        }
         return cells;
     }
     bool calls(const std::string& service) const {
-        return json.find("{\"name\":\"" + service + "\"") != std::string::npos &&
-               json.find("\"services\":[") < json.find("{\"name\":\"" + service + "\"");
+        return after(json, "\"services\":[").find("{\"name\":\"" + service + "\"") != std::string::npos;
     }
     /// The centre of the dumped button, as an input line's X Y.
     std::string centreOf(const std::string& name) const {
-        std::smatch found;
-        const std::regex entry("\\{\"name\":\"" + name + "\",\"x\":([-0-9.e]+),\"y\":([-0-9.e]+),\"w\":([-0-9.e]+),\"h\":([-0-9.e]+)\\}");
-        if (!std::regex_search(json, found, entry)) return "";
-        const double x = std::stod(found[1]) + std::stod(found[3]) / 2, y = std::stod(found[2]) + std::stod(found[4]) / 2;
-        return std::to_string(x) + " " + std::to_string(y);
+        for (const Button& b : buttonsOf(json))
+            if (b.name == name) return std::to_string(b.x + b.w / 2) + " " + std::to_string(b.y + b.h / 2);
+        return "";
     }
 };
 
@@ -151,7 +158,7 @@ TEST_F(MenuProgramTest, PauseHomeAndContinueRestoreTheGameAndReplayStartsAFreshO
     EXPECT_EQ(fresh.sceneName(), "gameplay");
     EXPECT_EQ(fresh.score(), 0);
     EXPECT_EQ(fresh.landed().find('#'), std::string::npos);
-    EXPECT_EQ(fresh.match(R"re("mode":([0-9]))re"), "0");
+    EXPECT_EQ(fresh.number("mode"), 0);
 }
 
 TEST_F(MenuProgramTest, NewErasesOnlyItsModeThenALostGameRollsItsScoreAndCannotBeContinued) {

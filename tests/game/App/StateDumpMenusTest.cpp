@@ -2,6 +2,7 @@
 // menu's switches, the buttons a script can tap by their centres, and each asker's own place in
 // the service calls.
 
+#include "support/DumpReading.h"
 #include "game/Menus/MenuFixture.h"
 
 #include "App/StateDump.h"
@@ -14,24 +15,11 @@
 #include <pk/scene/Scene.h>
 #include <pk/sched/Director.h>
 
-#include <regex>
 
 namespace {
 
-struct DumpedButton {
-    std::string name;
-    float x, y, w, h;
-};
-
-std::vector<DumpedButton> buttonsOf(const std::string& json) {
-    const size_t start = json.find("\"buttons\":[");
-    const std::string list = json.substr(start, json.find(']', start) - start);
-    static const std::regex entry(R"re(\{"name":"([^"]*)","x":([-0-9.e]+),"y":([-0-9.e]+),"w":([-0-9.e]+),"h":([-0-9.e]+)\})re");
-    std::vector<DumpedButton> out;
-    for (auto it = std::sregex_iterator(list.begin(), list.end(), entry); it != std::sregex_iterator(); ++it)
-        out.push_back({(*it)[1], std::stof((*it)[2]), std::stof((*it)[3]), std::stof((*it)[4]), std::stof((*it)[5])});
-    return out;
-}
+using DumpedButton = dumpreading::Button;
+using dumpreading::buttonsOf;
 
 std::vector<std::string> namesOf(const std::vector<DumpedButton>& buttons) {
     std::vector<std::string> names;
