@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <regex>
+#include <cctype>
+#include <cstring>
+#include <sstream>
 #include <string>
 
 namespace pktest {
@@ -54,8 +56,14 @@ ExpectAssertions::~ExpectAssertions() {
 int ExpectAssertions::count() const { return assertions - before_; }
 
 void expectNoAssertionIn(const std::string& programLog) {
-    static const std::regex placeLine(R"(\S+ function:\S+ line:\d+)");
-    EXPECT_FALSE(std::regex_search(programLog, placeLine)) << "the program hit an assertion:\n" << programLog;
+    std::istringstream lines(programLog);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t function = line.find(" function:");
+        const size_t place = function == std::string::npos ? function : line.find(" line:", function);
+        const size_t digit = place == std::string::npos ? place : place + std::strlen(" line:");
+        const bool assertion = digit < line.size() && std::isdigit(static_cast<unsigned char>(line[digit]));
+        EXPECT_FALSE(assertion) << "the program hit an assertion: " << line << "\nits log:\n" << programLog;
+    }
 }
 
 } // namespace pktest

@@ -35,4 +35,10 @@ TEST(Assertions, OneNoTestExpectedFailsTheTest) {
     EXPECT_EQ(expected.count(), 1) << "inside the scope it is only counted";
 }
 
+TEST(Assertions, OneInAProgramATestRanFailsThatTest) {
+    EXPECT_NONFATAL_FAILURE(pktest::expectNoAssertionIn("started\nClasses/Core/X.cpp function:f line:12\n"),
+                            "the program hit an assertion");
+    pktest::expectNoAssertionIn("a line: about a function: and nothing more\n");
+}
+
 } // namespace
