@@ -19,9 +19,12 @@
 #include <string>
 #include <vector>
 
+// JavaScript inside: clang-format would break its operators.
+// clang-format off
 EM_JS(void, showPageMessage, (const char* text), { Module.pkShowMessage(UTF8ToString(text)); });
 EM_JS(void, pageIsReady, (bool scripted), { Module.pkReady(scripted); });
 EM_JS(void, pageDrewFrame, (), { Module.pkDrewFrame(); });
+// clang-format on
 
 namespace {
 
@@ -65,14 +68,16 @@ EMSCRIPTEN_KEEPALIVE const char* pkWebRun(const char* argumentsText, const char*
     if (ranOnce) return handOver(R"({"status":2,"dump":"","log":"one run per page load: reload the page"})");
     ranOnce = true;
     const std::string input = "/run/input.txt", dump = "/run/dump.json";
-    std::vector<std::string> words = {"plonkit", "--headless", "--data-dir", "/run/data", "--input", input, "--dump-state", dump};
+    std::vector<std::string> words = {"plonkit", "--headless", "--data-dir",   "/run/data",
+                                      "--input", input,        "--dump-state", dump};
     std::istringstream given(argumentsText);
     for (std::string word; given >> word;) words.push_back(word);
     std::filesystem::create_directories("/run/data");
     std::ofstream(input, std::ios::binary) << scriptText;
     std::vector<const char*> argv;
     for (const std::string& word : words) argv.push_back(word.c_str());
-    const int status = runProgram(static_cast<int>(argv.size()), argv.data(), pk::FileUtils::getInstance()->getResourceRoot());
+    const int status =
+        runProgram(static_cast<int>(argv.size()), argv.data(), pk::FileUtils::getInstance()->getResourceRoot());
     std::string json = readWhole(dump);
     while (!json.empty() && json.back() == '\n') json.pop_back();
     return handOver("{\"status\":" + std::to_string(status) + ",\"dump\":" + jsonString(json) + "}");
@@ -89,14 +94,17 @@ EMSCRIPTEN_KEEPALIVE const char* pkWebInfo() {
     const pk::Director* director = pk::Director::getInstance();
     const pk::Size frame = director->getFrameSize(), win = director->getWinSize();
     const pk::WebMainLoop::Timing& timing = pk::WebMainLoop::timing();
-    std::string json = "{\"frame\":[" + std::to_string(frame.width) + "," + std::to_string(frame.height) + "],\"win\":[" +
-                       std::to_string(win.width) + "," + std::to_string(win.height) + "],\"timing\":{\"frames\":" +
-                       std::to_string(timing.frames) + ",\"steps\":" + std::to_string(timing.steps) + ",\"stepMs\":" +
-                       std::to_string(timing.stepMilliseconds) + ",\"drawMs\":" + std::to_string(timing.drawMilliseconds) + "}";
+    std::string json = "{\"frame\":[" + std::to_string(frame.width) + "," + std::to_string(frame.height) +
+                       "],\"win\":[" + std::to_string(win.width) + "," + std::to_string(win.height) +
+                       "],\"timing\":{\"frames\":" + std::to_string(timing.frames) +
+                       ",\"steps\":" + std::to_string(timing.steps) +
+                       ",\"stepMs\":" + std::to_string(timing.stepMilliseconds) +
+                       ",\"drawMs\":" + std::to_string(timing.drawMilliseconds) + "}";
     if (const pk::WebInput* input = pageInput()) {
         const pk::WebInput::Delivered& last = input->lastDelivered();
-        json += ",\"lastInput\":{\"kind\":" + std::to_string(static_cast<int>(last.kind)) + ",\"x\":" + std::to_string(last.location.x) +
-                ",\"y\":" + std::to_string(last.location.y) + ",\"count\":" + std::to_string(last.count) + "}";
+        json += ",\"lastInput\":{\"kind\":" + std::to_string(static_cast<int>(last.kind)) +
+                ",\"x\":" + std::to_string(last.location.x) + ",\"y\":" + std::to_string(last.location.y) +
+                ",\"count\":" + std::to_string(last.count) + "}";
     }
     return handOver(json + "}");
 }

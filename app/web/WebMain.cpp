@@ -34,10 +34,13 @@
 #include <optional>
 #include <string>
 
+// JavaScript inside: clang-format would break its operators.
+// clang-format off
 EM_JS(char*, pkWebQueryValue, (const char* nameText), {
     const value = new URLSearchParams(window.location.search).get(UTF8ToString(nameText));
     return value === null ? 0 : allocateUTF8(value);
 });
+// clang-format on
 
 namespace {
 
@@ -101,7 +104,8 @@ void launchGame() {
     }
     std::string mode = queryValue("mode").value_or("");
     if (!mode.empty() && !findModeNamed(mode)) {
-        pk::log("?mode=%s: there is no such mode (classic, endless, challenge, time); the main menu opens", mode.c_str());
+        pk::log("?mode=%s: there is no such mode (classic, endless, challenge, time); the main menu opens",
+                mode.c_str());
         mode.clear();
     }
     p.app = std::make_unique<GameApp>();

@@ -218,8 +218,14 @@ class PhonePage(unittest.TestCase):
         self.wait_until("plonkit.dump().hold.type", lambda held: held != 14, 2)  # the HOLD box holds it
         self.tap(button(self.dump(), "pause"))
         self.wait_until("plonkit.dump().game.paused", bool, 2)
-        self.tap(button(self.dump(), "resume"))
-        self.wait_until("plonkit.dump().game.paused", lambda paused: not paused, 2)
+        # The pause popup grows into place: tap its resume button once it has (again if need be).
+        for _ in range(3):
+            time.sleep(0.8)
+            self.tap(button(self.dump(), "resume"))
+            time.sleep(0.3)
+            if not self.dump()["game"]["paused"]:
+                break
+        self.assertFalse(self.dump()["game"]["paused"], "the pause popup's resume button resumes")
         for _ in range(40):
             if self.dump()["game"]["gameOver"]:
                 break

@@ -2,6 +2,8 @@
 
 #include <emscripten/emscripten.h>
 
+// JavaScript inside: clang-format would break its operators.
+// clang-format off
 EM_JS(void, pkWebAudioSetUp, (), {
     const Context = window.AudioContext || window.webkitAudioContext;
     const audio = Module.pkAudio = { context: null, buffers: new Map(), sounds: new Map(), suspended: false, unlocked: false };
@@ -112,6 +114,7 @@ EM_JS(void, pkWebAudioSuspend, (int suspended), {
     if (audio.suspended) audio.context.suspend().catch(() => {});
     else if (audio.unlocked) audio.context.resume().then(audio.settleAll).catch(() => {});
 });
+// clang-format on
 
 namespace pk {
 

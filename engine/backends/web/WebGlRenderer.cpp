@@ -130,7 +130,8 @@ bool WebGlRenderer::buildProgram() {
     }
     glGenBuffers(1, &indexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
     glGenBuffers(1, &vertexBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     constexpr auto STRIDE = static_cast<GLsizei>(sizeof(Vertex));
@@ -162,15 +163,16 @@ GLuint WebGlRenderer::textureFor(const Texture* texture) {
     return name;
 }
 
-void WebGlRenderer::draw(const DrawList& list, const FrameMapping& mapping, Size frame, Size buffer, const Letterbox& box) {
+void WebGlRenderer::draw(const DrawList& list, const FrameMapping& mapping, Size frame, Size buffer,
+                         const Letterbox& box) {
     batches_ = 0;
     vertices_.clear();
     glViewport(0, 0, static_cast<GLsizei>(buffer.width), static_cast<GLsizei>(buffer.height));
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     // GL counts rows from the bottom of the buffer.
-    glViewport(static_cast<GLint>(box.x), static_cast<GLint>(buffer.height - box.y - box.height), static_cast<GLsizei>(box.width),
-               static_cast<GLsizei>(box.height));
+    glViewport(static_cast<GLint>(box.x), static_cast<GLint>(buffer.height - box.y - box.height),
+               static_cast<GLsizei>(box.width), static_cast<GLsizei>(box.height));
     glUniform2f(frameSizeUniform_, frame.width, frame.height);
     GLuint batchTexture = 0;
     BlendMode batchBlend = BlendMode::Alpha;
@@ -178,7 +180,8 @@ void WebGlRenderer::draw(const DrawList& list, const FrameMapping& mapping, Size
         const GLuint texture = quad.texture ? textureFor(quad.texture) : white_;
         if (texture == 0) continue;
         const bool full = vertices_.size() >= MOST_QUADS_A_CALL * QUAD_CORNERS;
-        if (!vertices_.empty() && (texture != batchTexture || quad.blend != batchBlend || full)) flush(batchTexture, batchBlend);
+        if (!vertices_.empty() && (texture != batchTexture || quad.blend != batchBlend || full))
+            flush(batchTexture, batchBlend);
         batchTexture = texture;
         batchBlend = quad.blend;
         for (int corner = 0; corner < QUAD_CORNERS; ++corner) {
@@ -193,7 +196,8 @@ void WebGlRenderer::draw(const DrawList& list, const FrameMapping& mapping, Size
 void WebGlRenderer::flush(GLuint texture, BlendMode blend) {
     glBlendFunc(GL_SRC_ALPHA, blend == BlendMode::Additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
     const auto indices = static_cast<GLsizei>(vertices_.size() / QUAD_CORNERS * QUAD_INDICES);
     glDrawElements(GL_TRIANGLES, indices, GL_UNSIGNED_SHORT, nullptr);
     vertices_.clear();

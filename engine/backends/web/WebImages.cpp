@@ -31,7 +31,8 @@ bool decodeTexture(const Texture& texture, DecodedImage& out, std::string& probl
     }
     int channels = 0;
     constexpr int RGBA = 4;
-    stbi_uc* pixels = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &out.width, &out.height, &channels, RGBA);
+    stbi_uc* pixels =
+        stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &out.width, &out.height, &channels, RGBA);
     if (!pixels) {
         problem = stbi_failure_reason();
         return false;

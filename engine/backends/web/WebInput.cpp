@@ -18,14 +18,17 @@ Vec2 cssPoint(long x, long y) { return {static_cast<float>(x), static_cast<float
 EM_BOOL touchCall(int type, const EmscriptenTouchEvent* event, void* input) {
     for (int i = 0; i < event->numTouches; ++i) {
         const EmscriptenTouchPoint& point = event->touches[i];
-        if (point.isChanged) static_cast<WebInput*>(input)->onTouch(type, point.identifier, cssPoint(point.targetX, point.targetY));
+        if (point.isChanged)
+            static_cast<WebInput*>(input)->onTouch(type, point.identifier, cssPoint(point.targetX, point.targetY));
     }
     // Consumed even when ignored: that is what keeps the browser from sending mouse events after.
     return EM_TRUE;
 }
 
 EM_BOOL mouseCall(int type, const EmscriptenMouseEvent* event, void* input) {
-    return static_cast<WebInput*>(input)->onMouse(type, event->button, cssPoint(event->targetX, event->targetY)) ? EM_TRUE : EM_FALSE;
+    return static_cast<WebInput*>(input)->onMouse(type, event->button, cssPoint(event->targetX, event->targetY))
+               ? EM_TRUE
+               : EM_FALSE;
 }
 
 EM_BOOL keyCall(int type, const EmscriptenKeyboardEvent* event, void* input) {
@@ -48,9 +51,7 @@ WebInput::WebInput(const WebCanvas& canvas) : canvas_(canvas) {
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, keyCall);
 }
 
-WebInput::~WebInput() {
-    emscripten_html5_remove_all_event_listeners();
-}
+WebInput::~WebInput() { emscripten_html5_remove_all_event_listeners(); }
 
 void WebInput::setBackground(bool background) {
     if (background && !background_) {

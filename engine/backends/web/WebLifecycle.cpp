@@ -13,6 +13,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pkWebPageHidden(int hidden) {
     if (listening) listening->pageHidden(hidden != 0);
 }
 
+// JavaScript inside: clang-format would break its operators.
+// clang-format off
 EM_JS(void, pkWebListenForLifecycle, (), {
     const tell = hidden => Module["_pkWebPageHidden"](hidden ? 1 : 0);
     Module.pkLifecycle = {
@@ -33,6 +35,7 @@ EM_JS(void, pkWebStopListeningForLifecycle, (), {
 });
 
 EM_JS(int, pkWebPageIsHidden, (), { return document.visibilityState === "hidden" ? 1 : 0; });
+// clang-format on
 
 namespace pk {
 

@@ -18,6 +18,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pkWebStorageReady() {
     }
 }
 
+// JavaScript inside: clang-format would break its operators.
+// clang-format off
 EM_JS(void, pkWebOpenStorage, (const char* directoryText), {
     const directory = UTF8ToString(directoryText).slice(0, -1);
     const storage = Module.pkStorage = { available: true, flushing: false, again: false };
@@ -56,6 +58,7 @@ EM_JS(void, pkWebOpenStorage, (const char* directoryText), {
 EM_JS(void, pkWebFlushStorage, (), { if (Module.pkStorage) Module.pkStorage.flush(); });
 
 EM_JS(int, pkWebStorageAvailable, (), { return Module.pkStorage && Module.pkStorage.available ? 1 : 0; });
+// clang-format on
 
 namespace pk {
 

@@ -35,8 +35,8 @@ TEST(RandomTest, CGeneratorGivesPinnedSequences) {
 }
 
 TEST(RandomTest, RandomIntGivesPinnedSequence) {
-    const std::vector<int64_t> expected = {-2, -2, 0, -1, -1, 1, 4, 2, 6, 1, 4, 1, 6, -1, -1, 41, 25, -1,
-                                           1865736919, 818064852, 843837182};
+    const std::vector<int64_t> expected = {-2, -2, 0,  -1, -1, 1,  4,  2,          6,         1,        4,
+                                           1,  6,  -1, -1, 41, 25, -1, 1865736919, 818064852, 843837182};
     pk::seedRandomEngine(7);
     std::vector<int64_t> drawn;
     for (int64_t highest : {0, 1, 6, 9, 13, 100, 2147483647}) {
@@ -90,12 +90,14 @@ TEST(RandomTest, RandomIntMatchesLibstdcxx) {
     struct Range {
         int64_t lowest, highest;
     };
-    for (const Range range : {Range{0, 0}, Range{0, 6}, Range{3, 9}, Range{-5, 5}, Range{0, 1000000007}, Range{0, 4294967294}}) {
+    for (const Range range :
+         {Range{0, 0}, Range{0, 6}, Range{3, 9}, Range{-5, 5}, Range{0, 1000000007}, Range{0, 4294967294}}) {
         pk::seedRandomEngine(11);
         std::mt19937 reference(11);
         std::uniform_int_distribution<int64_t> distribution(range.lowest, range.highest);
         for (int i = 0; i < 2000; ++i) {
-            ASSERT_EQ(pk::randomInt(range.lowest, range.highest), distribution(reference)) << range.lowest << ".." << range.highest;
+            ASSERT_EQ(pk::randomInt(range.lowest, range.highest), distribution(reference))
+                << range.lowest << ".." << range.highest;
         }
     }
 }
