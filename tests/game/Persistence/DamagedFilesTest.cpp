@@ -51,7 +51,8 @@ std::vector<uint8_t> achievements() {
 }
 
 // Where each field of "data.sav" sits: a shorter file gives the fields it covers whole.
-constexpr std::pair<size_t, size_t> SETTINGS_FIELDS[] = {{0, 1}, {1, 1}, {2, 4}, {6, 4}, {10, 4}, {14, 4}, {18, 4}, {22, 1}};
+constexpr std::pair<size_t, size_t> SETTINGS_FIELDS[] = {{0, 1},  {1, 1},  {2, 4},  {6, 4},
+                                                         {10, 4}, {14, 4}, {18, 4}, {22, 1}};
 
 // An accepted settings file is written back whole, with the fields it covered as they were read.
 bool rewrittenAsRead(const std::vector<uint8_t>& read, const std::vector<uint8_t>& now) {
@@ -98,7 +99,8 @@ protected:
             const std::vector<uint8_t> expected = other.file == kind.file ? damaged : other.sound();
             const std::vector<uint8_t> now = readBytes(other.file);
             const bool settings = std::string(other.file) == "data.sav";
-            ASSERT_TRUE(now == expected || (settings && rewrittenAsRead(expected, now))) << what << ": " << other.file << " changed";
+            ASSERT_TRUE(now == expected || (settings && rewrittenAsRead(expected, now)))
+                << what << ": " << other.file << " changed";
         }
     }
 

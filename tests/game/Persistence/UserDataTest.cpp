@@ -1,5 +1,7 @@
 #include "game/Persistence/SaveDirFixture.h"
 
+#include "Core/ByteIO.h"
+
 #include <pk/backend/WritableFlush.h>
 #include <pk/scene/Sprite.h>
 
@@ -24,6 +26,23 @@ std::vector<uint8_t> validSaveBytes() {
     save.cell(3, 5) = 1;
     return save.toBytes();
 }
+
+// One field of a settings or achievement file set to a value the game never writes.
+struct FieldDamage {
+    const char* what;
+    size_t offset;
+    int32_t value;
+    bool isFlag;
+
+    std::vector<uint8_t> appliedTo(std::vector<uint8_t> bytes) const {
+        if (isFlag) {
+            bytes[offset] = static_cast<uint8_t>(value);
+        } else {
+            ByteIO::putInt32(&bytes[offset], value);
+        }
+        return bytes;
+    }
+};
 
 } // namespace
 
@@ -421,27 +440,17 @@ TEST_F(SettingsFile, BestScoresComparePerCurrentMode) {
 }
 
 TEST_F(SettingsFile, ImpossibleValuesKeepTheDefaultsAndLeaveTheFileAlone) {
-    struct Case {
-        const char* what;
-        size_t offset;
-        int32_t value;
-        bool isFlag;
-    };
-    const Case cases[] = {
+    const FieldDamage cases[] = {
         {"music flag 2", 0, 2, true},
         {"sound flag 0x80", 1, 0x80, true},
         {"rated flag 7", 22, 7, true},
         {"classic best with its sign bit flipped", 6, -831105809, false},
         {"challenge best -1", 18, -1, false},
     };
+    std::vector<uint8_t> sound(23, 0);
+    putInt32(sound, 10, 777);
     for (const auto& c : cases) {
-        std::vector<uint8_t> bytes(23, 0);
-        putInt32(bytes, 10, 777);
-        if (c.isFlag) {
-            bytes[c.offset] = static_cast<uint8_t>(c.value);
-        } else {
-            putInt32(bytes, c.offset, c.value);
-        }
+        const std::vector<uint8_t> bytes = c.appliedTo(sound);
         writeBytes("data.sav", bytes);
         lines_.clear();
         relaunch();
@@ -456,26 +465,18 @@ TEST_F(SettingsFile, ImpossibleValuesKeepTheDefaultsAndLeaveTheFileAlone) {
 using AchievementFile = SaveDirTest;
 
 TEST_F(AchievementFile, ImpossibleValuesStartAfreshAndLeaveTheFileAlone) {
-    struct Case {
-        const char* what;
-        size_t offset;
-        int32_t value;
-        bool isFlag;
-    };
-    const Case cases[] = {
-        {"mode flag 2", 2, 2, true},           {"award flag 0xff", 17, 0xff, true},
-        {"rows -1", 8, -1, false},             {"seconds with the sign bit", 24, -2147483647 - 1, false},
+    const FieldDamage cases[] = {
+        {"mode flag 2", 2, 2, true},
+        {"award flag 0xff", 17, 0xff, true},
+        {"rows -1", 8, -1, false},
+        {"seconds with the sign bit", 24, -2147483647 - 1, false},
         {"time games -3", 36, -3, false},
     };
+    std::vector<uint8_t> sound(44, 0);
+    sound[12] = 1;
+    putInt32(sound, 8, 20);
     for (const auto& c : cases) {
-        std::vector<uint8_t> bytes(44, 0);
-        bytes[12] = 1;
-        putInt32(bytes, 8, 20);
-        if (c.isFlag) {
-            bytes[c.offset] = static_cast<uint8_t>(c.value);
-        } else {
-            putInt32(bytes, c.offset, c.value);
-        }
+        const std::vector<uint8_t> bytes = c.appliedTo(sound);
         writeBytes("archievement.sav", bytes);
         lines_.clear();
         relaunch();
