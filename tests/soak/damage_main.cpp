@@ -150,47 +150,32 @@ void damagedFiles(Checks& checks, const Files& sound, const fs::path& dir) {
     }
 }
 
-// A tmpfs of `kilobytes` at `dir`; false (and the reason) where mounting is not allowed.
-bool mountSmall(const fs::path& dir, int kilobytes, std::string& why) {
+// The player's files on a small tmpfs at `dir`, made what `spoil` makes of it; then the game plays
+// on it and must leave every file as it was. Skipped with a message where mounting is not allowed.
+void onSmallFolder(Checks& checks, const Files& sound, const fs::path& dir, const char* what, int kilobytes,
+                   bool (*spoil)(const fs::path& dir)) {
     fs::create_directories(dir);
     const std::string options = "size=" + std::to_string(kilobytes) + "k";
-    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0) return true;
-    why = std::strerror(errno);
-    return false;
-}
-
-void readOnlyFolder(Checks& checks, const Files& sound, const fs::path& dir) {
-    std::string why;
-    if (!mountSmall(dir, 256, why)) {
-        std::printf("damage: read-only folder skipped: cannot mount a tmpfs here (%s)\n", why.c_str());
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+        std::printf("damage: %s skipped: cannot mount a tmpfs here (%s)\n", what, std::strerror(errno));
         return;
     }
     for (const auto& [name, bytes] : sound) writeFile(dir / name, bytes);
-    std::string problem;
-    if (mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "") != 0) problem = "cannot remount read-only";
+    std::string problem = spoil(dir) ? "" : "cannot make it so";
     if (problem.empty()) problem = checks.play(dir, PLAY);
     if (problem.empty()) problem = unchanged(sound, dir);
-    checks.expect("read-only folder", problem);
+    checks.expect(what, problem);
     umount(dir.c_str());
 }
 
-void fullDisk(Checks& checks, const Files& sound, const fs::path& dir) {
-    std::string why;
-    if (!mountSmall(dir, 64, why)) {
-        std::printf("damage: full disk skipped: cannot mount a tmpfs here (%s)\n", why.c_str());
-        return;
-    }
-    for (const auto& [name, bytes] : sound) writeFile(dir / name, bytes);
-    // Fill what is left, so that every new file fails to grow.
-    {
-        std::ofstream filler(dir / "filler", std::ios::binary);
-        const std::vector<char> block(4096, 'x');
-        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {}
-    }
-    std::string problem = checks.play(dir, PLAY);
-    if (problem.empty()) problem = unchanged(sound, dir);
-    checks.expect("full disk", problem);
-    umount(dir.c_str());
+bool makeReadOnly(const fs::path& dir) { return mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "") == 0; }
+
+// Fills what is left, so that every new file fails to grow.
+bool fill(const fs::path& dir) {
+    std::ofstream filler(dir / "filler", std::ios::binary);
+    const std::vector<char> block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {}
+    return true;
 }
 
 } // namespace
@@ -202,8 +187,8 @@ int main() {
     Checks checks;
     const Files sound = playedFiles(checks, root / "played");
     damagedFiles(checks, sound, root / "damaged");
-    readOnlyFolder(checks, sound, root / "read-only");
-    fullDisk(checks, sound, root / "full");
+    onSmallFolder(checks, sound, root / "read-only", "read-only folder", 256, makeReadOnly);
+    onSmallFolder(checks, sound, root / "full", "full disk", 64, fill);
     fs::remove_all(root);
     return checks.report();
 }
