@@ -1,5 +1,7 @@
 #include "Gameplay/LayerMainGameplay.h"
 
+#include "Persistence/UserData.h"
+
 #include "Components/ComBoardManager.h"
 #include "Components/ComCounter.h"
 #include "Components/ComDrawBackCell.h"
@@ -349,6 +351,9 @@ void LayerMainGameplay::loadSaveData(const ModeSave& save, eGameMode /*mode*/) {
 }
 
 void LayerMainGameplay::onGameOver(pk::Ref* /*sender*/) {
+    // A lost game must never be continued, however the player leaves before the game-over popup
+    // (the pause popup's home, the background and a kill): its saved game goes now.
+    UserData::getInstance()->eraseMode(game()->getGameMode());
     const bool timeUp = game()->getGameMode() == MODE_TIME && secondsLeft_ <= 0;
     pk::Sprite* banner = pk::Sprite::createWithSpriteFrameName(timeUp ? TimeOverFrame : GameOverFrame);
     removeFeverParticle();

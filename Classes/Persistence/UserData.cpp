@@ -95,8 +95,7 @@ void UserData::resetMode(eGameMode mode) { record(mode) = ModeSave{}; }
 void UserData::eraseMode(eGameMode mode) {
     const std::string name = getSaveUrl(mode);
     resetMode(mode);
-    SaveFile::writeReplacing(SaveFile::pathOf(name), record(mode).toBytes());
-    pk::log("#save %s", name.c_str());
+    if (SaveFile::writeReplacing(SaveFile::pathOf(name), record(mode).toBytes())) pk::log("#save %s", name.c_str());
 }
 
 ModeSave UserData::getSaveFile(eGameMode mode) const { return record(mode); }

@@ -125,6 +125,23 @@ TEST_F(PopupPauseTest, ResumeClearsPausedStopsTheWobbleAndTheNextShowRestartsIt)
     }
 }
 
+TEST_F(PopupPauseTest, ALostGameLeftBeforeItsPopupCannotBeContinued) {
+    playUntilStarted();
+    postPause();
+    frames(40);
+    ASSERT_TRUE(saveFileContinues());
+    tapNode(popup->getResumeButton());
+    // As a piece landing above the board does.
+    game().setGameOver(true);
+    pk::NotificationCenter::getInstance()->postNotification("preover");
+    frames(2);
+    postPause();
+    frames(40);
+    tapNode(find("home"));
+    frames(2);
+    EXPECT_FALSE(saveFileContinues()) << "the menu would offer to continue a lost game";
+}
+
 TEST_F(PopupPauseTest, HomeKeepsTheGameSavedEvenBeforeTheOpeningEnds) {
     for (int wait : {40, 5}) {
         SCOPED_TRACE(wait);
