@@ -39,6 +39,7 @@ bool GameApp::launch() {
     // Piece colours, angles and thunder rows come from the C generator: the same run every launch.
     pk::cSrand(0);
     setUpAds();
+    GameManager::getInstance()->preloadEffects();
     loadSheets();
     AnimatePacker::getInstance()->loadAnimations("eff_thunder.xml");
     AnimatePacker::getInstance()->loadAnimations("eff_fever.xml");

@@ -59,6 +59,10 @@ void GameManager::playEffect(const char* file) {
     if (std::strcmp(file, TickSound) == 0) s_.tickId = id;
 }
 
+void GameManager::preloadEffects() {
+    for (const char* file : EffectSounds) pk::AudioEngine::preload(file);
+}
+
 void GameManager::stopSound(const char* file) {
     if (!file || std::strcmp(file, TickSound) != 0 || s_.tickId == 0) return;
     pk::AudioEngine::stop(s_.tickId);

@@ -22,6 +22,12 @@ using HeldPiece = GroupInfo;
 class GameManager : public Singleton<GameManager> {
 public:
     static constexpr const char* TickSound = "sounds/tick_count_down.mp3";
+    /// Every short sound the game plays (the music aside), decoded ahead at launch.
+    static constexpr const char* EffectSounds[] = {
+        "sounds/btn_click_new.mp3", "sounds/popup.mp3", TickSound, "sounds/3-2-1.mp3",
+        "sounds/block_rotate_move.mp3", "sounds/block_fall.mp3", "sounds/block_landing.mp3",
+        "sounds/no_more_move.mp3", "sounds/filled_row.mp3", "sounds/combo_2.wav", "sounds/level_up.mp3",
+        "sounds/new_score.mp3", "sounds/game_over.mp3", "sounds/thunder_appear.mp3", "sounds/thunder_clear.mp3"};
 
     /// Every field back to its value at start-up (scene id 2: no scene yet).
     bool init() override;
@@ -39,6 +45,8 @@ public:
 
     // ── sound ── (files under "sounds/"; silent while the player has switched them off) ──────
     void playEffect(const char* file);
+    /// Has the audio engine decode every effect ahead, so that no first play stalls a frame.
+    void preloadEffects();
     /// Only stops the countdown tick; other names are ignored.
     void stopSound(const char* file);
     /// Stops the music playing and loops the file at volume 0.4 when music is on.

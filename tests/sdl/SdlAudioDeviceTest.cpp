@@ -103,6 +103,36 @@ TEST_F(SdlAudioDeviceTest, BadFilesAndUnknownIdsAreHarmless) {
     EXPECT_TRUE(device->isFinished(99));
 }
 
+TEST_F(SdlAudioDeviceTest, PreloadedSoundsPlayAndBadOnesAreReportedOnce) {
+    const std::string tone = writeTone("pk_audio_preloaded.wav", 5);
+    const fs::path junk = pktest::tempPath("pk_audio_preloaded_junk.mp3");
+    std::ofstream(junk) << "not a sound at all";
+    LogCapture log;
+    device->preload(tone);
+    device->preload(junk.string());
+    device->preload(junk.string());
+    device->play(1, tone, false, 1);
+    device->play(2, junk.string(), false, 1);
+    EXPECT_FALSE(device->isFinished(1));
+    EXPECT_TRUE(device->isFinished(2));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("pk_audio_preloaded_junk.mp3"), std::string::npos) << log.lines[0];
+}
+
+TEST_F(SdlAudioDeviceTest, TwoLoopsAtOnceBothPlay) {
+    // The first takes the music stream, the second a channel.
+    const std::string tone = writeTone("pk_audio_loops.wav", 1);
+    device->play(1, tone, true, 1);
+    device->play(2, tone, true, 1);
+    EXPECT_FALSE(device->isFinished(1));
+    EXPECT_FALSE(device->isFinished(2));
+    device->stop(1);
+    EXPECT_TRUE(device->isFinished(1));
+    EXPECT_FALSE(device->isFinished(2));
+    device->play(3, tone, true, 1);
+    EXPECT_FALSE(device->isFinished(3)) << "the stream is free again";
+}
+
 TEST_F(SdlAudioDeviceTest, EveryGameSoundDecodes) {
     const fs::path sounds = fs::path(PK_SOURCE_DIR) / "Resources" / "sounds";
     if (!fs::exists(sounds)) GTEST_SKIP() << "no sounds yet";

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pk {
 
@@ -12,10 +13,18 @@ namespace {
 
 constexpr int FREQUENCY = 44100;
 constexpr int CHANNELS = 2;
-constexpr int CHUNK_BYTES = 2048;
+// In sample frames, 23 ms: short enough that an effect is heard on the frame it is asked for and
+// that closing the device (which waits for the buffers in flight) is quick, long enough not to
+// underrun on a busy two-core machine.
+constexpr int AUDIO_BUFFER_FRAMES = 1024;
 constexpr int INITIAL_MIX_CHANNELS = 16;
+// Every sound is mixed at a quarter of its volume, so four at full scale sum without clipping; the
+// limiter's make-up gain gives ordinary play its loudness back.
+constexpr float HEADROOM = 0.25f;
 
-int mixVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME); }
+int mixVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * HEADROOM * MIX_MAX_VOLUME));
+}
 
 } // namespace
 
@@ -25,32 +34,105 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open() {
         return nullptr;
     }
     Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(FREQUENCY, MIX_DEFAULT_FORMAT, CHANNELS, CHUNK_BYTES) != 0) {
+    if (Mix_OpenAudio(FREQUENCY, MIX_DEFAULT_FORMAT, CHANNELS, AUDIO_BUFFER_FRAMES) != 0) {
         log("audio: no audio device (%s); the game plays silently", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    int frequency = FREQUENCY, channels = CHANNELS;
+    Uint16 format = MIX_DEFAULT_FORMAT;
+    Mix_QuerySpec(&frequency, &format, &channels);
     Mix_AllocateChannels(INITIAL_MIX_CHANNELS);
-    return std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice());
+    std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice(channels, frequency));
+    Mix_SetPostMix(&SdlAudioDevice::limit, device.get());
+    return device;
 }
 
+SdlAudioDevice::SdlAudioDevice(int channels, int frequency) : limiter_(1.0f / HEADROOM, channels, frequency) {}
+
 SdlAudioDevice::~SdlAudioDevice() {
+    loader_.waitIdle();
     Mix_HaltChannel(-1);
-    for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
+    Mix_HaltMusic();
+    Mix_SetPostMix(nullptr, nullptr);
+    for (auto& [path, chunk] : chunks_) {
+        if (Mix_Chunk* loaded = chunk.get()) Mix_FreeChunk(loaded);
+    }
+    for (auto& [path, music] : musics_) {
+        if (music) Mix_FreeMusic(music);
+    }
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlAudioDevice::chunkFor(const std::string& fullPath) {
-    auto found = chunks_.find(fullPath);
-    if (found != chunks_.end()) return found->second;
+void SdlAudioDevice::limit(void* self, Uint8* stream, int bytes) {
+    auto* device = static_cast<SdlAudioDevice*>(self);
+    const size_t frameBytes = sizeof(int16_t) * static_cast<size_t>(CHANNELS);
+    device->limiter_.process(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / frameBytes);
+}
+
+void SdlAudioDevice::silence() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+}
+
+namespace {
+
+Mix_Chunk* decodeChunk(const std::string& fullPath) {
     Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
     if (!chunk) log("%s: cannot decode the sound: %s", fullPath.c_str(), Mix_GetError());
-    // A file that fails stays failed, so it is reported once.
-    chunks_.emplace(fullPath, chunk);
     return chunk;
+}
+
+} // namespace
+
+void SdlAudioDevice::preload(const std::string& fullPath) {
+    std::lock_guard<std::mutex> lock(chunksMutex_);
+    if (chunks_.count(fullPath)) return;
+    auto decoded = std::make_shared<std::promise<Mix_Chunk*>>();
+    chunks_.emplace(fullPath, decoded->get_future().share());
+    loader_.post([decoded, fullPath] { decoded->set_value(decodeChunk(fullPath)); });
+}
+
+Mix_Chunk* SdlAudioDevice::chunkFor(const std::string& fullPath) {
+    std::shared_future<Mix_Chunk*> chunk;
+    {
+        std::lock_guard<std::mutex> lock(chunksMutex_);
+        auto found = chunks_.find(fullPath);
+        if (found == chunks_.end()) {
+            // Not preloaded: decoded here, once. A file that fails stays failed, so it is reported once.
+            std::promise<Mix_Chunk*> decoded;
+            decoded.set_value(decodeChunk(fullPath));
+            found = chunks_.emplace(fullPath, decoded.get_future().share()).first;
+        }
+        chunk = found->second;
+    }
+    // A preload still in flight is waited for; it was asked for early so that this rarely waits.
+    return chunk.get();
+}
+
+Mix_Music* SdlAudioDevice::musicFor(const std::string& fullPath) {
+    auto found = musics_.find(fullPath);
+    if (found != musics_.end()) return found->second;
+    Mix_Music* music = Mix_LoadMUS(fullPath.c_str());
+    if (!music) log("%s: cannot decode the sound: %s", fullPath.c_str(), Mix_GetError());
+    musics_.emplace(fullPath, music);
+    return music;
+}
+
+bool SdlAudioDevice::playMusic(int id, const std::string& fullPath, float volume) {
+    if (musicId_ && Mix_PlayingMusic()) return false;
+    Mix_Music* music = musicFor(fullPath);
+    if (!music) return true;
+    if (Mix_PlayMusic(music, -1) != 0) {
+        log("%s: cannot play the sound: %s", fullPath.c_str(), Mix_GetError());
+        return true;
+    }
+    Mix_VolumeMusic(mixVolume(volume));
+    musicId_ = id;
+    return true;
 }
 
 int SdlAudioDevice::freeChannel() {
@@ -70,6 +152,8 @@ int SdlAudioDevice::channelOf(int id) const {
 }
 
 void SdlAudioDevice::play(int id, const std::string& fullPath, bool loop, float volume) {
+    // The mixer has one music stream; a second looping sound at the same time becomes a chunk.
+    if (loop && playMusic(id, fullPath, volume)) return;
     Mix_Chunk* chunk = chunkFor(fullPath);
     if (!chunk) return;
     const int channel = Mix_PlayChannel(freeChannel(), chunk, loop ? -1 : 0);
@@ -84,6 +168,10 @@ void SdlAudioDevice::play(int id, const std::string& fullPath, bool loop, float 
 }
 
 void SdlAudioDevice::stop(int id) {
+    if (musicId_ == id) {
+        Mix_HaltMusic();
+        musicId_.reset();
+    }
     const int channel = channelOf(id);
     if (channel >= 0) {
         Mix_HaltChannel(channel);
@@ -93,20 +181,24 @@ void SdlAudioDevice::stop(int id) {
 }
 
 void SdlAudioDevice::pause(int id) {
+    if (musicId_ == id) Mix_PauseMusic();
     if (const int channel = channelOf(id); channel >= 0) Mix_Pause(channel);
 }
 
 void SdlAudioDevice::resume(int id) {
+    if (musicId_ == id) Mix_ResumeMusic();
     if (const int channel = channelOf(id); channel >= 0) Mix_Resume(channel);
 }
 
 void SdlAudioDevice::setVolume(int id, float volume) {
+    if (musicId_ == id) Mix_VolumeMusic(mixVolume(volume));
     if (const int channel = channelOf(id); channel >= 0) Mix_Volume(channel, mixVolume(volume));
 }
 
 bool SdlAudioDevice::isFinished(int id) {
+    // A paused channel or stream still counts as playing for the mixer.
+    if (musicId_ == id) return !Mix_PlayingMusic();
     const int channel = channelOf(id);
-    // A paused channel still counts as playing for the mixer.
     return channel < 0 || !Mix_Playing(channel);
 }
 

@@ -107,6 +107,15 @@ int AudioEngine::play(const std::string& file, bool loop, float volume) {
     return id;
 }
 
+void AudioEngine::preload(const std::string& file) {
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (path.empty()) {
+        log("AudioEngine: sound file \"%s\" not found", file.c_str());
+        return;
+    }
+    if (AudioDevice* device = mixer().device) device->preload(path);
+}
+
 void AudioEngine::stop(int id) {
     if (!findAndRecord("stop", id)) return;
     mixer().sounds.erase(id);

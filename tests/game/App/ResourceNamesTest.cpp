@@ -5,6 +5,7 @@
 #include "game/Persistence/SaveDirFixture.h"
 
 #include "App/GameApp.h"
+#include "App/GameManager.h"
 
 #include <pk/actions/Animation.h>
 #include <pk/headless/HeadlessDriver.h>
@@ -15,6 +16,8 @@
 #include <pk/scene/ParticleSystem.h>
 #include <pk/sched/Director.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -95,6 +98,18 @@ TEST_F(ResourceNamesTest, EveryNamedResourceLoadsThroughTheSearchPaths) {
         EXPECT_FALSE(pk::FileUtils::getInstance()->fullPathForFilename(std::string(name)).empty()) << name;
     }
     EXPECT_TRUE(lines_.empty()) << lines_.front();
+}
+
+// A sound left out of the list still plays, but its first play waits for the decoder.
+TEST_F(ResourceNamesTest, EveryEffectIsPreloadedAndNoMusicIs) {
+    const auto preloaded = [](std::string_view name) {
+        return std::find(std::begin(GameManager::EffectSounds), std::end(GameManager::EffectSounds), name) !=
+               std::end(GameManager::EffectSounds);
+    };
+    for (std::string_view name : Sounds) {
+        const bool music = name.starts_with("sounds/bg_");
+        EXPECT_EQ(preloaded(name), !music) << name;
+    }
 }
 
 } // namespace

@@ -10,6 +10,9 @@ namespace pk {
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
+    /// Gets a short sound ready so that its first play does not wait for decoding (the device
+    /// may decode it on a thread of its own).
+    virtual void preload(const std::string& fullPath) { (void)fullPath; }
     /// `fullPath` is already resolved through the search paths; volume is 0…1.
     virtual void play(int id, const std::string& fullPath, bool loop, float volume) = 0;
     /// Unknown or finished ids are ignored, here and below.

@@ -30,6 +30,9 @@ public:
     /// Returns the new sound's id (ids start at 1 and are never reused), or INVALID_ID (and a
     /// log line) when the file is not found through the search paths. Volume is clamped to 0…1.
     static int play(const std::string& file, bool loop = false, float volume = 1.0f);
+    /// Has the device decode a short sound ahead of its first play (the device may do it on
+    /// another thread). Not recorded: it changes nothing that is heard. A missing file logs one line.
+    static void preload(const std::string& file);
     /// Unknown ids are recorded and otherwise ignored, here and below.
     static void stop(int id);
     static void pause(int id);
