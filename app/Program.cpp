@@ -13,12 +13,14 @@
 #include <pk/app/Application.h>
 #include <pk/base/Random.h>
 #include <pk/files/FileUtils.h>
+#include <pk/files/FileWriter.h>
 
 #ifdef PK_HAS_SDL
 #include <SDL.h>
 #endif
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -64,9 +66,18 @@ void chooseDataDirectory(const std::string& wanted) {
     if (!directory.empty()) pk::FileUtils::getInstance()->setWritablePath(directory);
 }
 
+// Once the saves are on disk, the operating system frees windows, devices and memory faster than a
+// teardown would.
+int leave(std::unique_ptr<Frontend> frontend, int status, bool endProcess) {
+    if (!endProcess) return status;
+    frontend->prepareFastExit();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 } // namespace
 
-int runProgram(int argc, const char* const argv[], const std::string& resourceRoot) {
+int runProgram(int argc, const char* const argv[], const std::string& resourceRoot, bool endProcess) {
     const ParsedOptions parsed = parseOptions(argc, argv);
     if (!parsed.error.empty()) return fail(kExitUsage, parsed.error);
     const Options& options = parsed.options;
@@ -93,5 +104,7 @@ int runProgram(int argc, const char* const argv[], const std::string& resourceRo
         options.headless ? launchHeadless(app, options, error) : launchWindowed(app, options, error);
     if (!frontend) return fail(kExitFailed, error);
     GameManager::getInstance()->setDeveloperKeys(options.devKeys);
-    return runSession(*frontend, *script, options);
+    const int status = runSession(*frontend, *script, options);
+    pk::FileWriter::getInstance()->flush();
+    return leave(std::move(frontend), status, endProcess);
 }

@@ -30,6 +30,9 @@ public:
     virtual bool screenshot(const std::string& path) = 0;
     /// Called once when the run ends for a reason other than the player closing the window.
     virtual void finish() {}
+    /// Called instead of the destructor when the program ends without tearing down: writes what
+    /// must outlive the program and silences the sound at once.
+    virtual void prepareFastExit() {}
 };
 
 /// Runs until the end; returns the exit status (failed when a screenshot or dump could not be written).

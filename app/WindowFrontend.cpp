@@ -11,6 +11,7 @@
 #include <pk/backend/InputDelivery.h>
 #include <pk/base/Log.h>
 #include <pk/files/FileUtils.h>
+#include <pk/files/FileWriter.h>
 #include <pk/render/DrawList.h>
 #include <pk/sched/Director.h>
 #include <pk/sdl/Screenshot.h>
@@ -58,9 +59,7 @@ public:
         : app_(app), window_(std::move(window)), settings_(std::move(settings)) {}
 
     ~WindowFrontend() override {
-        if (!DesktopSettings::saveWindowPlace(settings_, window_->place())) {
-            pk::log("%s: cannot write the window's place", (settings_ / DesktopSettings::FILE_NAME).c_str());
-        }
+        keepWindowPlace();
         pk::setAudioDevice(nullptr);
     }
 
@@ -69,6 +68,8 @@ public:
             error = recorder_.open(options.recordFile);
             if (!error.empty()) return false;
         }
+        // A save's sync would otherwise hold up the frame that asked for it.
+        pk::FileWriter::getInstance()->setWritesOnWorker(true);
         audio_ = pk::SdlAudioDevice::open();
         pk::setAudioDevice(audio_.get());
         pk::Director::getInstance()->setFrameSize(window_->frameSize());
@@ -127,7 +128,18 @@ public:
 
     void finish() override { window_->setBackground(app_, true); }
 
+    void prepareFastExit() override {
+        keepWindowPlace();
+        if (audio_) audio_->silence();
+    }
+
 private:
+    void keepWindowPlace() {
+        if (!DesktopSettings::saveWindowPlace(settings_, window_->place())) {
+            pk::log("%s: cannot write the window's place", (settings_ / DesktopSettings::FILE_NAME).c_str());
+        }
+    }
+
     pk::Application& app_;
     std::unique_ptr<pk::SdlWindow> window_;
     std::filesystem::path settings_;

@@ -2,4 +2,11 @@
 
 #include "Program.h"
 
-int main(int argc, char* argv[]) { return runProgram(argc, argv, PK_RESOURCE_DIR); }
+// Sanitizer builds tear everything down at the end, so that leak checks still see it all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool END_WITHOUT_TEARDOWN = false;
+#else
+constexpr bool END_WITHOUT_TEARDOWN = true;
+#endif
+
+int main(int argc, char* argv[]) { return runProgram(argc, argv, PK_RESOURCE_DIR, END_WITHOUT_TEARDOWN); }

@@ -2,27 +2,11 @@
 
 #include <pk/base/Log.h>
 #include <pk/files/FileUtils.h>
+#include <pk/files/FileWriter.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <unistd.h>
 
 namespace SaveFile {
-namespace {
-
-// Data reaches the disk before the rename makes it the file, so a power loss cannot leave a
-// renamed but empty record behind.
-bool writeAndSync(FILE* file, const std::vector<uint8_t>& bytes) {
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = std::fflush(file) == 0 && written;
-    written = fsync(fileno(file)) == 0 && written;
-    return std::fclose(file) == 0 && written;
-}
-
-std::string temporaryOf(const std::string& path) { return path + ".tmp"; }
-
-} // namespace
 
 std::string pathOf(const std::string& name) { return pk::FileUtils::getInstance()->getWritablePath() + name; }
 
@@ -35,24 +19,12 @@ std::optional<std::vector<uint8_t>> readPrefix(const std::string& path, size_t m
     return bytes;
 }
 
-bool writeReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temporary = temporaryOf(path);
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        pk::log("%s: cannot write (%s)", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    if (!writeAndSync(file, bytes) || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        pk::log("%s: cannot write (%s)", path.c_str(), std::strerror(errno));
-        std::remove(temporary.c_str());
-        return false;
-    }
-    pk::FileUtils::getInstance()->flushWritablePath();
-    return true;
+void writeReplacing(const std::string& path, std::vector<uint8_t> bytes, std::function<void(bool)> written) {
+    pk::FileWriter::getInstance()->writeReplacing(path, std::move(bytes), std::move(written));
 }
 
 void removeStaleTemporary(const std::string& path) {
-    const std::string temporary = temporaryOf(path);
+    const std::string temporary = pk::FileWriter::temporaryPathOf(path);
     if (std::remove(temporary.c_str()) == 0) pk::log("%s: removed what a write cut short left", temporary.c_str());
 }
 

@@ -87,7 +87,10 @@ void UserData::loadMode(eGameMode mode) {
 void UserData::saveMode(eGameMode mode) {
     const std::string name = getSaveUrl(mode);
     record(mode) = GameManager::getInstance()->getCurrGameState();
-    if (SaveFile::writeReplacing(SaveFile::pathOf(name), record(mode).toBytes())) pk::log("#save %s", name.c_str());
+    // Logged once the game is really on disk.
+    SaveFile::writeReplacing(SaveFile::pathOf(name), record(mode).toBytes(), [name](bool written) {
+        if (written) pk::log("#save %s", name.c_str());
+    });
 }
 
 void UserData::resetMode(eGameMode mode) { record(mode) = ModeSave{}; }

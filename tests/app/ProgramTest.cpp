@@ -328,4 +328,14 @@ TEST_F(ProgramTest, AWindowReopensWhereItWasLeft) {
     EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\xb4\0\0\x01\x40", 8)) << "a 180 x 320 frame";
 }
 
+// A window writes its saves on a worker thread; the program ends only once they are on disk.
+TEST_F(ProgramTest, AWindowEndsWithItsLastSaveOnDisk) {
+    const Outcome r = run("--data-dir data --mode classic --seconds 4.5 --window 90x160", "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(slurp(dir / "data/plonkit.log").find("#save classic.sav"), std::string::npos);
+    ASSERT_TRUE(fs::exists(dir / "data" / "classic.sav"));
+    EXPECT_EQ(fs::file_size(dir / "data" / "classic.sav"), 852u);
+    EXPECT_FALSE(fs::exists(dir / "data" / "classic.sav.tmp"));
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include <pk/app/Application.h>
 #include <pk/backend/InputDelivery.h>
 #include <pk/events/KeyCode.h>
+#include <pk/files/FileWriter.h>
 #include <pk/headless/HeadlessDriver.h>
 #include <pk/render/DrawList.h>
 #include <pk/scene/Scene.h>
@@ -94,6 +95,7 @@ void HeadlessDriver::deliver(const Input& input) {
         background_ = true;
         delivery.cancelTouch();
         app->enterBackground();
+        FileWriter::getInstance()->flush();
         break;
     case InputKind::Foreground:
         if (!app) break;

@@ -6,6 +6,7 @@
 #include <pk/app/Application.h>
 #include <pk/backend/InputDelivery.h>
 #include <pk/base/Log.h>
+#include <pk/files/FileWriter.h>
 #include <pk/sched/Director.h>
 
 #include <algorithm>
@@ -310,6 +311,8 @@ void SdlWindow::goBackground(Application& app, const std::function<void(const Wi
     pointer_ = Pointer::None;
     InputDelivery().cancelTouch();
     app.enterBackground();
+    // A phone may end an app in the background without asking: the saves go to disk now.
+    FileWriter::getInstance()->flush();
     notify(observer, {WindowInput::Background, {}});
 }
 

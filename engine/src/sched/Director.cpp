@@ -3,6 +3,7 @@
 #include <pk/backend/AutoreleasePool.h>
 #include <pk/base/Log.h>
 #include <pk/events/EventDispatcher.h>
+#include <pk/files/FileWriter.h>
 #include <pk/render/DrawList.h>
 #include <pk/scene/Scene.h>
 #include <pk/sched/Director.h>
@@ -182,6 +183,7 @@ void Director::startAnimation() { state_->animating = true; }
 bool Director::isAnimating() const { return state_->animating; }
 
 void Director::runFrame(double dt) {
+    FileWriter::getInstance()->deliverFinished();
     if (!state_->animating) return;
     dt = std::max(0.0, dt);
     state_->totalTime += dt;

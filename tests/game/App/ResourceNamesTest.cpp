@@ -5,7 +5,7 @@
 #include "game/Persistence/SaveDirFixture.h"
 
 #include "App/GameApp.h"
-#include "App/GameManager.h"
+#include "Core/GameManager.h"
 
 #include <pk/actions/Animation.h>
 #include <pk/headless/HeadlessDriver.h>

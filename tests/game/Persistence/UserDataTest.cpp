@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 
 namespace {
 
@@ -60,6 +61,16 @@ TEST_F(UserDataFirstStart, CreatesSettingsAndAchievementsButNoSavedGames) {
     EXPECT_TRUE(data->isSoundOn());
     EXPECT_TRUE(data->isMusicOn());
     EXPECT_FALSE(data->isRated());
+}
+
+TEST_F(UserDataFirstStart, ALaunchThatChangesNothingWritesNothing) {
+    const auto modified = [this](const char* name) { return std::filesystem::last_write_time(file(name)); };
+    const auto settings = modified("data.sav"), achievements = modified("archievement.sav");
+    std::filesystem::last_write_time(file("data.sav"), settings - std::chrono::hours(1));
+    std::filesystem::last_write_time(file("archievement.sav"), achievements - std::chrono::hours(1));
+    relaunch();
+    EXPECT_EQ(modified("data.sav"), settings - std::chrono::hours(1));
+    EXPECT_EQ(modified("archievement.sav"), achievements - std::chrono::hours(1));
 }
 
 TEST_F(UserDataFirstStart, MissingAchievementFileIsResetAndWrittenAtOnce) {
@@ -343,6 +354,7 @@ TEST_F(SavedGameFile, EveryCompletedWriteIsFlushedAndAFailedOneIsNot) {
     UserData::getInstance()->saveMode(MODE_CLASSIC);
     EXPECT_EQ(flushes, 1);
     std::filesystem::create_directory(file("classic.sav.tmp"));
+    GameManager::getInstance()->setScore(5);
     UserData::getInstance()->saveMode(MODE_CLASSIC);
     EXPECT_EQ(flushes, 1) << "nothing new reached the directory";
     pk::setWritableFlush({});
