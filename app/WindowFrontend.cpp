@@ -77,6 +77,11 @@ public:
             error = "the game failed to launch";
             return false;
         }
+        // Only now: the first screen's pictures have been decoding since launch made them known.
+        if (!window_->createRenderer(error)) {
+            error = "cannot open a window (" + error + ")";
+            return false;
+        }
         clock_.emplace(realNow());
         return true;
     }

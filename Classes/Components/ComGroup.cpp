@@ -10,6 +10,7 @@
 #include <pk/actions/Composite.h>
 #include <pk/base/Log.h>
 #include <pk/events/NotificationCenter.h>
+#include <pk/render/ParticleConfig.h>
 #include <pk/scene/ParticleSystem.h>
 #include <pk/scene/Sprite.h>
 
@@ -338,6 +339,10 @@ pk::Vec2 ComGroup::getCenterPos() const {
         maxY = std::max(maxY, offset.y);
     }
     return pk::Vec2((minX + maxX) / 2, maxY + 2 * ComBoardManager::SizeCell);
+}
+
+void ComGroup::loadParticlesAhead() {
+    for (const char* file : {HardDropParticles, SoftDropParticles}) pk::ParticleConfig::load(file);
 }
 
 void ComGroup::addParticlesAtBlocks(const char* file) const {

@@ -23,6 +23,8 @@ class ComCounter;
 class ComGroup : public pk::Component {
 public:
     static ComGroup* create();
+    /// Loads the particle files a landing shows, so that the first landing does not wait for them.
+    static void loadParticlesAhead();
     ComGroup();
 
     bool init() override;

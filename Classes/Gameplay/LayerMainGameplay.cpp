@@ -19,6 +19,7 @@
 #include <pk/base/Log.h>
 #include <pk/base/Ref.h>
 #include <pk/events/NotificationCenter.h>
+#include <pk/render/BitmapFont.h>
 #include <pk/scene/Label.h>
 #include <pk/scene/Menu.h>
 #include <pk/scene/Sprite.h>
@@ -100,9 +101,19 @@ LayerMainGameplay::~LayerMainGameplay() {
 
 bool LayerMainGameplay::init() {
     if (!pk::Layer::init()) return false;
+    loadAhead();
     initNodes();
     scheduleUpdate();
     return true;
+}
+
+// The countdown's font and the first landing's particles are first drawn seconds into the game;
+// loaded with the screen, their pictures are decoded and uploaded before then.
+void LayerMainGameplay::loadAhead() {
+    if (const pk::BitmapFont* font = pk::BitmapFontCache::getInstance()->getFont(CountFont)) {
+        for (size_t page = 0; page < font->getPageFiles().size(); ++page) font->getPageTexture(static_cast<int>(page));
+    }
+    ComGroup::loadParticlesAhead();
 }
 
 void LayerMainGameplay::initNodes() {

@@ -41,6 +41,7 @@ public:
     virtual void loadSaveData(const ModeSave& save, eGameMode mode);
     /// Every mode calls this first from its own initNodes.
     virtual void initNodes();
+    void loadAhead();
     virtual void startGame();
     /// "preover" arrived, or the time ran out: the banner, then the white fill.
     virtual void onGameOver(pk::Ref* sender);

@@ -38,6 +38,7 @@ protected:
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
         std::string error;
         window = SdlWindow::open(WindowOptions{90, 160, "test", {}}, error);
+        if (window && !window->createRenderer(error)) window.reset();
         ASSERT_TRUE(window) << error;
         Director* director = Director::getInstance();
         director->reset();

@@ -3,7 +3,7 @@
 #include <pk/backend/TextureHandle.h>
 #include <pk/base/Log.h>
 
-#include <SDL_image.h>
+#include <chrono>
 
 #include <algorithm>
 #include <cmath>
@@ -14,13 +14,6 @@ namespace {
 
 // Marks a texture whose pixels could not be decoded, so the failure is logged once, not per frame.
 char undecodable;
-
-SDL_Surface* decode(const Texture& texture) {
-    const std::vector<uint8_t>& bytes = texture.getEmbeddedData();
-    if (bytes.empty()) return IMG_Load(texture.getPath().c_str());
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    return stream ? IMG_Load_RW(stream, 1) : nullptr;
-}
 
 SDL_BlendMode sdlBlend(BlendMode blend) {
     return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
@@ -48,7 +41,7 @@ int piecesAlong(Vec2 a, Vec2 b) {
 
 } // namespace
 
-DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, ImageDecoder* decoder) : renderer_(renderer), decoder_(decoder) {}
 
 DrawListRenderer::~DrawListRenderer() {
     for (const RefPtr<Texture>& texture : uploaded_) {
@@ -63,17 +56,27 @@ SDL_Texture* DrawListRenderer::textureFor(const Texture* texture) {
         return handle == &undecodable ? nullptr : static_cast<SDL_Texture*>(handle);
     }
     uploaded_.emplace_back(const_cast<Texture*>(texture));
-    SDL_Surface* pixels = decode(*texture);
-    SDL_Texture* uploaded = pixels ? SDL_CreateTextureFromSurface(renderer_, pixels) : nullptr;
-    if (pixels) SDL_FreeSurface(pixels);
+    DecodedImage decoded = decoder_ ? decoder_->take(*texture) : decodeImage(*texture);
+    SDL_Texture* uploaded = decoded.pixels ? SDL_CreateTextureFromSurface(renderer_, decoded.pixels.get()) : nullptr;
     if (!uploaded) {
-        log("%s: cannot decode the image: %s", texture->getPath().c_str(), SDL_GetError());
+        log("%s: cannot decode the image: %s", texture->getPath().c_str(),
+            decoded.pixels ? SDL_GetError() : decoded.problem.c_str());
         TextureHandle::set(*texture, &undecodable);
         return nullptr;
     }
     SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
     TextureHandle::set(*texture, uploaded);
     return uploaded;
+}
+
+void DrawListRenderer::uploadAhead(double budgetSeconds) {
+    if (!decoder_) return;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budgetSeconds));
+    for (const Texture* texture : decoder_->finished()) {
+        if (Clock::now() >= until) return;
+        textureFor(texture);
+    }
 }
 
 void DrawListRenderer::draw(const DrawList& list, const FrameMapping& mapping) {

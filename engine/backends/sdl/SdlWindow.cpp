@@ -5,7 +5,9 @@
 
 #include <pk/app/Application.h>
 #include <pk/backend/InputDelivery.h>
+#include <pk/backend/DecodeAhead.h>
 #include <pk/base/Log.h>
+#include <pk/base/WorkQueue.h>
 #include <pk/files/FileWriter.h>
 #include <pk/sched/Director.h>
 
@@ -18,6 +20,9 @@ namespace pk {
 namespace {
 
 constexpr Uint32 VIDEO_SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+// After each frame, pictures that have finished decoding are uploaded for this long at most, so
+// that the frame that first shows them does not have to.
+constexpr double UPLOAD_AHEAD_SECONDS = 0.003;
 
 void requestSurfaceAttributes() {
     const SurfaceAttributes wanted = Application::getSurfaceAttributes();
@@ -32,7 +37,7 @@ void requestSurfaceAttributes() {
 }
 
 // Accelerated with vsync where there is a GPU; the software renderer keeps a plain X server working.
-SDL_Renderer* createRenderer(SDL_Window* window) {
+SDL_Renderer* rendererFor(SDL_Window* window) {
     const Uint32 tries[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE,
                             SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE};
     for (Uint32 flags : tries) {
@@ -110,24 +115,36 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     const std::string& title = options.title.empty() ? Application::getProgramName().title : options.title;
     self->window_ = SDL_CreateWindow(title.c_str(), where.x, where.y, where.w, where.h,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    self->renderer_ = self->window_ ? createRenderer(self->window_) : nullptr;
-    int width = options.width, height = options.height;
-    if (self->renderer_ && (width <= 0 || height <= 0)) SDL_GetRendererOutputSize(self->renderer_, &width, &height);
-    self->target_ = self->renderer_ ? SDL_CreateTexture(self->renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height)
-                                    : nullptr;
-    if (!self->target_) {
+    if (!self->window_) {
         error = SDL_GetError();
         return nullptr;
     }
-    SDL_SetTextureBlendMode(self->target_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(self->target_, SDL_ScaleModeLinear);
+    // The frame is the size asked for; without one, the drawable the window got.
+    int width = options.width, height = options.height;
+    if (width <= 0 || height <= 0) SDL_GetWindowSizeInPixels(self->window_, &width, &height);
     self->frame_ = Size(static_cast<float>(width), static_cast<float>(height));
-    self->drawer_ = std::make_unique<DrawListRenderer>(self->renderer_);
+    self->decoder_ = std::make_unique<ImageDecoder>(WorkQueue::workersForThisMachine());
+    setDecodeAhead([decoder = self->decoder_.get()](const Texture& texture) { decoder->decodeAhead(texture); });
     // Controllers already plugged in arrive as "added" events, like those plugged in later.
     self->gamepadsReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!self->gamepadsReady_) log("gamepad: no controllers: %s", SDL_GetError());
     if (options.remembered && options.remembered->fullscreen && options.width <= 0) self->setFullscreen(true);
     return self;
+}
+
+bool SdlWindow::createRenderer(std::string& error) {
+    renderer_ = rendererFor(window_);
+    target_ = renderer_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, int(frame_.width),
+                                            int(frame_.height))
+                        : nullptr;
+    if (!target_) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+    drawer_ = std::make_unique<DrawListRenderer>(renderer_, decoder_.get());
+    return true;
 }
 
 WindowPlace SdlWindow::place() const {
@@ -160,7 +177,9 @@ void SdlWindow::setFullscreen(bool fullscreen) {
 }
 
 SdlWindow::~SdlWindow() {
+    setDecodeAhead({});
     drawer_.reset();
+    decoder_.reset();
     if (target_) SDL_DestroyTexture(target_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -352,6 +371,7 @@ void SdlWindow::showFrame() {
     const SDL_FRect where{box.x, box.y, box.width, box.height};
     SDL_RenderCopyF(renderer_, target_, nullptr, &where);
     SDL_RenderPresent(renderer_);
+    drawer_->uploadAhead(UPLOAD_AHEAD_SECONDS);
 }
 
 bool SdlWindow::saveScreenshot(const std::string& path) {

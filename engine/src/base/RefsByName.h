@@ -29,6 +29,10 @@ public:
     void put(const std::string& name, T* object) { byName_[name] = object; }
     void erase(const std::string& name) { byName_.erase(name); }
     void clear() { byName_.clear(); }
+    template <class Visit>
+    void forEach(Visit visit) const {
+        for (const auto& [name, object] : byName_) visit(*object);
+    }
 
 private:
     std::unordered_map<std::string, RefPtr<T>> byName_;

@@ -3,6 +3,7 @@
 #include "base/RefsByName.h"
 #include "render/ImageHeader.h"
 
+#include <pk/backend/DecodeAhead.h>
 #include <pk/base/Log.h>
 #include <pk/files/FileUtils.h>
 
@@ -22,7 +23,14 @@ Texture* Texture::createEmbedded(const std::string& key, std::vector<uint8_t> en
     return texture;
 }
 
-struct TextureCache::Impl : RefsByName<Texture> {};
+struct TextureCache::Impl : RefsByName<Texture> {
+    std::function<void(const Texture&)> decodeAhead;
+
+    void add(const std::string& key, Texture* texture) {
+        put(key, texture);
+        if (decodeAhead) decodeAhead(*texture);
+    }
+};
 
 TextureCache::TextureCache() : impl_(new Impl) {}
 
@@ -32,6 +40,8 @@ TextureCache* TextureCache::getInstance() {
 }
 
 namespace {
+
+constexpr size_t HEADER_BYTES = 4096;
 
 std::string describe(ImageHeader header) {
     if (header.status == ImageHeader::NotAnImage) return "not a PNG, JPEG or TIFF image";
@@ -51,18 +61,24 @@ Texture* TextureCache::addImage(const std::string& name) {
 Texture* TextureCache::addImage(const std::string& name, std::string* problem) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(name);
     if (Texture* cached = path.empty() ? nullptr : getTextureForKey(path)) return cached;
-    auto bytes = path.empty() ? std::nullopt : FileUtils::getInstance()->getDataFromFile(path);
+    // The size is all the engine needs; the pictures are for the backend to decode.
+    auto bytes = path.empty() ? std::nullopt : FileUtils::getInstance()->getDataFromFile(path, HEADER_BYTES);
     if (!bytes) {
         if (problem) *problem = "image not found";
         return nullptr;
     }
     ImageHeader header = readImageHeader(*bytes);
+    // A JPEG's metadata (a thumbnail) may push its frame header further in.
+    if (header.status == ImageHeader::NotAnImage && bytes->size() == HEADER_BYTES) {
+        bytes = FileUtils::getInstance()->getDataFromFile(path);
+        if (bytes) header = readImageHeader(*bytes);
+    }
     if (header.status != ImageHeader::Ok) {
         if (problem) *problem = describe(header);
         return nullptr;
     }
     Texture* texture = Texture::createFromFile(path, header.size);
-    impl_->put(path, texture);
+    impl_->add(path, texture);
     return texture;
 }
 
@@ -74,12 +90,18 @@ Texture* TextureCache::addEmbeddedImage(const std::string& key, std::vector<uint
         return nullptr;
     }
     Texture* texture = Texture::createEmbedded(key, std::move(encoded), header.size);
-    impl_->put(key, texture);
+    impl_->add(key, texture);
     return texture;
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& key) const { return impl_->find(key); }
 
 void TextureCache::removeAll() { impl_->clear(); }
+
+void setDecodeAhead(std::function<void(const Texture&)> listener) {
+    TextureCache::Impl& cache = *TextureCache::getInstance()->impl_;
+    cache.decodeAhead = std::move(listener);
+    if (cache.decodeAhead) cache.forEach(cache.decodeAhead);
+}
 
 } // namespace pk

@@ -7,6 +7,7 @@
 #include <pk/base/Types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ public:
 
 private:
     TextureCache();
+    // The backend's decode-ahead listener lives with the cache (<pk/backend/DecodeAhead.h>).
+    friend void setDecodeAhead(std::function<void(const Texture&)> listener);
     struct Impl;
     Impl* impl_;
 };

@@ -3,6 +3,7 @@
 // surface, which can be written as PNG. Needs no display and no SDL_Init.
 
 #include <pk/backend/Viewport.h>
+#include <pk/sdl/Surface.h>
 
 #include <pk/render/DrawList.h>
 
@@ -13,10 +14,6 @@
 
 namespace pk {
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 /// A frame-sized RGBA surface (SDL_PIXELFORMAT_RGBA32) cleared to opaque black with the list
 /// drawn on it; null (and one log line) when SDL cannot make one.

@@ -50,8 +50,12 @@ struct WindowInput {
 
 class SdlWindow {
 public:
-    /// Opens the window; null with `error` set when there is no display or SDL fails.
+    /// Opens the window, and starts decoding every texture the game makes known from then on;
+    /// null with `error` set when there is no display or SDL fails.
     static std::unique_ptr<SdlWindow> open(const WindowOptions& options, std::string& error);
+    /// Creates the renderer, needed before anything is drawn or shown. Separate from opening, so
+    /// that the game can launch (and its pictures decode) while the renderer starts up.
+    bool createRenderer(std::string& error);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -97,6 +101,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* target_ = nullptr;
+    std::unique_ptr<ImageDecoder> decoder_;
     std::unique_ptr<DrawListRenderer> drawer_;
     Size frame_;
     bool background_ = false;

@@ -1,0 +1,52 @@
+#pragma once
+// Texture images decoded on worker threads (SDL2_image: PNG, JPEG, TIFF), from the moment the
+// texture is known until the renderer takes the pixels for upload on the main thread.
+
+#include <pk/base/Ref.h>
+#include <pk/base/WorkQueue.h>
+#include <pk/render/Texture.h>
+#include <pk/sdl/Surface.h>
+
+#include <future>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pk {
+
+/// Pixels of a texture's image, or why there are none.
+struct DecodedImage {
+    SurfacePtr pixels;
+    std::string problem;
+};
+
+/// Decodes on the calling thread; what the workers run.
+DecodedImage decodeImage(const Texture& texture);
+
+class ImageDecoder {
+public:
+    explicit ImageDecoder(size_t workers);
+    /// Waits for the decodes in flight.
+    ~ImageDecoder();
+    ImageDecoder(const ImageDecoder&) = delete;
+    ImageDecoder& operator=(const ImageDecoder&) = delete;
+
+    /// Starts decoding on a worker, once per texture (keeps the texture alive until taken).
+    void decodeAhead(const Texture& texture);
+    /// The texture's pixels, now: waits for its decode in flight, or decodes here when none was
+    /// started. Each decode is handed out once.
+    DecodedImage take(const Texture& texture);
+    /// Textures whose decode has finished and was not taken yet, in the order they were asked for.
+    std::vector<const Texture*> finished() const;
+
+private:
+    struct Pending {
+        RefPtr<Texture> texture;
+        std::shared_future<std::shared_ptr<DecodedImage>> decoded;
+    };
+    WorkQueue workers_;
+    std::vector<Pending> pending_;
+};
+
+} // namespace pk

@@ -1,0 +1,56 @@
+#include <pk/sdl/ImageDecoder.h>
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace pk {
+
+DecodedImage decodeImage(const Texture& texture) {
+    const std::vector<uint8_t>& bytes = texture.getEmbeddedData();
+    SDL_Surface* pixels = nullptr;
+    if (bytes.empty()) {
+        pixels = IMG_Load(texture.getPath().c_str());
+    } else if (SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {
+        pixels = IMG_Load_RW(stream, 1);
+    }
+    DecodedImage decoded{SurfacePtr(pixels), {}};
+    if (!pixels) decoded.problem = SDL_GetError();
+    return decoded;
+}
+
+ImageDecoder::ImageDecoder(size_t workers) : workers_(workers) {
+    // SDL2_image sets its decoders up on first use; here that happens once, before any worker runs.
+    IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF);
+}
+
+ImageDecoder::~ImageDecoder() { workers_.waitIdle(); }
+
+void ImageDecoder::decodeAhead(const Texture& texture) {
+    const auto same = [&texture](const Pending& pending) { return pending.texture.get() == &texture; };
+    if (std::any_of(pending_.begin(), pending_.end(), same)) return;
+    auto promise = std::make_shared<std::promise<std::shared_ptr<DecodedImage>>>();
+    RefPtr<Texture> kept(const_cast<Texture*>(&texture));
+    pending_.push_back({kept, promise->get_future().share()});
+    workers_.post([promise, kept] { promise->set_value(std::make_shared<DecodedImage>(decodeImage(*kept))); });
+}
+
+DecodedImage ImageDecoder::take(const Texture& texture) {
+    const auto same = [&texture](const Pending& pending) { return pending.texture.get() == &texture; };
+    auto found = std::find_if(pending_.begin(), pending_.end(), same);
+    if (found == pending_.end()) return decodeImage(texture);
+    std::shared_ptr<DecodedImage> decoded = found->decoded.get();
+    pending_.erase(found);
+    return std::move(*decoded);
+}
+
+std::vector<const Texture*> ImageDecoder::finished() const {
+    std::vector<const Texture*> ready;
+    for (const Pending& pending : pending_) {
+        if (pending.decoded.wait_for(std::chrono::seconds(0)) == std::future_status::ready) ready.push_back(pending.texture.get());
+    }
+    return ready;
+}
+
+} // namespace pk
