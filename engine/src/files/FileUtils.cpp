@@ -4,7 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <limits>
 #include <mutex>
 #include <system_error>
 
@@ -89,11 +90,19 @@ std::string FileUtils::fullPathFromRelativeFile(const std::string& name, const s
 bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
 
 std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& name) const {
+    return getDataFromFile(name, std::numeric_limits<size_t>::max());
+}
+
+std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& name, size_t maxBytes) const {
     std::string path = fullPathForFilename(name);
     if (path.empty()) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code error;
+    const uintmax_t size = fs::file_size(path, error);
+    if (!in || error) return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uintmax_t>(size, maxBytes)));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
     if (in.bad()) return std::nullopt;
     return bytes;
 }

@@ -31,6 +31,8 @@ public:
     bool isFileExist(const std::string& name) const;
     /// The whole file, found like fullPathForFilename; nullopt when missing or unreadable.
     std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
+    /// At most the first `maxBytes` of the file (image headers, without reading the pictures).
+    std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name, size_t maxBytes) const;
     std::optional<std::string> getStringFromFile(const std::string& name) const;
 
     /// Ends with a separator. Created on first use if missing. Until a backend or the command
