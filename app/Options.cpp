@@ -96,6 +96,7 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string& v) { return o.windowGiven = readWindow(v, o.windowWidth, o.windowHeight); }},
     {"--verbose", nullptr, [](Options& o, const std::string&) { return o.verbose = true; }},
     {"--dev-keys", nullptr, [](Options& o, const std::string&) { return o.devKeys = true; }},
+    {"--frame-times", "a file", text(&Options::frameTimesFile)},
 };
 
 const OptionSpec* findOption(const std::string& name) {
@@ -176,6 +177,8 @@ clock of 1/60 s per frame, as fast as the machine allows (for tests and automate
                       to plonkit.log in the data directory in any case)
   --dev-keys          the developer keys act during play: 1 locks touch (and with it every
                       key), 2 unlocks it, 3 adds a thunder item; without it they do nothing
+  --frame-times FILE  in a window, write when each frame was shown (seconds on the system's
+                      monotonic clock, one a line), for benchmarks
   --help              this text
 
 In a window: arrows move, rotate (up) and soft-drop, space hard-drops, 0 holds, P pauses,

@@ -19,6 +19,7 @@ struct Options {
     std::string dumpStateFile;
     std::string screenshotFile;
     /// The frame; in a window without --window, the size that fits the display instead.
+    std::string frameTimesFile;
     int windowWidth = 450;
     int windowHeight = 800;
     bool windowGiven = false;

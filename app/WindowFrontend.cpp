@@ -4,6 +4,7 @@
 
 #include "DesktopServices.h"
 #include "DesktopSettings.h"
+#include "FrameTimes.h"
 #include "Recorder.h"
 
 #include <pk/backend/AudioDevice.h>
@@ -67,6 +68,10 @@ public:
         if (!options.recordFile.empty()) {
             error = recorder_.open(options.recordFile);
             if (!error.empty()) return false;
+        }
+        if (!options.frameTimesFile.empty() && !frameTimes_.open(options.frameTimesFile)) {
+            error = "cannot write the frame times " + options.frameTimesFile;
+            return false;
         }
         // A save's sync would otherwise hold up the frame that asked for it.
         pk::FileWriter::getInstance()->setWritesOnWorker(true);
@@ -152,6 +157,7 @@ private:
     Recorder recorder_;
     WindowServices services_;
     ServicesInstalled installed_{services_};
+    FrameTimes frameTimes_;
     pk::DrawList list_;
     std::optional<pk::FixedStepClock> clock_;
     int owed_ = 0;
@@ -169,6 +175,7 @@ private:
         if (window_->isInBackground()) return;
         drawLatest();
         window_->showFrame();
+        frameTimes_.record();
     }
 };
 
