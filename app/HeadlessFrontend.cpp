@@ -6,12 +6,6 @@
 #include <pk/render/DrawList.h>
 #include <pk/sched/Director.h>
 
-#ifdef PK_HAS_SDL
-#include <pk/sdl/Screenshot.h>
-#else
-#include <pk/base/Log.h>
-#endif
-
 namespace {
 
 class HeadlessFrontend : public Frontend {
@@ -48,14 +42,7 @@ public:
     bool screenshot(const std::string& path) override {
         pk::DrawList list;
         driver_.buildDrawList(list);
-#ifdef PK_HAS_SDL
-        const pk::Size frame = pk::Director::getInstance()->getFrameSize();
-        pk::SurfacePtr picture = pk::renderDrawList(list, int(frame.width), int(frame.height), pk::FrameMapping::fromDirector());
-        return picture && pk::savePng(picture.get(), path);
-#else
-        pk::log("%s: this build has no SDL2, so it cannot draw screenshots", path.c_str());
-        return false;
-#endif
+        return saveDrawListPng(list, path);
     }
 
 private:

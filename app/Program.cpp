@@ -15,10 +15,6 @@
 #include <pk/files/FileUtils.h>
 #include <pk/files/FileWriter.h>
 
-#ifdef PK_HAS_SDL
-#include <SDL.h>
-#endif
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,17 +48,22 @@ std::optional<std::vector<ScriptEvent>> readScript(const std::string& path, std:
     return std::move(parsed.events);
 }
 
+// The per-user data directory of the desktop: $XDG_DATA_HOME/ID/, else ~/.local/share/ID/ for
+// the program's id (where SDL_GetPrefPath puts it, without loading SDL for a headless run).
+std::string userDataDirectory() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    std::string base = data && *data ? data : "";
+    if (base.empty()) {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home) return {};
+        base = std::string(home) + "/.local/share";
+    }
+    return base + "/" + pk::Application::getProgramName().id + "/";
+}
+
 // Saved games live in the platform's per-user data directory unless --data-dir says otherwise.
 void chooseDataDirectory(const std::string& wanted) {
-    std::string directory = wanted;
-#ifdef PK_HAS_SDL
-    if (directory.empty()) {
-        if (char* preferred = SDL_GetPrefPath("", pk::Application::getProgramName().id.c_str())) {
-            directory = preferred;
-            SDL_free(preferred);
-        }
-    }
-#endif
+    const std::string directory = wanted.empty() ? userDataDirectory() : wanted;
     if (!directory.empty()) pk::FileUtils::getInstance()->setWritablePath(directory);
 }
 

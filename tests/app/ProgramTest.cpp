@@ -338,4 +338,15 @@ TEST_F(ProgramTest, AWindowEndsWithItsLastSaveOnDisk) {
     EXPECT_FALSE(fs::exists(dir / "data" / "classic.sav.tmp"));
 }
 
+// A headless run (a test, a bot) pays for no window library: SDL lives in the window module.
+TEST_F(ProgramTest, HeadlessRunsLoadNoSdlLibrary) {
+    const Outcome r = run("--headless --data-dir data --frames 1", "LD_DEBUG=files");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("libstdc++"), std::string::npos) << "the loader's trace is there";
+    EXPECT_EQ(r.err.find("SDL"), std::string::npos) << r.err.substr(0, 2000);
+    const Outcome shot = run("--headless --data-dir data --frames 1 --screenshot shot.png");
+    EXPECT_EQ(shot.status, 0) << shot.err;
+    EXPECT_TRUE(fs::exists(dir / "shot.png")) << "a picture loads the module when it is asked for";
+}
+
 } // namespace

@@ -1,0 +1,50 @@
+// The program's side of the window module: the first window or picture loads it from beside the
+// program; without it (a build without SDL2) both say so.
+
+#include "SdlModule.h"
+
+#include <pk/base/Log.h>
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+const SdlModuleEntry* loadModule(std::string& error) {
+    static const SdlModuleEntry* entry = nullptr;
+    static std::string problem;
+    if (entry || !problem.empty()) {
+        error = problem;
+        return entry;
+    }
+    std::error_code ignored;
+    const std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path() / PK_SDL_MODULE;
+    void* module = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+    entry = module ? static_cast<const SdlModuleEntry*>(dlsym(module, "PLONKIT_SDL_MODULE")) : nullptr;
+    if (!entry) problem = "this build has no SDL2 window module (" + std::string(dlerror()) + ")";
+    error = problem;
+    return entry;
+}
+
+} // namespace
+
+std::unique_ptr<Frontend> launchWindowed(pk::Application& app, const Options& options, std::string& error) {
+    const SdlModuleEntry* module = loadModule(error);
+    if (!module) {
+        error += ", so it cannot open a window; run with --headless";
+        return nullptr;
+    }
+    return module->openWindow(app, options, error);
+}
+
+bool saveDrawListPng(const pk::DrawList& list, const std::string& path) {
+    std::string error;
+    const SdlModuleEntry* module = loadModule(error);
+    if (!module) {
+        pk::log("%s: %s, so it cannot draw screenshots", path.c_str(), error.c_str());
+        return false;
+    }
+    return module->savePicture(list, path);
+}

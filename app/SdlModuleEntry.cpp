@@ -1,0 +1,3 @@
+#include "SdlModule.h"
+
+extern "C" const SdlModuleEntry PLONKIT_SDL_MODULE = {&launchWindowed, &saveDrawListPng};
