@@ -37,6 +37,3 @@ void WindowServices::shareGame(const std::string&, const std::string& text, cons
     }
 }
 #endif
-
-ServicesInstalled::ServicesInstalled(PlatformServices& services) { NativeUtils::setPlatform(&services); }
-ServicesInstalled::~ServicesInstalled() { NativeUtils::setPlatform(nullptr); }

@@ -4,6 +4,7 @@
 // services say in one log line that they are not here. Headless: nothing is ever opened (the
 // game's record of the calls is what scripts read).
 
+#include "Services/NativeUtils.h"
 #include "Services/PlatformServices.h"
 
 class HeadlessServices : public PlatformServices {
@@ -35,8 +36,8 @@ public:
 /// Installs the services into NativeUtils for as long as it lives.
 class ServicesInstalled {
 public:
-    explicit ServicesInstalled(PlatformServices& services);
-    ~ServicesInstalled();
+    explicit ServicesInstalled(PlatformServices& services) { NativeUtils::setPlatform(&services); }
+    ~ServicesInstalled() { NativeUtils::setPlatform(nullptr); }
     ServicesInstalled(const ServicesInstalled&) = delete;
     ServicesInstalled& operator=(const ServicesInstalled&) = delete;
 };
