@@ -60,7 +60,7 @@ void GameManager::playEffect(const char* file) {
 }
 
 void GameManager::preloadEffects() {
-    for (const char* file : EffectSounds) pk::AudioEngine::preload(file);
+    for (const char* file : EFFECT_SOUNDS) pk::AudioEngine::preload(file);
 }
 
 void GameManager::stopSound(const char* file) {

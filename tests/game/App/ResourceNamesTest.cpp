@@ -103,8 +103,8 @@ TEST_F(ResourceNamesTest, EveryNamedResourceLoadsThroughTheSearchPaths) {
 // A sound left out of the list still plays, but its first play waits for the decoder.
 TEST_F(ResourceNamesTest, EveryEffectIsPreloadedAndNoMusicIs) {
     const auto preloaded = [](std::string_view name) {
-        return std::find(std::begin(GameManager::EffectSounds), std::end(GameManager::EffectSounds), name) !=
-               std::end(GameManager::EffectSounds);
+        return std::find(std::begin(GameManager::EFFECT_SOUNDS), std::end(GameManager::EFFECT_SOUNDS), name) !=
+               std::end(GameManager::EFFECT_SOUNDS);
     };
     for (std::string_view name : Sounds) {
         const bool music = name.starts_with("sounds/bg_");
