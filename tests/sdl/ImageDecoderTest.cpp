@@ -5,8 +5,8 @@
 #include <pk/sdl/ImageDecoder.h>
 #include <pk/sdl/Screenshot.h>
 
-#include "engine/files/LogCapture.h"
-#include "engine/files/TempPath.h"
+#include "support/LogCapture.h"
+#include "support/TempPath.h"
 
 #include <pk/backend/DecodeAhead.h>
 #include <pk/backend/TextureHandle.h>

@@ -2,8 +2,8 @@
 // order asked, a flush waits for every pending one, a failed write leaves the previous file whole
 // and says so in one line, and a file that already holds the bytes is not written again.
 
-#include "engine/files/LogCapture.h"
-#include "engine/files/TempPath.h"
+#include "support/LogCapture.h"
+#include "support/TempPath.h"
 
 #include <pk/files/FileWriter.h>
 
