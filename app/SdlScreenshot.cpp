@@ -10,7 +10,8 @@
 
 bool saveDrawListPng(const pk::DrawList& list, const std::string& path) {
     const pk::Size frame = pk::Director::getInstance()->getFrameSize();
-    pk::SurfacePtr picture = pk::renderDrawList(list, int(frame.width), int(frame.height), pk::FrameMapping::fromDirector());
+    pk::SurfacePtr picture =
+        pk::renderDrawList(list, int(frame.width), int(frame.height), pk::FrameMapping::fromDirector());
     return picture && pk::savePng(picture.get(), path);
 }
 

@@ -48,7 +48,8 @@ DecodedImage ImageDecoder::take(const Texture& texture) {
 std::vector<const Texture*> ImageDecoder::finished() const {
     std::vector<const Texture*> ready;
     for (const Pending& pending : pending_) {
-        if (pending.decoded.wait_for(std::chrono::seconds(0)) == std::future_status::ready) ready.push_back(pending.texture.get());
+        if (pending.decoded.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            ready.push_back(pending.texture.get());
     }
     return ready;
 }

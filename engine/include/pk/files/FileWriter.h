@@ -23,7 +23,8 @@ public:
     /// left alone. `done` (may be empty) hears true once the bytes are on disk, false after one
     /// log line naming the file when they could not be written; always on the main thread: before
     /// this returns when synchronous, else from deliverFinished or flush.
-    void writeReplacing(const std::string& path, std::vector<uint8_t> bytes, std::function<void(bool written)> done = {});
+    void writeReplacing(const std::string& path, std::vector<uint8_t> bytes,
+                        std::function<void(bool written)> done = {});
     /// True moves the writes to one worker thread; false (after a flush) brings them back.
     void setWritesOnWorker(bool onWorker);
     /// Returns once every write asked for so far has finished, after delivering their results.
