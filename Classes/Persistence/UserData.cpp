@@ -84,21 +84,24 @@ void UserData::loadMode(eGameMode mode) {
     record(mode) = *save;
 }
 
-void UserData::saveMode(eGameMode mode) {
+// Logged once the record is really on disk.
+void UserData::writeMode(eGameMode mode) {
     const std::string name = getSaveUrl(mode);
-    record(mode) = GameManager::getInstance()->getCurrGameState();
-    // Logged once the game is really on disk.
     SaveFile::writeReplacing(SaveFile::pathOf(name), record(mode).toBytes(), [name](bool written) {
         if (written) pk::log("#save %s", name.c_str());
     });
 }
 
+void UserData::saveMode(eGameMode mode) {
+    record(mode) = GameManager::getInstance()->getCurrGameState();
+    writeMode(mode);
+}
+
 void UserData::resetMode(eGameMode mode) { record(mode) = ModeSave{}; }
 
 void UserData::eraseMode(eGameMode mode) {
-    const std::string name = getSaveUrl(mode);
     resetMode(mode);
-    if (SaveFile::writeReplacing(SaveFile::pathOf(name), record(mode).toBytes())) pk::log("#save %s", name.c_str());
+    writeMode(mode);
 }
 
 ModeSave UserData::getSaveFile(eGameMode mode) const { return record(mode); }

@@ -63,6 +63,8 @@ public:
     Archievement& getArchievement() { return archievement_; }
 
 private:
+    /// Writes the mode's record to its file.
+    void writeMode(eGameMode mode);
     friend class Singleton<UserData>;
     UserData() = default;
     ModeSave& record(eGameMode mode);
