@@ -32,7 +32,7 @@ struct KeySpec {
 
 constexpr KeySpec kKeys[] = {
     {"left", pk::KeyCode::LeftArrow}, {"right", pk::KeyCode::RightArrow}, {"up", pk::KeyCode::UpArrow},
-    {"down", pk::KeyCode::DownArrow}, {"space", pk::KeyCode::Space},      {"backspace", pk::KeyCode::Backspace},
+    {"down", pk::KeyCode::DownArrow}, {"space", pk::KeyCode::Space}, {"enter", pk::KeyCode::Enter}, {"pad-a", pk::KeyCode::GamepadA}, {"pad-up", pk::KeyCode::GamepadUp},      {"backspace", pk::KeyCode::Backspace},
     {"escape", pk::KeyCode::Escape},  {"p", pk::KeyCode::P},              {"0", pk::KeyCode::Key0},
     {"1", pk::KeyCode::Key1},         {"2", pk::KeyCode::Key2},           {"3", pk::KeyCode::Key3},
     {"4", pk::KeyCode::Key4},         {"5", pk::KeyCode::Key5},           {"6", pk::KeyCode::Key6},
@@ -87,7 +87,7 @@ std::string parseLine(const std::vector<std::string>& w, ScriptEvent& event) {
         event.location = pk::Vec2(static_cast<float>(*x), static_cast<float>(*y));
     } else if (spec->kind == ScriptEvent::Key) {
         const std::optional<pk::KeyCode> key = findKey(w[2]);
-        if (!key) return "unknown key '" + w[2] + "' (left right up down space backspace escape p 0-9)";
+        if (!key) return "unknown key '" + w[2] + "' (left right up down space enter pad-a pad-up backspace escape p 0-9)";
         event.key = *key;
     } else if (spec->count == 1) {
         event.file = w[2];

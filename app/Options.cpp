@@ -165,8 +165,8 @@ clock of 1/60 s per frame, as fast as the machine allows (for tests and automate
                       (default: the per-user data directory, e.g. ~/.local/share/plonkit/)
   --input FILE        replay input; one event a line, SECONDS EVENT ARGS, '#' starts a comment:
                         touch-begin X Y, touch-move X Y, touch-end X Y  (design units, y up)
-                        key NAME  (press and release: left right up down space backspace
-                                   escape p 0 ... 9)
+                        key NAME  (press and release: left right up down space enter
+                                   pad-a pad-up backspace escape p 0 ... 9)
                         background, foreground, screenshot FILE, dump FILE (or -), quit
   --record FILE       in a window, write the player's input to FILE in the --input format
   --dump-state FILE   at the end, write one JSON object describing the game (- for stdout)
@@ -185,7 +185,8 @@ In a window: arrows move, rotate (up) and soft-drop, space hard-drops, 0 holds, 
 escape goes back, backspace saves and builds the play screen again from that save; F11 or
 Alt+Enter toggles full screen; F12 saves a screenshot. A gamepad (plug it in at any time): d-pad
 or left stick left, right and down (held, they repeat), A rotates, B or d-pad up hard-drops,
-either shoulder button holds, Start pauses, Back goes back. Without --window the window opens
+either shoulder button holds, Start pauses, Back goes back. On menus and popups arrows or the
+d-pad move the highlight, Enter, space or A press it. Without --window the window opens
 where it was last left (desktop.cfg in the data directory), or as large as fits the screen.
 
 Exit status: 0 done, 1 something failed while running, 2 a bad option or input line.

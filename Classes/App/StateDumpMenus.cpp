@@ -4,10 +4,11 @@
 #include "Gameplay/SceneGameplay.h"
 #include "Menus/BasePopup.h"
 #include "Menus/LayerMainMenu.h"
+#include "Menus/MenuFocus.h"
+#include "Menus/PressableItems.h"
 #include "Menus/SceneMainMenu.h"
 #include "Services/ServiceCalls.h"
 
-#include <pk/scene/Button.h>
 #include <pk/scene/Label.h>
 #include <pk/scene/Menu.h>
 #include <pk/sched/Director.h>
@@ -78,24 +79,6 @@ std::string menuObject(const pk::Scene* scene) {
            ",\"more\":" + boolean(layer->getMoreItem()->isVisible()) + "}";
 }
 
-// A menu's items are its direct children; a toggle's pictures are items too, but not pressable.
-bool pressable(const pk::Node& node) {
-    if (const auto* button = dynamic_cast<const pk::Button*>(&node)) return button->isTouchEnabled();
-    const auto* item = dynamic_cast<const pk::MenuItem*>(&node);
-    const auto* menu = item ? dynamic_cast<const pk::Menu*>(item->getParent()) : nullptr;
-    return menu && menu->isEnabled() && item->isEnabled();
-}
-
-// Drawing order, as touches are offered in reverse: children below, the node, the rest.
-void collectPressable(const pk::Node* node, std::vector<const pk::Node*>& out) {
-    if (!node->isVisible()) return;
-    const auto& children = node->getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectPressable(children[i], out);
-    if (pressable(*node)) out.push_back(node);
-    for (; i < children.size(); ++i) collectPressable(children[i], out);
-}
-
 pk::Rect sceneBox(const pk::Node& node) {
     const pk::Size size = node.getContentSize();
     const pk::Vec2 corners[] = {{0, 0}, {size.width, 0}, {0, size.height}, {size.width, size.height}};
@@ -109,9 +92,8 @@ pk::Rect sceneBox(const pk::Node& node) {
     return {low, {high.x - low.x, high.y - low.y}};
 }
 
-std::string buttonsArray(const pk::Scene* scene) {
-    std::vector<const pk::Node*> nodes;
-    if (scene) collectPressable(scene, nodes);
+std::string buttonsArray(pk::Scene* scene) {
+    const std::vector<pk::Node*> nodes = PressableItems::under(scene);
     std::string out = "[";
     for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
         const pk::Rect box = sceneBox(**node);
@@ -120,6 +102,14 @@ std::string buttonsArray(const pk::Scene* scene) {
                ",\"w\":" + number(box.size.width) + ",\"h\":" + number(box.size.height) + "}";
     }
     return out + "]";
+}
+
+std::string focusName(const pk::Scene* scene) {
+    if (!scene) return "null";
+    for (const pk::Node* child : scene->getChildren())
+        if (const auto* focus = dynamic_cast<const MenuFocus*>(child))
+            return focus->getFocused() ? quoted(focus->getFocused()->getName()) : "null";
+    return "null";
 }
 
 std::string servicesArray(size_t& seen) {
@@ -133,9 +123,9 @@ std::string servicesArray(size_t& seen) {
 } // namespace
 
 std::string menuFields(size_t& servicesSeen) {
-    const pk::Scene* scene = runningScene();
+    pk::Scene* scene = runningScene();
     return ",\"sceneName\":" + sceneName(scene) + ",\"popups\":" + popupsArray(scene) +
-           ",\"menu\":" + menuObject(scene) + ",\"buttons\":" + buttonsArray(scene) +
+           ",\"menu\":" + menuObject(scene) + ",\"buttons\":" + buttonsArray(scene) + ",\"focus\":" + focusName(scene) +
            ",\"services\":" + servicesArray(servicesSeen);
 }
 

@@ -6,6 +6,7 @@
 #include "Gameplay/LayerHud.h"
 #include "Gameplay/LayerMainGameplay.h"
 #include "Gameplay/ModeLayers.h"
+#include "Menus/MenuFocus.h"
 #include "Menus/MenuWidgets.h"
 #include "Menus/PopupGameover.h"
 #include "Menus/PopupPause.h"
@@ -47,6 +48,7 @@ bool SceneGameplay::init() {
     LayerHud::getInstance()->resetHud();
     addModeLayer(GameManager::getInstance()->getGameMode());
     if (PopupGameover* over = PopupGameover::create()) addChild(over, GameoverZ, GAMEOVER_NAME);
+    if (MenuFocus* focus = MenuFocus::create(false)) addChild(focus);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/GameManager.h"
 #include "Menus/LayerMainMenu.h"
+#include "Menus/MenuFocus.h"
 #include "Menus/PopupConfirm.h"
 #include "Persistence/UserData.h"
 
@@ -22,6 +23,7 @@ bool SceneMainMenu::init() {
     if (LayerMainMenu* layer = LayerMainMenu::create()) addChild(layer);
     confirm_ = PopupConfirm::create();
     if (confirm_) addChild(confirm_, CONFIRM_Z, CONFIRM_NAME);
+    if (MenuFocus* focus = MenuFocus::create(true)) addChild(focus);
     return true;
 }
 

@@ -91,7 +91,7 @@ TEST_F(ProgramTest, BadInputLineNamesItsLineAndNothingRuns) {
     write("in.txt", "# demo\n0.5 key left\n1 key jump\n");
     const Outcome r = headless("--input in.txt --dump-state -");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "plonkit: in.txt:3: unknown key 'jump' (left right up down space backspace escape p 0-9)\n");
+    EXPECT_EQ(r.err, "plonkit: in.txt:3: unknown key 'jump' (left right up down space enter pad-a pad-up backspace escape p 0-9)\n");
     EXPECT_EQ(r.out, "") << "no dump from a run that never started";
 }
 

@@ -187,7 +187,7 @@ TEST(SdlKeys, TableCoversTheGamesKeys) {
         {SDLK_DOWN, KeyCode::DownArrow},   {SDLK_SPACE, KeyCode::Space},      {SDLK_BACKSPACE, KeyCode::Backspace},
         {SDLK_ESCAPE, KeyCode::Escape},    {SDLK_AC_BACK, KeyCode::Escape},   {SDLK_p, KeyCode::P},
         {SDLK_0, KeyCode::Key0},           {SDLK_9, KeyCode::Key9},           {SDLK_KP_4, KeyCode::Key4},
-        {SDLK_q, KeyCode::None},           {SDLK_F12, KeyCode::None},         {SDLK_RETURN, KeyCode::None},
+        {SDLK_q, KeyCode::None},           {SDLK_F12, KeyCode::None},         {SDLK_RETURN, KeyCode::Enter},
     };
     for (const Case& c : cases) EXPECT_EQ(keyCodeFromSdl(c.sdl), c.want) << SDL_GetKeyName(c.sdl);
     EXPECT_EQ(static_cast<int>(keyCodeFromSdl(SDLK_1)), 77) << "the menu's digit shortcuts use 77-80";
@@ -311,8 +311,8 @@ TEST_F(SdlWindowTest, AGamepadPluggedInPlaysThroughTheGamesKeys) {
         KeyCode key;
     };
     const Press presses[] = {
-        {SDL_CONTROLLER_BUTTON_A, KeyCode::UpArrow},        {SDL_CONTROLLER_BUTTON_B, KeyCode::Space},
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::Space},    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyCode::Key0},
+        {SDL_CONTROLLER_BUTTON_A, KeyCode::GamepadA},        {SDL_CONTROLLER_BUTTON_B, KeyCode::Space},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::GamepadUp},    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyCode::Key0},
         {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, KeyCode::Key0}, {SDL_CONTROLLER_BUTTON_START, KeyCode::P},
         {SDL_CONTROLLER_BUTTON_BACK, KeyCode::Back},        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::RightArrow},
     };

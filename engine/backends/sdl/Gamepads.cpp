@@ -17,8 +17,9 @@ constexpr ButtonKey BUTTONS[] = {
     {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::LeftArrow, true},
     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::RightArrow, true},
     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyCode::DownArrow, true},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::Space, false},
-    {SDL_CONTROLLER_BUTTON_A, KeyCode::UpArrow, false},
+    // Up and A have their own codes: in play they drop and rotate, in menus they move up and press.
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::GamepadUp, false},
+    {SDL_CONTROLLER_BUTTON_A, KeyCode::GamepadA, false},
     {SDL_CONTROLLER_BUTTON_B, KeyCode::Space, false},
     {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyCode::Key0, false},
     {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, KeyCode::Key0, false},

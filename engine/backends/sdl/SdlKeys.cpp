@@ -14,7 +14,7 @@ struct KeyPair {
 
 constexpr KeyPair KeyTable[] = {
     {SDLK_LEFT, KeyCode::LeftArrow},   {SDLK_RIGHT, KeyCode::RightArrow}, {SDLK_UP, KeyCode::UpArrow},
-    {SDLK_DOWN, KeyCode::DownArrow},   {SDLK_SPACE, KeyCode::Space},      {SDLK_BACKSPACE, KeyCode::Backspace},
+    {SDLK_DOWN, KeyCode::DownArrow},   {SDLK_SPACE, KeyCode::Space},      {SDLK_RETURN, KeyCode::Enter},      {SDLK_KP_ENTER, KeyCode::Enter},      {SDLK_BACKSPACE, KeyCode::Backspace},
     {SDLK_ESCAPE, KeyCode::Escape},    {SDLK_AC_BACK, KeyCode::Back},     {SDLK_p, KeyCode::P},
     {SDLK_0, KeyCode::Key0},           {SDLK_1, KeyCode::Key1},           {SDLK_2, KeyCode::Key2},
     {SDLK_3, KeyCode::Key3},           {SDLK_4, KeyCode::Key4},           {SDLK_5, KeyCode::Key5},

@@ -55,9 +55,13 @@ bool Button::onTouchBegan(Touch* touch) {
 }
 
 void Button::onTouchEnded(Touch* touch) {
-    const bool click = pressed_ && touchEnabled_ && hit(touch);
+    const bool click = pressed_ && hit(touch);
     setPressed(false);
-    if (!click || !click_) return;
+    if (click) activate();
+}
+
+void Button::activate() {
+    if (!touchEnabled_ || !click_) return;
     // The call-back may remove this button or replace its own call-back: both outlive the call.
     RefPtr<Button> keep(this);
     auto callback = click_;

@@ -64,6 +64,15 @@ TEST_F(SpawnerKeys, ArrowsMoveAndTurnTheFallingPiece) {
     EXPECT_EQ(indicesOf(falling()), (Indices{{6, 19}, {5, 18}, {5, 19}, {5, 20}}));
 }
 
+TEST_F(SpawnerKeys, TheGamepadsAAndUpRotateAndHardDropAsUpAndSpaceDo) {
+    start({GROUP_T});
+    for (int i = 0; i < 4; ++i) press(Key::DownArrow);
+    press(Key::GamepadA);
+    EXPECT_EQ(indicesOf(falling()), (Indices{{6, 19}, {5, 18}, {5, 19}, {5, 20}}));
+    press(Key::GamepadUp);
+    EXPECT_EQ(landedCells(), 4);
+}
+
 TEST_F(SpawnerKeys, SpaceHardDropsAndTheNextPieceComesIn) {
     start({GROUP_T});
     pk::RefPtr<pk::Node> first = spawner_->getCurrentNode();

@@ -31,6 +31,9 @@ public:
     void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
     bool isTouchEnabled() const { return touchEnabled_; }
     bool isPressed() const { return pressed_; }
+    /// The click, as a touch ending on the button gives it (not when touch is disabled). The
+    /// call-back may remove the button; it is kept alive until the call-back returns.
+    void activate();
     /// The touch listener is registered while the button is in the running scene.
     void onEnter() override;
     void onExit() override;

@@ -1,0 +1,114 @@
+#include "Menus/MenuFocus.h"
+
+#include "Menus/BasePopup.h"
+#include "Menus/PressableItems.h"
+
+#include <pk/actions/Actions.h>
+#include <pk/events/EventDispatcher.h>
+#include <pk/sched/Director.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+enum class Move { Back, On, Press };
+
+struct KeyMove {
+    pk::KeyCode key;
+    Move move;
+};
+
+// The gamepad's A and d-pad up have codes of their own: the play screen reads them as rotate
+// and hard drop, here they press and move up, while the keyboard's up and space keep their roles.
+constexpr KeyMove KEY_MOVES[] = {
+    {pk::KeyCode::LeftArrow, Move::Back}, {pk::KeyCode::UpArrow, Move::Back},  {pk::KeyCode::GamepadUp, Move::Back},
+    {pk::KeyCode::RightArrow, Move::On},  {pk::KeyCode::DownArrow, Move::On},  {pk::KeyCode::Enter, Move::Press},
+    {pk::KeyCode::Space, Move::Press},    {pk::KeyCode::GamepadA, Move::Press},
+};
+
+pk::Vec2 sceneCentre(const pk::Node& node) {
+    const pk::Size size = node.getContentSize();
+    return node.convertToWorldSpace(pk::Vec2(size.width / 2, size.height / 2));
+}
+
+// Reading order: rows from the top down, each from left to right; a point apart is one row.
+void sortForReading(std::vector<pk::Node*>& items) {
+    std::stable_sort(items.begin(), items.end(), [](const pk::Node* a, const pk::Node* b) {
+        const pk::Vec2 at = sceneCentre(*a);
+        const pk::Vec2 bt = sceneCentre(*b);
+        if (std::abs(at.y - bt.y) >= 1) return at.y > bt.y;
+        return at.x < bt.x;
+    });
+}
+
+} // namespace
+
+MenuFocus* MenuFocus::create(bool screenTakesFocus) { return pk::createObject<MenuFocus>(screenTakesFocus); }
+
+bool MenuFocus::init(bool screenTakesFocus) {
+    if (!pk::Node::init()) return false;
+    screenTakesFocus_ = screenTakesFocus;
+    keyboard_ = pk::KeyboardListener::create();
+    keyboard_->onKeyPressed = [this](pk::KeyCode key) { onKeyPressed(key); };
+    pk::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyboard_, this);
+    scheduleUpdate();
+    return true;
+}
+
+MenuFocus::~MenuFocus() { focus(nullptr); }
+
+std::vector<pk::Node*> MenuFocus::candidates() const {
+    pk::Node* scene = getParent();
+    pk::Node* top = PressableItems::topShownPopup(scene);
+    if (!top && screenTakesFocus_) top = scene;
+    std::vector<pk::Node*> items = PressableItems::under(top);
+    sortForReading(items);
+    return items;
+}
+
+void MenuFocus::onKeyPressed(pk::KeyCode key) {
+    const auto found = std::find_if(std::begin(KEY_MOVES), std::end(KEY_MOVES),
+                                    [key](const KeyMove& entry) { return entry.key == key; });
+    if (found == std::end(KEY_MOVES)) return;
+    if (found->move == Move::Press) {
+        pressFocused();
+    } else {
+        step(found->move == Move::On ? 1 : -1);
+    }
+}
+
+void MenuFocus::step(int by) {
+    const std::vector<pk::Node*> items = candidates();
+    if (items.empty()) return;
+    const auto count = static_cast<long>(items.size());
+    const auto at = std::find(items.begin(), items.end(), focused_.get());
+    const long from = at == items.end() ? (by > 0 ? -1 : count) : at - items.begin();
+    focus(items[static_cast<size_t>(((from + by) % count + count) % count)]);
+}
+
+void MenuFocus::focus(pk::Node* item) {
+    if (item == focused_.get()) return;
+    if (focused_) focused_->setColor(focusedColor_);
+    focused_ = item;
+    if (!item) return;
+    focusedColor_ = item->getColor();
+    item->setColor(FOCUS_TINT);
+}
+
+// The press waits for this frame's actions, after every listener has heard the key: a resume
+// pressed here must not let the play screen take the same key as a move.
+void MenuFocus::pressFocused() {
+    if (!focused_) return;
+    pk::RefPtr<pk::Node> item = focused_;
+    runAction(pk::CallBack::create([this, item] {
+        const std::vector<pk::Node*> items = candidates();
+        if (std::find(items.begin(), items.end(), item.get()) != items.end()) PressableItems::press(*item);
+    }));
+}
+
+void MenuFocus::update(float) {
+    if (!focused_) return;
+    const std::vector<pk::Node*> items = candidates();
+    if (std::find(items.begin(), items.end(), focused_.get()) == items.end()) focus(nullptr);
+}

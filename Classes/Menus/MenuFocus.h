@@ -1,0 +1,49 @@
+#pragma once
+// The keyboard and gamepad way through menus and popups: the arrows (and the gamepad's d-pad
+// up) move a tinted highlight among what a touch could press on top — the top-most popup shown,
+// else the screen when it is a menu — and Enter, space or the gamepad's A press it as a tap
+// would. Nothing on top (play with no popup) leaves every key to the play screen.
+
+#include <pk/base/Ref.h>
+#include <pk/base/Types.h>
+#include <pk/scene/Node.h>
+
+#include <vector>
+
+namespace pk {
+class KeyboardListener;
+enum class KeyCode : int;
+} // namespace pk
+
+class MenuFocus : public pk::Node {
+public:
+    static constexpr pk::Color3B FOCUS_TINT{255, 214, 96};
+
+    /// Added to a scene. With `screenTakesFocus` the scene's own items take focus when no popup
+    /// is shown (the main menu); without it only popups do (the play screen).
+    static MenuFocus* create(bool screenTakesFocus);
+    bool init(bool screenTakesFocus);
+    ~MenuFocus() override;
+
+    /// The items go in reading order (rows top down, each left to right). Left and up go back,
+    /// right and down go on, wrapping round; the first move from no focus lands on the first item
+    /// (forwards) or the last (backwards).
+    void onKeyPressed(pk::KeyCode key);
+    /// Drops the highlight once its item can no longer take focus (its popup went away).
+    void update(float dt) override;
+
+    /// The item with the highlight; null when there is none.
+    pk::Node* getFocused() const { return focused_.get(); }
+
+private:
+    std::vector<pk::Node*> candidates() const;
+    void step(int by);
+    void focus(pk::Node* item);
+    void pressFocused();
+
+    bool screenTakesFocus_ = false;
+    /// Held so that the colour can be given back even if its popup removed it.
+    pk::RefPtr<pk::Node> focused_;
+    pk::Color3B focusedColor_;
+    pk::RefPtr<pk::KeyboardListener> keyboard_;
+};
