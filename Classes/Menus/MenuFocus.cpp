@@ -22,8 +22,8 @@ struct KeyMove {
 // The gamepad's A and d-pad up have codes of their own: the play screen reads them as rotate
 // and hard drop, here they press and move up, while the keyboard's up and space keep their roles.
 constexpr KeyMove KEY_MOVES[] = {
-    {pk::KeyCode::LeftArrow, Move::Back}, {pk::KeyCode::UpArrow, Move::Back},  {pk::KeyCode::GamepadUp, Move::Back},
-    {pk::KeyCode::RightArrow, Move::On},  {pk::KeyCode::DownArrow, Move::On},  {pk::KeyCode::Enter, Move::Press},
+    {pk::KeyCode::LeftArrow, Move::Back}, {pk::KeyCode::UpArrow, Move::Back},   {pk::KeyCode::GamepadUp, Move::Back},
+    {pk::KeyCode::RightArrow, Move::On},  {pk::KeyCode::DownArrow, Move::On},   {pk::KeyCode::Enter, Move::Press},
     {pk::KeyCode::Space, Move::Press},    {pk::KeyCode::GamepadA, Move::Press},
 };
 

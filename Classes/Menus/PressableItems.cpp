@@ -30,18 +30,20 @@ bool isPressable(const pk::Node& node) {
 
 std::vector<pk::Node*> under(pk::Node* root) {
     std::vector<pk::Node*> out;
-    if (root) eachShownInDrawingOrder(root, [&out](pk::Node& node) {
-        if (isPressable(node)) out.push_back(&node);
-    });
+    if (root)
+        eachShownInDrawingOrder(root, [&out](pk::Node& node) {
+            if (isPressable(node)) out.push_back(&node);
+        });
     return out;
 }
 
 BasePopup* topShownPopup(pk::Node* root) {
     BasePopup* top = nullptr;
-    if (root) eachShownInDrawingOrder(root, [&top](pk::Node& node) {
-        auto* popup = dynamic_cast<BasePopup*>(&node);
-        if (popup && popup->isShown()) top = popup;
-    });
+    if (root)
+        eachShownInDrawingOrder(root, [&top](pk::Node& node) {
+            auto* popup = dynamic_cast<BasePopup*>(&node);
+            if (popup && popup->isShown()) top = popup;
+        });
     return top;
 }
 

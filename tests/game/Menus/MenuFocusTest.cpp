@@ -112,8 +112,7 @@ TEST_F(MenuFocusTest, ArrowsWalkTheMenuInReadingOrderWrapAndTintOnlyTheFocusedIt
         }
         EXPECT_EQ(walked, readingOrder);
         int tinted = 0;
-        for (pk::Node* item : PressableItems::under(running()))
-            tinted += item->getColor() == MenuFocus::FOCUS_TINT;
+        for (pk::Node* item : PressableItems::under(running())) tinted += item->getColor() == MenuFocus::FOCUS_TINT;
         EXPECT_EQ(tinted, 1) << "an item left behind gets its colour back";
         press(c.forwards);
         EXPECT_EQ(focusedName(), readingOrder.front()) << "wraps forwards";
