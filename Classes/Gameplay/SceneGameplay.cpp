@@ -48,7 +48,7 @@ bool SceneGameplay::init() {
     LayerHud::getInstance()->resetHud();
     addModeLayer(GameManager::getInstance()->getGameMode());
     if (PopupGameover* over = PopupGameover::create()) addChild(over, GameoverZ, GAMEOVER_NAME);
-    if (MenuFocus* focus = MenuFocus::create(false)) addChild(focus);
+    if (MenuFocus* focus = MenuFocus::create(false)) addChild(focus, MenuFocusZ);
     return true;
 }
 

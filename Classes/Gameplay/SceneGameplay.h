@@ -21,6 +21,8 @@ public:
     static constexpr int EffectLayerZ = 3;
     static constexpr int GameoverZ = 5;
     static constexpr int PauseZ = 100;
+    /// The keyboard highlight draws nothing; last, so it never shifts the layers' places.
+    static constexpr int MenuFocusZ = 101;
     static constexpr const char* GAMEOVER_NAME = "over";
     static constexpr const char* PAUSE_NAME = "pause";
 

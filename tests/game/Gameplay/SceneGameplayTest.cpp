@@ -77,7 +77,7 @@ TEST_F(SceneGameplayTest, StacksBackgroundModeLayerHudAndEffectLayer) {
             SCOPED_TRACE("mode " + std::to_string(mode) + " on a window " + std::to_string(w.width) + " wide");
             std::vector<int> zs;
             for (pk::Node* child : scene->getChildren()) zs.push_back(child->getLocalZOrder());
-            EXPECT_EQ(zs, (std::vector<int>{-2, 1, 2, 3, 5, 100}));
+            EXPECT_EQ(zs, (std::vector<int>{-2, 1, 2, 3, 5, 100, SceneGameplay::MenuFocusZ}));
 
             auto* background = dynamic_cast<pk::Sprite*>(scene->getChildren().at(0));
             ASSERT_NE(background, nullptr);
