@@ -1,6 +1,6 @@
 // plonkit_kills: kills the game at random moments while it saves every few frames, then checks
-// what is on disk: each saved file is absent, or whole (the previous or the new version of a
-// saved game, byte for byte), and the game started again on the folder restores the saved
+// what is on disk: each saved file is absent or whole (a saved game byte for byte a version that
+// was written), and the game started again on the folder restores the saved
 // game's board and score. See --help.
 
 #include "Bot.h"
@@ -46,8 +46,9 @@ constexpr const char* HELP = R"(plonkit_kills: kills the game while it saves, th
 Exit status 0 when every kill left sound files, 1 otherwise, 2 for a bad option.
 )";
 
-// Each version of the saved game is logged before it is written, so the checker knows what a
-// write cut short may leave: the version before it or its own.
+// Each version of the saved game this program asks for is logged before it is written, and each
+// the game writes by itself once it is written, so the checker knows what a write cut short may
+// leave: the version before it or its own.
 constexpr const char* VERSIONS = "versions.log";
 
 std::vector<uint8_t> readFile(const fs::path& path) {
@@ -57,8 +58,19 @@ std::vector<uint8_t> readFile(const fs::path& path) {
 
 // ── the game that is killed ──
 
+void logVersion(std::ofstream& versions, const std::vector<uint8_t>& bytes) {
+    versions.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    versions.flush();
+}
+
 [[noreturn]] void saveUntilKilled(const fs::path& dir, const std::string& mode, uint32_t seed) {
-    pk::setLogSink([](const std::string&) {});
+    std::ofstream versions(dir / VERSIONS, std::ios::binary | std::ios::app);
+    // The game saves on its own too (pauses, trips to the background, a lost game's erase): each
+    // version it finished writing joins the log.
+    const std::string saved = std::string("#save ") + findModeNamed(mode)->saveFile;
+    pk::setLogSink([&versions, saved, file = dir / findModeNamed(mode)->saveFile](const std::string& line) {
+        if (line == saved) logVersion(versions, readFile(file));
+    });
     pk::FileUtils::getInstance()->setResourceRoot(PK_RESOURCE_DIR);
     pk::FileUtils::getInstance()->setWritablePath(dir.string() + "/");
     pk::seedRandomEngine(seed);
@@ -72,7 +84,6 @@ std::vector<uint8_t> readFile(const fs::path& path) {
     Bot bot(seed);
     std::mt19937 random(seed);
     StateDump::SoundMark sounds;
-    std::ofstream versions(dir / VERSIONS, std::ios::binary | std::ios::app);
     const eGameMode id = findModeNamed(mode)->id;
     Json dump;
     for (;;) {
@@ -82,9 +93,7 @@ std::vector<uint8_t> readFile(const fs::path& path) {
         for (const ScriptEvent& event : bot.eventsFor(frame, frontend->now(), dump)) frontend->deliver(event);
         frontend->runFrame();
         if (std::uniform_int_distribution<int>(0, 3)(random) != 0) continue;
-        const std::vector<uint8_t> next = GameManager::getInstance()->getCurrGameState().toBytes();
-        versions.write(reinterpret_cast<const char*>(next.data()), static_cast<std::streamsize>(next.size()));
-        versions.flush();
+        logVersion(versions, GameManager::getInstance()->getCurrGameState().toBytes());
         UserData::getInstance()->saveMode(id);
         UserData::getInstance()->saveData();
         UserData::getInstance()->saveArchievement();
@@ -93,21 +102,22 @@ std::vector<uint8_t> readFile(const fs::path& path) {
 
 // ── the checks after the kill ──
 
+// The file must be a version that was asked for, whole: the last two logged (the previous one or
+// the one being written), or one the game was writing by itself when the kill came, which is then
+// an erased record or one it wrote before (its new version is logged only once it is written).
 std::string checkSavedGame(const fs::path& dir, const ModeEntry& mode) {
     const fs::path file = dir / mode.saveFile;
     if (!fs::exists(file)) return "";
     const std::vector<uint8_t> bytes = readFile(file);
     const std::vector<uint8_t> log = readFile(dir / VERSIONS);
-    const size_t count = log.size() / ModeSave::FileSize;
-    for (size_t back = 1; back <= 2 && back <= count; ++back) {
-        const auto start = log.begin() + static_cast<std::ptrdiff_t>((count - back) * ModeSave::FileSize);
-        if (std::equal(bytes.begin(), bytes.end(), start, start + static_cast<std::ptrdiff_t>(ModeSave::FileSize)) &&
-            bytes.size() == ModeSave::FileSize) {
-            return "";
-        }
+    if (bytes == ModeSave{}.toBytes()) return "";
+    for (size_t at = 0; bytes.size() == ModeSave::FileSize && at + ModeSave::FileSize <= log.size();
+         at += ModeSave::FileSize) {
+        const auto start = log.begin() + static_cast<std::ptrdiff_t>(at);
+        if (std::equal(bytes.begin(), bytes.end(), start)) return "";
     }
-    return std::string(mode.saveFile) + " is neither the previous nor the new version (" +
-           std::to_string(bytes.size()) + " bytes)";
+    return std::string(mode.saveFile) + " is no version that was written whole (" + std::to_string(bytes.size()) +
+           " bytes)";
 }
 
 std::string checkSettings(const fs::path& dir) {
@@ -168,10 +178,9 @@ std::string killOnce(const fs::path& dir, const ModeEntry& mode, uint32_t seed) 
     int status = 0;
     waitpid(pid, &status, 0);
     if (!WIFSIGNALED(status)) return "the game ended before it was killed (status " + std::to_string(status) + ")";
-    for (const std::string& problem : {checkSavedGame(dir, mode), checkSettings(dir), checkRestore(dir, mode)}) {
-        if (!problem.empty()) return problem;
-    }
-    return "";
+    if (std::string problem = checkSavedGame(dir, mode); !problem.empty()) return problem;
+    if (std::string problem = checkSettings(dir); !problem.empty()) return problem;
+    return checkRestore(dir, mode);
 }
 
 } // namespace
