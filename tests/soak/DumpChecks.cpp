@@ -46,7 +46,7 @@ std::string DumpChecks::check(const Json& dump) {
     if (std::string problem = checkPiece(dump["piece"]["cells"], board, "piece"); !problem.empty()) return problem;
     if (std::string problem = checkPiece(dump["ghost"]["cells"], board, "ghost"); !problem.empty()) return problem;
     if (std::string problem = checkLock(dump, dump["time"].number); !problem.empty()) return problem;
-    return checkLost(game, board);
+    return checkLost(dump, board);
 }
 
 std::string DumpChecks::checkPiece(const Json& cells, const std::vector<std::string>& board, const char* what) const {
@@ -82,11 +82,13 @@ std::string DumpChecks::checkLock(const Json& dump, double time) {
     return "";
 }
 
-std::string DumpChecks::checkLost(const Json& game, const std::vector<std::string>& board) {
+std::string DumpChecks::checkLost(const Json& dump, const std::vector<std::string>& board) {
+    const Json& game = dump["game"];
     const int score = game["score"].asInt();
     if (game["gameOver"].boolean) {
         lost_ = true;
         lostScore_ = score;
+        lostMode_ = dump["mode"].asInt();
         lostBoard_ = board;
         return "";
     }

@@ -112,8 +112,10 @@ private:
     // The game-over must leave nothing to continue: the file may hold the lost game only as over.
     std::string checkSavedAfterLoss() const {
         if (!checks_.sawLostGame() || !frontend_) return "";
-        const ModeEntry* mode = findModeNamed(game_.mode);
-        std::ifstream in(dataDir_ / mode->saveFile, std::ios::binary);
+        // The bot may have gone through the menu to another mode than the one it started in.
+        const int lost = checks_.lostMode();
+        if (lost < 0 || lost >= static_cast<int>(MODE_COUNT)) return "";
+        std::ifstream in(dataDir_ / MODES[static_cast<size_t>(lost)].saveFile, std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         const std::optional<ModeSave> save = ModeSave::fromBytes(bytes);
         if (save && save->canContinue && save->score == checks_.lostScore() && checks_.lostScore() > 0) {
