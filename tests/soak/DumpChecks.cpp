@@ -86,10 +86,13 @@ std::string DumpChecks::checkLost(const Json& dump, const std::vector<std::strin
     const Json& game = dump["game"];
     const int score = game["score"].asInt();
     if (game["gameOver"].boolean) {
+        // Taken when the loss is first seen: the menu may switch the mode while the flag still stands.
+        if (!lost_) {
+            lostScore_ = score;
+            lostMode_ = dump["mode"].asInt();
+            lostBoard_ = board;
+        }
         lost_ = true;
-        lostScore_ = score;
-        lostMode_ = dump["mode"].asInt();
-        lostBoard_ = board;
         return "";
     }
     if (!lost_ || !game["started"].boolean) return "";
