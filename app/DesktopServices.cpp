@@ -26,7 +26,7 @@ void openInBrowser(const std::string& link) {
 void WindowServices::signIn() { notAvailable("signIn"); }
 void WindowServices::showLeaderboards() { notAvailable("showLeaderboards"); }
 void WindowServices::submitScore(const std::string&, int64_t) { notAvailable("submitScore"); }
-void WindowServices::rateApp() { openInBrowser(ServiceSettings::StoreLink); }
+void WindowServices::rateApp() { openInBrowser(ServiceSettings::STORE_LINK); }
 void WindowServices::openURL(const std::string& link) { openInBrowser(link); }
 
 void WindowServices::shareGame(const std::string&, const std::string& text, const std::string&) {

@@ -21,15 +21,15 @@ public:
     void deliver(const ScriptEvent& input) override {
         const double at = driver_.now();
         switch (input.kind) {
-        case ScriptEvent::TouchBegan: driver_.touchBegan(at, input.location); break;
-        case ScriptEvent::TouchMoved: driver_.touchMoved(at, input.location); break;
-        case ScriptEvent::TouchEnded: driver_.touchEnded(at, input.location); break;
-        case ScriptEvent::Key:
+        case ScriptEvent::TOUCH_BEGAN: driver_.touchBegan(at, input.location); break;
+        case ScriptEvent::TOUCH_MOVED: driver_.touchMoved(at, input.location); break;
+        case ScriptEvent::TOUCH_ENDED: driver_.touchEnded(at, input.location); break;
+        case ScriptEvent::KEY:
             driver_.keyPressed(at, input.key);
             driver_.keyReleased(at, input.key);
             break;
-        case ScriptEvent::Background: driver_.enterBackground(at); break;
-        case ScriptEvent::Foreground: driver_.enterForeground(at); break;
+        case ScriptEvent::BACKGROUND: driver_.enterBackground(at); break;
+        case ScriptEvent::FOREGROUND: driver_.enterForeground(at); break;
         default: break;
         }
     }

@@ -17,12 +17,12 @@ struct EventSpec {
     int count;
 };
 
-constexpr EventSpec kEvents[] = {
-    {"touch-begin", ScriptEvent::TouchBegan, "X Y", 2},  {"touch-move", ScriptEvent::TouchMoved, "X Y", 2},
-    {"touch-end", ScriptEvent::TouchEnded, "X Y", 2},    {"key", ScriptEvent::Key, "NAME", 1},
-    {"background", ScriptEvent::Background, "", 0},     {"foreground", ScriptEvent::Foreground, "", 0},
-    {"screenshot", ScriptEvent::Screenshot, "FILE", 1},  {"dump", ScriptEvent::Dump, "FILE", 1},
-    {"quit", ScriptEvent::Quit, "", 0},
+constexpr EventSpec EVENTS[] = {
+    {"touch-begin", ScriptEvent::TOUCH_BEGAN, "X Y", 2},  {"touch-move", ScriptEvent::TOUCH_MOVED, "X Y", 2},
+    {"touch-end", ScriptEvent::TOUCH_ENDED, "X Y", 2},    {"key", ScriptEvent::KEY, "NAME", 1},
+    {"background", ScriptEvent::BACKGROUND, "", 0},     {"foreground", ScriptEvent::FOREGROUND, "", 0},
+    {"screenshot", ScriptEvent::SCREENSHOT, "FILE", 1},  {"dump", ScriptEvent::DUMP, "FILE", 1},
+    {"quit", ScriptEvent::QUIT, "", 0},
 };
 
 struct KeySpec {
@@ -30,7 +30,7 @@ struct KeySpec {
     pk::KeyCode key;
 };
 
-constexpr KeySpec kKeys[] = {
+constexpr KeySpec KEYS[] = {
     {"left", pk::KeyCode::LeftArrow}, {"right", pk::KeyCode::RightArrow}, {"up", pk::KeyCode::UpArrow},
     {"down", pk::KeyCode::DownArrow}, {"space", pk::KeyCode::Space}, {"enter", pk::KeyCode::Enter}, {"pad-a", pk::KeyCode::GamepadA}, {"pad-up", pk::KeyCode::GamepadUp},      {"backspace", pk::KeyCode::Backspace},
     {"escape", pk::KeyCode::Escape},  {"p", pk::KeyCode::P},              {"0", pk::KeyCode::Key0},
@@ -40,7 +40,7 @@ constexpr KeySpec kKeys[] = {
 };
 
 // A headless run without limits plays to its last line, so an absurd time would run for ever.
-constexpr double kLatestTime = 1e6;
+constexpr double LATEST_TIME = 1e6;
 
 std::optional<double> readNumber(const std::string& text) {
     char* end = nullptr;
@@ -53,13 +53,13 @@ std::optional<double> readNumber(const std::string& text) {
 bool fitsFloat(double value) { return std::fabs(value) <= double{std::numeric_limits<float>::max()}; }
 
 const EventSpec* findEvent(const std::string& name) {
-    const auto* found = std::find_if(std::begin(kEvents), std::end(kEvents), [&](const EventSpec& e) { return name == e.name; });
-    return found == std::end(kEvents) ? nullptr : found;
+    const auto* found = std::find_if(std::begin(EVENTS), std::end(EVENTS), [&](const EventSpec& e) { return name == e.name; });
+    return found == std::end(EVENTS) ? nullptr : found;
 }
 
 std::optional<pk::KeyCode> findKey(const std::string& name) {
-    const auto* found = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const KeySpec& k) { return name == k.name; });
-    if (found == std::end(kKeys)) return std::nullopt;
+    const auto* found = std::find_if(std::begin(KEYS), std::end(KEYS), [&](const KeySpec& k) { return name == k.name; });
+    if (found == std::end(KEYS)) return std::nullopt;
     return found->key;
 }
 
@@ -72,7 +72,7 @@ std::vector<std::string> words(const std::string& line) {
 std::string parseLine(const std::vector<std::string>& w, ScriptEvent& event) {
     if (w.size() < 2) return "a line is SECONDS EVENT ARGS, e.g. '1.5 key left'";
     const std::optional<double> at = readNumber(w[0]);
-    if (!at || *at < 0 || *at > kLatestTime) return "'" + w[0] + "' is not a time in seconds (0 to 1000000)";
+    if (!at || *at < 0 || *at > LATEST_TIME) return "'" + w[0] + "' is not a time in seconds (0 to 1000000)";
     const EventSpec* spec = findEvent(w[1]);
     if (!spec) return "unknown event '" + w[1] + "'";
     if (static_cast<int>(w.size()) - 2 != spec->count) {
@@ -81,11 +81,11 @@ std::string parseLine(const std::vector<std::string>& w, ScriptEvent& event) {
     }
     event.at = *at;
     event.kind = spec->kind;
-    if (spec->kind == ScriptEvent::TouchBegan || spec->kind == ScriptEvent::TouchMoved || spec->kind == ScriptEvent::TouchEnded) {
+    if (spec->kind == ScriptEvent::TOUCH_BEGAN || spec->kind == ScriptEvent::TOUCH_MOVED || spec->kind == ScriptEvent::TOUCH_ENDED) {
         const std::optional<double> x = readNumber(w[2]), y = readNumber(w[3]);
         if (!x || !y || !fitsFloat(*x) || !fitsFloat(*y)) return std::string(spec->name) + " wants X Y as numbers, not '" + w[2] + " " + w[3] + "'";
         event.location = pk::Vec2(static_cast<float>(*x), static_cast<float>(*y));
-    } else if (spec->kind == ScriptEvent::Key) {
+    } else if (spec->kind == ScriptEvent::KEY) {
         const std::optional<pk::KeyCode> key = findKey(w[2]);
         if (!key) return "unknown key '" + w[2] + "' (left right up down space enter pad-a pad-up backspace escape p 0-9)";
         event.key = *key;
@@ -146,18 +146,18 @@ ParsedScript parseInputScript(const std::string& text, const std::string& source
 }
 
 const char* scriptKeyName(pk::KeyCode key) {
-    const auto* found = std::find_if(std::begin(kKeys), std::end(kKeys), [key](const KeySpec& k) { return k.key == key; });
-    return found == std::end(kKeys) ? nullptr : found->name;
+    const auto* found = std::find_if(std::begin(KEYS), std::end(KEYS), [key](const KeySpec& k) { return k.key == key; });
+    return found == std::end(KEYS) ? nullptr : found->name;
 }
 
 std::string formatScriptLine(const ScriptEvent& event) {
-    const auto* spec = std::find_if(std::begin(kEvents), std::end(kEvents), [&](const EventSpec& e) { return e.kind == event.kind; });
+    const auto* spec = std::find_if(std::begin(EVENTS), std::end(EVENTS), [&](const EventSpec& e) { return e.kind == event.kind; });
     // Six decimals keep a frame start time (n/60) from rounding past the frame it belongs to.
     char line[512];
     int length = std::snprintf(line, sizeof line, "%.6f %s", event.at, spec->name);
     if (spec->arguments == std::string("X Y")) {
         std::snprintf(line + length, sizeof line - length, " %.2f %.2f", event.location.x, event.location.y);
-    } else if (event.kind == ScriptEvent::Key) {
+    } else if (event.kind == ScriptEvent::KEY) {
         const char* name = scriptKeyName(event.key);
         std::snprintf(line + length, sizeof line - length, " %s", name ? name : "?");
     } else if (spec->count == 1) {

@@ -10,15 +10,15 @@
 #include <vector>
 
 struct ScriptEvent {
-    enum Kind { TouchBegan, TouchMoved, TouchEnded, Key, Background, Foreground, Screenshot, Dump, Quit };
+    enum Kind { TOUCH_BEGAN, TOUCH_MOVED, TOUCH_ENDED, KEY, BACKGROUND, FOREGROUND, SCREENSHOT, DUMP, QUIT };
     double at = 0;
-    Kind kind = Quit;
+    Kind kind = QUIT;
     pk::Vec2 location;
     pk::KeyCode key = pk::KeyCode::None;
     std::string file;
 
     /// Events the program acts on itself, rather than handing to the game as input.
-    bool isAction() const { return kind == Screenshot || kind == Dump || kind == Quit; }
+    bool isAction() const { return kind == SCREENSHOT || kind == DUMP || kind == QUIT; }
 };
 
 struct ParsedScript {

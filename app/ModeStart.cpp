@@ -9,5 +9,5 @@ void startChosenMode(const std::string& name, GameApp& app) {
     const ModeEntry* mode = findModeNamed(name);
     if (!mode) return;
     GameManager::getInstance()->setGameMode(mode->id);
-    app.setFirstSceneID(SceneIds::Gameplay);
+    app.setFirstSceneID(SceneIds::GAMEPLAY);
 }

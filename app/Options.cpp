@@ -12,7 +12,7 @@ namespace {
 
 // The largest frame side drawn safely: a frame's target texture must fit the GPU's usual limit,
 // and a headless screenshot of 8192 × 8192 already takes a quarter of a gigabyte.
-constexpr int kLargestWindow = 8192;
+constexpr int LARGEST_WINDOW = 8192;
 
 // Each reader turns the option's text into its field; false when the text does not fit.
 using Reader = std::function<bool(Options&, const std::string&)>;
@@ -40,8 +40,8 @@ bool readSeconds(const std::string& text, double& out) {
 bool readWindow(const std::string& text, int& width, int& height) {
     const size_t x = text.find('x');
     unsigned long long w = 0, h = 0;
-    if (x == std::string::npos || !readWhole(text.substr(0, x), kLargestWindow, w) ||
-        !readWhole(text.substr(x + 1), kLargestWindow, h) || w == 0 || h == 0) {
+    if (x == std::string::npos || !readWhole(text.substr(0, x), LARGEST_WINDOW, w) ||
+        !readWhole(text.substr(x + 1), LARGEST_WINDOW, h) || w == 0 || h == 0) {
         return false;
     }
     width = static_cast<int>(w);
@@ -58,7 +58,7 @@ Reader text(std::string Options::*field) {
     };
 }
 
-const OptionSpec kOptions[] = {
+const OptionSpec OPTIONS[] = {
     {"--help", nullptr, [](Options& o, const std::string&) { return o.help = true; }},
     {"--headless", nullptr, [](Options& o, const std::string&) { return o.headless = true; }},
     {"--frames", "a whole number of frames",
@@ -100,7 +100,7 @@ const OptionSpec kOptions[] = {
 };
 
 const OptionSpec* findOption(const std::string& name) {
-    for (const OptionSpec& spec : kOptions) {
+    for (const OptionSpec& spec : OPTIONS) {
         if (name == spec.name) return &spec;
     }
     return nullptr;

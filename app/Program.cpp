@@ -80,15 +80,15 @@ int leave(std::unique_ptr<Frontend> frontend, int status, bool endProcess) {
 
 int runProgram(int argc, const char* const argv[], const std::string& resourceRoot, bool endProcess) {
     const ParsedOptions parsed = parseOptions(argc, argv);
-    if (!parsed.error.empty()) return fail(kExitUsage, parsed.error);
+    if (!parsed.error.empty()) return fail(EXIT_USAGE, parsed.error);
     const Options& options = parsed.options;
     if (options.help) {
         std::fputs(helpText(), stdout);
-        return kExitOk;
+        return EXIT_OK;
     }
     std::string error;
     const std::optional<std::vector<ScriptEvent>> script = readScript(options.inputFile, error);
-    if (!script) return fail(kExitUsage, error);
+    if (!script) return fail(EXIT_USAGE, error);
 
     GameApp app; // names the program, which the data directory is named after
     pk::FileUtils::getInstance()->setResourceRoot(resourceRoot);
@@ -103,7 +103,7 @@ int runProgram(int argc, const char* const argv[], const std::string& resourceRo
     startChosenMode(options.mode, app);
     std::unique_ptr<Frontend> frontend =
         options.headless ? launchHeadless(app, options, error) : launchWindowed(app, options, error);
-    if (!frontend) return fail(kExitFailed, error);
+    if (!frontend) return fail(EXIT_FAILED, error);
     GameManager::getInstance()->setDeveloperKeys(options.devKeys);
     const int status = runSession(*frontend, *script, options);
     pk::FileWriter::getInstance()->flush();

@@ -15,7 +15,7 @@ Recorder::~Recorder() {
 }
 
 void Recorder::record(const ScriptEvent& event) {
-    if (!file_ || (event.kind == ScriptEvent::Key && !scriptKeyName(event.key))) return;
+    if (!file_ || (event.kind == ScriptEvent::KEY && !scriptKeyName(event.key))) return;
     // Written whole: a name holding a NUL byte must not lose its tail, or the line reads back as another.
     const std::string line = formatScriptLine(event) + "\n";
     std::fwrite(line.data(), 1, line.size(), file_);

@@ -12,7 +12,7 @@ namespace {
 
 // Input-file times are written with six decimals; a frame that starts within this of a line's
 // time is that line's frame.
-constexpr double kTimeTolerance = 1e-6;
+constexpr double TIME_TOLERANCE = 1e-6;
 
 bool writeDump(const std::string& path, const std::string& json) {
     if (path == "-") {
@@ -43,13 +43,13 @@ public:
         }
         writeEndOutputs();
         if (!closed) frontend_.finish();
-        return failed_ ? kExitFailed : kExitOk;
+        return failed_ ? EXIT_FAILED : EXIT_OK;
     }
 
 private:
     bool limitReached() const {
         if (options_.frames && frontend_.framesRun() >= *options_.frames) return true;
-        if (options_.seconds && frontend_.now() + kTimeTolerance >= *options_.seconds) return true;
+        if (options_.seconds && frontend_.now() + TIME_TOLERANCE >= *options_.seconds) return true;
         const bool unlimited = !options_.frames && !options_.seconds;
         return options_.headless && unlimited && next_ >= script_.size();
     }
@@ -57,7 +57,7 @@ private:
     void actOnDueLines() {
         const double now = frontend_.now();
         size_t end = next_;
-        while (end < script_.size() && script_[end].at <= now + kTimeTolerance) ++end;
+        while (end < script_.size() && script_[end].at <= now + TIME_TOLERANCE) ++end;
         for (size_t i = next_; i < end && !quit_; ++i) {
             if (script_[i].isAction()) act(script_[i]);
         }
@@ -68,9 +68,9 @@ private:
     }
 
     void act(const ScriptEvent& line) {
-        if (line.kind == ScriptEvent::Quit) quit_ = true;
-        if (line.kind == ScriptEvent::Dump) failed_ |= !writeDump(line.file, dump());
-        if (line.kind == ScriptEvent::Screenshot) failed_ |= !frontend_.screenshot(line.file);
+        if (line.kind == ScriptEvent::QUIT) quit_ = true;
+        if (line.kind == ScriptEvent::DUMP) failed_ |= !writeDump(line.file, dump());
+        if (line.kind == ScriptEvent::SCREENSHOT) failed_ |= !frontend_.screenshot(line.file);
     }
 
     void writeEndOutputs() {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
+enum ExitCode { EXIT_OK = 0, EXIT_FAILED = 1, EXIT_USAGE = 2 };
 
 /// What a session needs from where it runs.
 class Frontend {

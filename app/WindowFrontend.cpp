@@ -29,11 +29,11 @@
 namespace {
 
 ScriptEvent scriptEventFor(const pk::WindowInput& input, double at) {
-    constexpr ScriptEvent::Kind kinds[] = {ScriptEvent::TouchBegan, ScriptEvent::TouchMoved, ScriptEvent::TouchEnded,
-                                           ScriptEvent::Key,        ScriptEvent::Background, ScriptEvent::Foreground};
+    constexpr ScriptEvent::Kind KINDS[] = {ScriptEvent::TOUCH_BEGAN, ScriptEvent::TOUCH_MOVED, ScriptEvent::TOUCH_ENDED,
+                                           ScriptEvent::KEY,        ScriptEvent::BACKGROUND, ScriptEvent::FOREGROUND};
     ScriptEvent event;
     event.at = at;
-    event.kind = kinds[input.kind];
+    event.kind = KINDS[input.kind];
     event.location = input.location;
     event.key = input.key;
     return event;
@@ -97,15 +97,15 @@ public:
     void deliver(const ScriptEvent& input) override {
         pk::InputDelivery events;
         switch (input.kind) {
-        case ScriptEvent::TouchBegan: events.touchBegan(0, input.location); break;
-        case ScriptEvent::TouchMoved: events.touchMoved(0, input.location); break;
-        case ScriptEvent::TouchEnded: events.touchEnded(0, input.location); break;
-        case ScriptEvent::Key:
+        case ScriptEvent::TOUCH_BEGAN: events.touchBegan(0, input.location); break;
+        case ScriptEvent::TOUCH_MOVED: events.touchMoved(0, input.location); break;
+        case ScriptEvent::TOUCH_ENDED: events.touchEnded(0, input.location); break;
+        case ScriptEvent::KEY:
             events.keyPressed(input.key);
             events.keyReleased(input.key);
             break;
-        case ScriptEvent::Background: window_->setBackground(app_, true); break;
-        case ScriptEvent::Foreground: window_->setBackground(app_, false); break;
+        case ScriptEvent::BACKGROUND: window_->setBackground(app_, true); break;
+        case ScriptEvent::FOREGROUND: window_->setBackground(app_, false); break;
         default: break;
         }
     }

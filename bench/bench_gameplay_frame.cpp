@@ -44,11 +44,11 @@
 
 namespace {
 
-constexpr int FrameWidth = 640;
-constexpr int FrameHeight = 1136;
-constexpr int FilledRows = 18;
+constexpr int FRAME_WIDTH = 640;
+constexpr int FRAME_HEIGHT = 1136;
+constexpr int FILLED_ROWS = 18;
 /// Frames after which the falling piece goes back to the top, well before it could land.
-constexpr int FramesPerPiece = 120;
+constexpr int FRAMES_PER_PIECE = 120;
 /// Frames after which the stamps and texts of a fever frame are shown afresh (they last about 1 s).
 constexpr int FRAMES_PER_STAMPS = 60;
 /// Long enough for the fever emitters to fill up with particles.
@@ -57,7 +57,7 @@ constexpr double FEVER_WARM_UP_SECONDS = 1.5;
 /// A classic game in play on a board filled to row 17, each row with one hole, so nothing clears.
 class RunningGame {
 public:
-    RunningGame() : driver_(pk::Size(FrameWidth, FrameHeight)) {
+    RunningGame() : driver_(pk::Size(FRAME_WIDTH, FRAME_HEIGHT)) {
         pk::setLogSink([](const std::string&) {});
         const auto dataDir = std::filesystem::temp_directory_path() / "plonkit-bench-gameplay";
         std::filesystem::create_directories(dataDir);
@@ -66,7 +66,7 @@ public:
         ComBoardManager::SizeCell = 36;
         driver_.launch(app_);
         GameManager::getInstance()->setGameMode(MODE_CLASSIC);
-        GameManager::getInstance()->runSceneWithID(SceneIds::Gameplay);
+        GameManager::getInstance()->runSceneWithID(SceneIds::GAMEPLAY);
         driver_.runSeconds(4.5);
         fillBoard();
         driver_.runFrames(1);
@@ -76,7 +76,7 @@ public:
     /// and in fever the stamps come again.
     void frame(benchmark::State& state) {
         ++frames_;
-        const bool lift = frames_ % FramesPerPiece == 0;
+        const bool lift = frames_ % FRAMES_PER_PIECE == 0;
         const bool stamps = fever_ && frames_ % FRAMES_PER_STAMPS == 0;
         if (lift || stamps) {
             state.PauseTiming();
@@ -94,7 +94,7 @@ public:
         LayerMainGameplay* layer = modeLayer();
         if (!layer) return;
         layer->onFeverMode();
-        layer->stopActionByTag(LayerMainGameplay::TagFever);
+        layer->stopActionByTag(LayerMainGameplay::TAG_FEVER);
         showStamps();
         driver_.runSeconds(FEVER_WARM_UP_SECONDS);
         showStamps();
@@ -131,12 +131,12 @@ private:
         ComSpawner* pieces = spawner();
         if (!pieces) return;
         pk::Node* cells = pieces->getOwner();
-        for (int row = 0; row < FilledRows; ++row) {
+        for (int row = 0; row < FILLED_ROWS; ++row) {
             for (int column = 0; column < ComBoardManager::Columns; ++column) {
                 if (column == (row * 3) % ComBoardManager::Columns) continue;
                 pk::Sprite* block = Resources::getSprite(ComGroup::getTextureByColor(GROUP_COLOR((row + column) % 7)));
                 block->setScale(ComBoardManager::CellScale);
-                cells->addChild(block, 1, NodeTags::LandedCell);
+                cells->addChild(block, 1, NodeTags::LANDED_CELL);
                 ComBoardManager::addNewCell(block, pk::Vec2(float(column), float(row)));
             }
         }
@@ -210,7 +210,7 @@ public:
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
         auto target = std::make_unique<Target>();
-        target->window_ = SDL_CreateWindow("bench", 0, 0, FrameWidth, FrameHeight, 0);
+        target->window_ = SDL_CreateWindow("bench", 0, 0, FRAME_WIDTH, FRAME_HEIGHT, 0);
         target->renderer_ = target->window_ ? SDL_CreateRenderer(target->window_, -1, SDL_RENDERER_ACCELERATED) : nullptr;
         if (!target->renderer_) {
             error = std::string("no GL renderer: ") + SDL_GetError();
@@ -221,7 +221,7 @@ public:
 
     static std::unique_ptr<Target> software(std::string& error) {
         auto target = std::make_unique<Target>();
-        target->surface_ = SDL_CreateRGBSurfaceWithFormat(0, FrameWidth, FrameHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        target->surface_ = SDL_CreateRGBSurfaceWithFormat(0, FRAME_WIDTH, FRAME_HEIGHT, 32, SDL_PIXELFORMAT_RGBA32);
         target->renderer_ = target->surface_ ? SDL_CreateSoftwareRenderer(target->surface_) : nullptr;
         if (!target->renderer_) {
             error = std::string("no software renderer: ") + SDL_GetError();

@@ -35,7 +35,7 @@ public:
         pk::Node* holder = pk::Node::create();
         spawner = ComSpawner::create();
         holder->addComponent(spawner);
-        layer->addChild(holder, NodeTags::Spawner, NodeTags::Spawner);
+        layer->addChild(holder, NodeTags::SPAWNER, NodeTags::SPAWNER);
         scene->addChild(layer);
         pk::Director::getInstance()->runWithScene(scene);
         for (int type = GROUP_O; type <= GROUP_Z; ++type) spawner->addTypeToPool(GROUP_TYPE(type));

@@ -24,7 +24,7 @@ public:
         if (mkdtemp(pattern.data())) path_ = pattern;
         pk::FileUtils::getInstance()->setWritablePath(path_.string());
         pk::setLogSink([](const std::string&) {});
-        ComBoardManager::resetBoards(ComBoardManager::GameRows, ComBoardManager::GameColumns);
+        ComBoardManager::resetBoards(ComBoardManager::GAME_ROWS, ComBoardManager::GAME_COLUMNS);
         GameManager::getInstance()->init();
         UserData::getInstance()->init();
     }

@@ -16,9 +16,9 @@
 #include <pk/sched/Director.h>
 
 
-const GameApp::Resource GameApp::SmallResource = {pk::Size(320, 568), "hd"};
-const GameApp::Resource GameApp::MediumResource = {pk::Size(640, 1136), "hd"};
-const GameApp::Resource GameApp::LargeResource = {pk::Size(1280, 2272), "hd"};
+const GameApp::Resource GameApp::SMALL_RESOURCE = {pk::Size(320, 568), "hd"};
+const GameApp::Resource GameApp::MEDIUM_RESOURCE = {pk::Size(640, 1136), "hd"};
+const GameApp::Resource GameApp::LARGE_RESOURCE = {pk::Size(1280, 2272), "hd"};
 
 GameApp::GameApp() { pk::Application::setProgramName({"plonkit", "Plonkit!"}); }
 
@@ -43,7 +43,7 @@ bool GameApp::launch() {
     loadSheets();
     AnimatePacker::getInstance()->loadAnimations("eff_thunder.xml");
     AnimatePacker::getInstance()->loadAnimations("eff_fever.xml");
-    ResolutionManager::getInstance()->setStandarResolution(DesignResolution);
+    ResolutionManager::getInstance()->setStandarResolution(DESIGN_RESOLUTION);
     setUpBoard();
     GameManager::getInstance()->runSceneWithID(firstSceneId_);
     GameManager::getInstance()->showAds();
@@ -52,18 +52,18 @@ bool GameApp::launch() {
 
 // The backend owns the window, so there is no view to create here.
 void GameApp::setUpScreen() {
-    pk::Director::getInstance()->setDesignResolutionSize(DesignResolution.width, DesignResolution.height,
+    pk::Director::getInstance()->setDesignResolutionSize(DESIGN_RESOLUTION.width, DESIGN_RESOLUTION.height,
                                                          pk::ResolutionPolicy::FixedHeight);
 }
 
 void GameApp::chooseResourceDirectory() {
     pk::Size frame = pk::Director::getInstance()->getFrameSize();
-    const Resource* resource = &SmallResource;
-    if (frame.width > MediumResource.size.width) {
-        resource = &LargeResource;
+    const Resource* resource = &SMALL_RESOURCE;
+    if (frame.width > MEDIUM_RESOURCE.size.width) {
+        resource = &LARGE_RESOURCE;
         pk::log("hdr %.1f", static_cast<double>(frame.height));
-    } else if (frame.width > SmallResource.size.width) {
-        resource = &MediumResource;
+    } else if (frame.width > SMALL_RESOURCE.size.width) {
+        resource = &MEDIUM_RESOURCE;
         pk::log("hd");
     } else {
         pk::log("sd");
@@ -75,24 +75,24 @@ void GameApp::setUpAds() {
     // Ad callbacks may arrive until the process ends, so the listener is never freed.
     static auto* listener = new MyAdmobListener();
     AdmobHelper::getInstance()->setListener(listener);
-    AdmobHelper::loadBannerAd(ServiceSettings::BannerAdUnitId);
-    AdmobHelper::loadInterstitialAd(ServiceSettings::InterstitialAdUnitId);
+    AdmobHelper::loadBannerAd(ServiceSettings::BANNER_AD_UNIT_ID);
+    AdmobHelper::loadInterstitialAd(ServiceSettings::INTERSTITIAL_AD_UNIT_ID);
 }
 
 void GameApp::loadSheets() {
-    for (const char* sheet : SpriteSheets) pk::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    for (const char* sheet : SPRITE_SHEETS) pk::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
 }
 
 void GameApp::setUpBoard() {
     ComBoardManager::SizeCell *= ResolutionManager::getInstance()->getScaleRatio();
-    ComBoardManager::resetBoards(ComBoardManager::GameRows, ComBoardManager::GameColumns);
+    ComBoardManager::resetBoards(ComBoardManager::GAME_ROWS, ComBoardManager::GAME_COLUMNS);
 }
 
 void GameApp::enterBackground() {
     pk::Director::getInstance()->stopAnimation();
     GameManager* game = GameManager::getInstance();
     game->setPauseAll(true);
-    if (game->getCurrentSceneID() == SceneIds::Gameplay && game->isStarted() && !game->isGameOver()) {
+    if (game->getCurrentSceneID() == SceneIds::GAMEPLAY && game->isStarted() && !game->isGameOver()) {
         UserData::getInstance()->saveMode(game->getGameMode());
     }
 }

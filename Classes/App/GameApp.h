@@ -14,12 +14,12 @@ public:
         pk::Size size;
         char directory[100];
     };
-    static const Resource SmallResource;
-    static const Resource MediumResource;
-    static const Resource LargeResource;
-    static constexpr pk::Size DesignResolution{640, 1136};
+    static const Resource SMALL_RESOURCE;
+    static const Resource MEDIUM_RESOURCE;
+    static const Resource LARGE_RESOURCE;
+    static constexpr pk::Size DESIGN_RESOLUTION{640, 1136};
     /// The sprite-frame sheets launch loads, from the search paths.
-    static constexpr const char* SpriteSheets[] = {"board_edge.plist", "plonkit_plus_0.plist", "plonkit_plus_1.plist",
+    static constexpr const char* SPRITE_SHEETS[] = {"board_edge.plist", "plonkit_plus_0.plist", "plonkit_plus_1.plist",
                                                    "plonkit_plus_2.plist"};
 
     /// The scene launch opens: the main menu unless a script asked to go straight to a game
@@ -40,5 +40,5 @@ private:
     void loadSheets();
     void setUpBoard();
 
-    int firstSceneId_ = SceneIds::MainMenu;
+    int firstSceneId_ = SceneIds::MAIN_MENU;
 };

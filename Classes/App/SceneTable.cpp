@@ -5,11 +5,11 @@
 
 namespace {
 
-constexpr SceneEntry Scenes[] = {
-    {SceneIds::MainMenu, &createScene<SceneMainMenu>, 0.0f},
-    {SceneIds::Gameplay, &createScene<SceneGameplay>, 0.5f},
+constexpr SceneEntry SCENES[] = {
+    {SceneIds::MAIN_MENU, &createScene<SceneMainMenu>, 0.0f},
+    {SceneIds::GAMEPLAY, &createScene<SceneGameplay>, 0.5f},
 };
 
 } // namespace
 
-std::span<const SceneEntry> sceneTable() { return Scenes; }
+std::span<const SceneEntry> sceneTable() { return SCENES; }

@@ -29,8 +29,8 @@ namespace {
 char cellCharacter(int column, int row) {
     pk::Sprite* cell = ComBoardManager::getCell(column, row);
     if (!cell) return '.';
-    if (cell->getTag() == NodeTags::LandedCell) return '#';
-    if (cell->getTag() == NodeTags::FallingBlock) return '@';
+    if (cell->getTag() == NodeTags::LANDED_CELL) return '#';
+    if (cell->getTag() == NodeTags::FALLING_BLOCK) return '@';
     return '.';
 }
 
@@ -201,14 +201,14 @@ std::string gameplayFields() {
     return ",\"effects\":" + effectsArray(layer) + ",\"gameplay\":" + gameplayObject(layer);
 }
 
-constexpr const char* HudLabels[] = {"lbScore", "lbBest", "lbMode", "lbCombo", "lbLevel", "lbGoal", "lbTimeM", "lbTimeS"};
+constexpr const char* HUD_LABELS[] = {"lbScore", "lbBest", "lbMode", "lbCombo", "lbLevel", "lbGoal", "lbTimeM", "lbTimeS"};
 
 // The display's texts as the player sees them; null while it is not on the running scene.
 std::string hudObject() {
     const LayerHud* hud = findNode<LayerHud>();
     if (!hud) return "null";
     std::string out = "{";
-    for (const char* name : HudLabels) {
+    for (const char* name : HUD_LABELS) {
         const auto* label = dynamic_cast<const pk::Label*>(hud->getChildByName(name));
         out += std::string(out.size() > 1 ? "," : "") + quoted(name) + ":" + (label ? quoted(label->getString()) : "null");
     }

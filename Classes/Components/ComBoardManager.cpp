@@ -33,12 +33,12 @@ std::vector<ComBoardManager::Column>& ComBoardManager::Boards =
 
 namespace {
 
-constexpr float ClearStep = 0.025f;
-constexpr float ClearUnlockAfter = 0.75f;
-constexpr float ThunderClearTime = 0.25f;
-constexpr float DropWaitPerColumn = 0.04f;
-constexpr int ThunderFlashZ = 100;
-const char* const ThunderSound = "sounds/thunder_clear.mp3";
+constexpr float CLEAR_STEP = 0.025f;
+constexpr float CLEAR_UNLOCK_AFTER = 0.75f;
+constexpr float THUNDER_CLEAR_TIME = 0.25f;
+constexpr float DROP_WAIT_PER_COLUMN = 0.04f;
+constexpr int THUNDER_FLASH_Z = 100;
+const char* const THUNDER_SOUND = "sounds/thunder_clear.mp3";
 
 pk::RefPtr<pk::Sprite> takeCell(int column, int row) {
     return std::exchange(ComBoardManager::Boards[column][row], nullptr);
@@ -58,7 +58,7 @@ void runNormalClear(pk::Sprite* sprite, float start) {
 }
 
 void runThunderClear(pk::Sprite* sprite) {
-    sprite->runAction(pk::ScaleTo::create(ThunderClearTime, 1, 0));
+    sprite->runAction(pk::ScaleTo::create(THUNDER_CLEAR_TIME, 1, 0));
     sprite->runAction(pk::Sequence::create({pk::Delay::create(0.5f), pk::RemoveSelf::create()}));
 }
 
@@ -130,7 +130,7 @@ pk::Sprite* ComBoardManager::getCell(int column, int row) {
 // What the game manager asks of the board when it saves a game.
 bool FloorHooks::isLandedCell(int column, int row) {
     const pk::Sprite* cell = ComBoardManager::getCell(column, row);
-    return cell && cell->getTag() == NodeTags::LandedCell;
+    return cell && cell->getTag() == NodeTags::LANDED_CELL;
 }
 
 bool ComBoardManager::addNewCell(pk::Sprite* sprite, const pk::Vec2& index) {
@@ -157,8 +157,8 @@ int ComBoardManager::deleteFullRows() {
 
 float ComBoardManager::getClearDelay(int column, int row) {
     float k = float(row % 2 == 0 ? column : Columns - column);
-    float at = k * ClearStep;
-    return at * pk::easeValue(pk::EaseCurve::QuinticInOut, at / (float(Columns) * ClearStep));
+    float at = k * CLEAR_STEP;
+    return at * pk::easeValue(pk::EaseCurve::QuinticInOut, at / (float(Columns) * CLEAR_STEP));
 }
 
 void ComBoardManager::doClearRow(int row, int thunder) {
@@ -174,7 +174,7 @@ void ComBoardManager::doClearRow(int row, int thunder) {
             if (item) item->ActivateEffect();
             runThunderClear(sprite);
             unlocker = sprite;
-            unlockAt = ThunderClearTime;
+            unlockAt = THUNDER_CLEAR_TIME;
             continue;
         }
         float start = getClearDelay(column, row);
@@ -183,9 +183,9 @@ void ComBoardManager::doClearRow(int row, int thunder) {
             item->ActivateEffect();
             item->OnItemActivated();
         }
-        if (!unlocker || start + ClearUnlockAfter > unlockAt) {
+        if (!unlocker || start + CLEAR_UNLOCK_AFTER > unlockAt) {
             unlocker = sprite;
-            unlockAt = start + ClearUnlockAfter;
+            unlockAt = start + CLEAR_UNLOCK_AFTER;
         }
     }
     if (unlocker)
@@ -204,7 +204,7 @@ void ComBoardManager::doDecreaseRow(int row, bool delayed) {
         pk::Vec2 target = GetPosFromIndex(pk::Vec2(float(column), float(row - 1)));
         if (delayed) {
             sprite->runAction(pk::Sequence::create(
-                {pk::Delay::create(float(Columns) * DropWaitPerColumn),
+                {pk::Delay::create(float(Columns) * DROP_WAIT_PER_COLUMN),
                  pk::Ease::create(pk::MoveTo::create(0.15f, target), pk::EaseCurve::ExponentialOut)}));
         } else {
             sprite->runAction(pk::MoveTo::create(0.25f, target));
@@ -247,14 +247,14 @@ void ComBoardManager::onEffectThunder(int row) {
     float y = std::trunc(GetPosFromIndex(pk::Vec2(0, float(row))).y);
     flash->setPosition(x, y);
     flash->runAction(pk::Sequence::create({animate, pk::RemoveSelf::create()}));
-    EffectNode->addChild(flash, ThunderFlashZ);
+    EffectNode->addChild(flash, THUNDER_FLASH_Z);
 }
 
 void ComBoardManager::onItemThunderActivate(eThunderType type) {
     if (Rows <= 0) return;
     int height = stackHeight();
     if (type == THUNDER1 || (type == THUNDER2 && height < 2)) {
-        GameManager::getInstance()->playEffect(ThunderSound);
+        GameManager::getInstance()->playEffect(THUNDER_SOUND);
         int row = pk::cRand() % height;
         onEffectThunder(row);
         doClearRow(row, 1);
@@ -262,7 +262,7 @@ void ComBoardManager::onItemThunderActivate(eThunderType type) {
         return;
     }
     if (type != THUNDER2) return;
-    GameManager::getInstance()->playEffect(ThunderSound);
+    GameManager::getInstance()->playEffect(THUNDER_SOUND);
     std::vector<int> rows(height);
     std::iota(rows.begin(), rows.end(), 0);
     for (int i = height - 1; i > 0; --i) std::swap(rows[i], rows[pk::cRand() % (i + 1)]);

@@ -23,8 +23,8 @@ public:
     using Column = std::vector<pk::RefPtr<pk::Sprite>>;
 
     /// The size every game's board is reset to, by the launch and by each gameplay scene.
-    static constexpr int GameRows = 22;
-    static constexpr int GameColumns = 10;
+    static constexpr int GAME_ROWS = 22;
+    static constexpr int GAME_COLUMNS = 10;
 
     static int Columns;
     static int Rows;

@@ -16,14 +16,14 @@
 
 namespace {
 
-const char* const LineRewards[] = {"reward.line1", "reward.line2", "reward.line3", "reward.line4"};
-constexpr int MaxRows = 4;
-const char* const ThunderSound = "sounds/thunder_appear.mp3";
-const char* const ComboSound = "sounds/combo_2.wav";
-const char* const RowSound = "sounds/filled_row.mp3";
-const pk::Vec2 FloatBy(0, 100);
-constexpr float FloatSeconds = 1;
-constexpr float FeverTextBelowTop = 300;
+const char* const LINE_REWARDS[] = {"reward.line1", "reward.line2", "reward.line3", "reward.line4"};
+constexpr int MAX_ROWS = 4;
+const char* const THUNDER_SOUND = "sounds/thunder_appear.mp3";
+const char* const COMBO_SOUND = "sounds/combo_2.wav";
+const char* const ROW_SOUND = "sounds/filled_row.mp3";
+const pk::Vec2 FLOAT_BY(0, 100);
+constexpr float FLOAT_SECONDS = 1;
+constexpr float FEVER_TEXT_BELOW_TOP = 300;
 
 GameManager* game() { return GameManager::getInstance(); }
 
@@ -51,7 +51,7 @@ void ComCounter::onExit() {
 }
 
 void ComCounter::countUpLine(int rows) {
-    PK_ASSERT(rows >= 1 && rows <= MaxRows, "countUpLine takes the rows of one landing, 1 to 4");
+    PK_ASSERT(rows >= 1 && rows <= MAX_ROWS, "countUpLine takes the rows of one landing, 1 to 4");
     if (rows < 1) return;
     // A layer's handler may take the counter's node away; finish this landing first.
     pk::RefPtr<ComCounter> keepAlive(this);
@@ -62,11 +62,11 @@ void ComCounter::countUpLine(int rows) {
 
     if (challengeEvent_) {
         if (configInt("cond.thunder2") == comboCount_) {
-            game()->playEffect(ThunderSound);
+            game()->playEffect(THUNDER_SOUND);
             challengeEvent_->onItemThunder2();
         }
         if (configInt("cond.thunder1") <= rows) {
-            game()->playEffect(ThunderSound);
+            game()->playEffect(THUNDER_SOUND);
             challengeEvent_->onItemThunder1();
         }
     }
@@ -77,9 +77,9 @@ void ComCounter::countUpLine(int rows) {
     if (mainGameEvent_) {
         if (comboCount_ >= configInt("cond.comboeff")) {
             mainGameEvent_->onComboDisplay(comboCount_);
-            game()->playEffect(ComboSound);
+            game()->playEffect(COMBO_SOUND);
         } else {
-            game()->playEffect(RowSound);
+            game()->playEffect(ROW_SOUND);
         }
     }
 
@@ -99,7 +99,7 @@ void ComCounter::countUpLine(int rows) {
 // damaged saved game may restore an absurd level or combo, so the sums stick at the int range.
 int ComCounter::lineScore(int rows) const {
     const int level = game()->getLevel();
-    const int reward = configInt(LineRewards[std::min(rows, MaxRows) - 1]);
+    const int reward = configInt(LINE_REWARDS[std::min(rows, MAX_ROWS) - 1]);
     const float combo = GameManager::getConfigNum("reward.basecombo") * static_cast<float>(comboCount_ - 1) *
                         static_cast<float>(level);
     return SafeInt::add(SafeInt::clampToInt(double(reward) * level), SafeInt::clampToInt(combo));
@@ -111,11 +111,11 @@ void ComCounter::showScore(int points) {
     const pk::Size size = window();
     if (fever_) {
         std::snprintf(text, sizeof text, "Fever score\n%d x 2", points);
-        mainGameEvent_->displayText(text, 0, pk::Vec2(size.width / 2, size.height - FeverTextBelowTop), nullptr);
+        mainGameEvent_->displayText(text, 0, pk::Vec2(size.width / 2, size.height - FEVER_TEXT_BELOW_TOP), nullptr);
     } else {
         std::snprintf(text, sizeof text, "+%d", points);
         mainGameEvent_->displayText(text, 1, pk::Vec2(size.width / 2, size.height / 2),
-                                    pk::MoveBy::create(FloatSeconds, FloatBy));
+                                    pk::MoveBy::create(FLOAT_SECONDS, FLOAT_BY));
     }
 }
 
@@ -131,7 +131,7 @@ void ComCounter::countDropScore(const pk::Vec2& point) {
     if (mainGameEvent_) {
         char text[32];
         std::snprintf(text, sizeof text, "+%d", points);
-        mainGameEvent_->displayText(text, 0, point, pk::MoveBy::create(FloatSeconds, FloatBy));
+        mainGameEvent_->displayText(text, 0, point, pk::MoveBy::create(FLOAT_SECONDS, FLOAT_BY));
     }
     checkHighScore();
 }

@@ -6,7 +6,7 @@
 #include <pk/scene/Sprite.h>
 
 namespace {
-constexpr float BackCellScale = 0.825f;
+constexpr float BACK_CELL_SCALE = 0.825f;
 }
 
 ComDrawBackCell* ComDrawBackCell::create() { return pk::createObject<ComDrawBackCell>(); }
@@ -24,7 +24,7 @@ void ComDrawBackCell::onEnter() {
             if (!cell) return;
             pk::Vec2 index{float(column), float(row)};
             cell->setPosition(ComBoardManager::GetPosFromIndex(index) - owner->getPosition());
-            cell->setScale(BackCellScale);
+            cell->setScale(BACK_CELL_SCALE);
             owner->addChild(cell);
         }
     }

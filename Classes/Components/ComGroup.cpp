@@ -18,15 +18,15 @@
 
 namespace {
 
-constexpr int BlockZ = -1;
-constexpr int LandingEffectZ = 99;
+constexpr int BLOCK_Z = -1;
+constexpr int LANDING_EFFECT_Z = 99;
 
-const char* const MoveSound = "sounds/block_rotate_move.mp3";
-const char* const HardDropParticles = "hd/block_ptx_01.plist";
-const char* const SoftDropParticles = "hd/block_ptx_common.plist";
+const char* const MOVE_SOUND = "sounds/block_rotate_move.mp3";
+const char* const HARD_DROP_PARTICLES = "hd/block_ptx_01.plist";
+const char* const SOFT_DROP_PARTICLES = "hd/block_ptx_common.plist";
 
 // Colour to block picture for the drawn colours; the rest (other, none) are white.
-const TexturePacker ColorPictures[] = {TP_BLOCK_BLUE, TP_BLOCK_GREEN,  TP_BLOCK_PINK,  TP_BLOCK_PURPLE,
+const TexturePacker COLOR_PICTURES[] = {TP_BLOCK_BLUE, TP_BLOCK_GREEN,  TP_BLOCK_PINK,  TP_BLOCK_PURPLE,
                                         TP_BLOCK_RED,  TP_BLOCK_WHITE, TP_BLOCK_YELLOW};
 
 GameManager* game() { return GameManager::getInstance(); }
@@ -41,8 +41,8 @@ bool ComGroup::init() { return true; }
 
 TexturePacker ComGroup::getTextureByColor(GROUP_COLOR color) {
     int value = int(color);
-    if (value < 0 || value >= int(std::size(ColorPictures))) return TP_BLOCK_WHITE;
-    return ColorPictures[value];
+    if (value < 0 || value >= int(std::size(COLOR_PICTURES))) return TP_BLOCK_WHITE;
+    return COLOR_PICTURES[value];
 }
 
 bool ComGroup::isThunder(pk::Node* node) {
@@ -62,13 +62,13 @@ void ComGroup::onEnter() {
         if (i < thunders_.size()) block->addComponent(ComThunder::create(thunders_[i].type));
         block->setScale(scale_ * ComBoardManager::CellScale);
         blocks_.emplace_back(block);
-        blockParent_->addChild(block, BlockZ, NodeTags::FallingBlock);
+        blockParent_->addChild(block, BLOCK_Z, NodeTags::FALLING_BLOCK);
     }
     updateBoard();
 }
 
 void ComGroup::onExit() {
-    for (auto& block : blocks_) block->setTag(NodeTags::LandedCell);
+    for (auto& block : blocks_) block->setTag(NodeTags::LANDED_CELL);
     blocks_.clear();
     blockParent_ = nullptr;
     counter_ = nullptr;
@@ -146,7 +146,7 @@ void ComGroup::doMoveSideways(float direction) {
         moveBy(-step);
         return;
     }
-    game()->playEffect(MoveSound);
+    game()->playEffect(MOVE_SOUND);
     updateBoard();
 }
 
@@ -168,7 +168,7 @@ void ComGroup::doMoveDown(bool soft) {
     }
     moveBy(-step);
     if (counter_ && counter_->getIsSoftDrop())
-        addParticlesAtBlocks(SoftDropParticles);
+        addParticlesAtBlocks(SOFT_DROP_PARTICLES);
     else
         addLandingFlash();
     checkGameover();
@@ -191,7 +191,7 @@ void ComGroup::doMoveBottom() {
         counter_->setIsHardDrop(true);
     }
     moveBy(-step);
-    addParticlesAtBlocks(HardDropParticles);
+    addParticlesAtBlocks(HARD_DROP_PARTICLES);
     checkGameover();
 }
 
@@ -201,7 +201,7 @@ void ComGroup::doEndDrop() {
 
 void ComGroup::doRotate() {
     if (groupType_ == GROUP_O) return;
-    game()->playEffect(MoveSound);
+    game()->playEffect(MOVE_SOUND);
     rotateWithAngle(1);
     if (isValidGridPos()) {
         updateBoard();
@@ -303,7 +303,7 @@ void ComGroup::scoreLanding(int clearedRows) {
     if (counter_->getIsHardDrop() && counter_->getDropDistance() > 1)
         game()->playEffect("sounds/block_fall.mp3");
     else if (counter_->getIsSoftDrop() && counter_->getSoftDistance() > 1)
-        game()->playEffect(MoveSound);
+        game()->playEffect(MOVE_SOUND);
     else
         game()->playEffect("sounds/block_landing.mp3");
     counter_->setDropDistance(0);
@@ -314,7 +314,7 @@ void ComGroup::scoreLanding(int clearedRows) {
 
 void ComGroup::spawnNext() const {
     pk::Node* layer = blockParent_ ? blockParent_->getParent() : nullptr;
-    pk::Node* spawnerNode = layer ? layer->getChildByTag(NodeTags::Spawner) : nullptr;
+    pk::Node* spawnerNode = layer ? layer->getChildByTag(NodeTags::SPAWNER) : nullptr;
     if (auto* spawner = componentOf<ComSpawner>(spawnerNode, COMSPAWNER)) spawner->SpawnNext();
 }
 
@@ -342,7 +342,7 @@ pk::Vec2 ComGroup::getCenterPos() const {
 }
 
 void ComGroup::loadParticlesAhead() {
-    for (const char* file : {HardDropParticles, SoftDropParticles}) pk::ParticleConfig::load(file);
+    for (const char* file : {HARD_DROP_PARTICLES, SOFT_DROP_PARTICLES}) pk::ParticleConfig::load(file);
 }
 
 void ComGroup::addParticlesAtBlocks(const char* file) const {
@@ -351,7 +351,7 @@ void ComGroup::addParticlesAtBlocks(const char* file) const {
         pk::ParticleSystem* particles = pk::ParticleSystem::create(file);
         if (!particles) return;
         particles->setPosition(block->getPosition());
-        blockParent_->addChild(particles, LandingEffectZ);
+        blockParent_->addChild(particles, LANDING_EFFECT_Z);
     }
 }
 
@@ -366,6 +366,6 @@ void ComGroup::addLandingFlash() const {
         flash->setOpacity(0);
         flash->runAction(pk::Sequence::create({pk::FadeIn::create(0.15f), pk::Delay::create(0.1f),
                                                pk::FadeOut::create(0.15f), pk::RemoveSelf::create()}));
-        blockParent_->addChild(flash, LandingEffectZ);
+        blockParent_->addChild(flash, LANDING_EFFECT_Z);
     }
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint8_t GhostOpacity = 50;
+constexpr uint8_t GHOST_OPACITY = 50;
 
 bool holds(const std::vector<pk::RefPtr<pk::Sprite>>& blocks, const pk::Sprite* sprite) {
     return std::any_of(blocks.begin(), blocks.end(), [sprite](const auto& block) { return block.get() == sprite; });
@@ -32,7 +32,7 @@ void ComHint::onEnter() {
     ghostBlocks_.clear();
     if (ComGroup* ghost = ghostPiece()) {
         for (const auto& block : ghost->getBlocks()) {
-            block->setOpacity(GhostOpacity);
+            block->setOpacity(GHOST_OPACITY);
             ghostBlocks_.push_back(block);
         }
     }

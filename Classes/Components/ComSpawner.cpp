@@ -20,12 +20,12 @@
 
 namespace {
 
-constexpr int CurrentTag = 19;
-constexpr int PreviewZ = 0;
-constexpr int CurrentZ = 1;
-constexpr int GhostZ = 18;
-constexpr float PreviewScale = 0.6f;
-constexpr float SpawnHeight = 400;
+constexpr int CURRENT_TAG = 19;
+constexpr int PREVIEW_Z = 0;
+constexpr int CURRENT_Z = 1;
+constexpr int GHOST_Z = 18;
+constexpr float PREVIEW_SCALE = 0.6f;
+constexpr float SPAWN_HEIGHT = 400;
 
 struct Shape {
     std::vector<pk::Vec2> cells; ///< in cells, column right, row up; the order blocks are stored in
@@ -34,7 +34,7 @@ struct Shape {
 };
 
 // Indexed by GROUP_TYPE.
-const Shape Shapes[] = {
+const Shape SHAPES[] = {
     {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {0, 0}, {0, 0}},                         // O
     {{{0, 0}, {0, 1}, {0, 2}, {0, 3}}, {0, 0}, {0, 1}},                         // I
     {{{1, 0}, {0, 1}, {1, 1}, {2, 1}}, {1, 0}, {1, 1}},                         // T
@@ -50,9 +50,9 @@ const Shape Shapes[] = {
     {{{0, 0}, {0, 1}, {0, 2}, {1, 1}, {2, 0}, {2, 1}, {2, 2}}, {1, 0}, {1, 1}}, // H
     {{{0, 0}, {1, 0}, {1, 1}}, {1, 0}, {1, 0}},                                 // V
 };
-static_assert(std::size(Shapes) == GROUP_NONE, "one shape per drawable type");
+static_assert(std::size(SHAPES) == GROUP_NONE, "one shape per drawable type");
 
-const char* const KeyHelp[] = {
+const char* const KEY_HELP[] = {
     "Space : move bottom",     "Left Right : move", "Up : rotate",      "Down : move down 1 cell",
     "BackSpace : Reset game", "Escape : MainMenu", "0 : hold block",   "1 : locktouch",
     "2 : unlocktouch",        "3 : thunder1",
@@ -90,7 +90,7 @@ void ComSpawner::onEnter() {
     keyboard_ = pk::KeyboardListener::create();
     keyboard_->onKeyPressed = [this](pk::KeyCode key) { onKeyPressed(key); };
     events->addEventListenerWithSceneGraphPriority(keyboard_, getOwner());
-    for (const char* line : KeyHelp) pk::log("%s", line);
+    for (const char* line : KEY_HELP) pk::log("%s", line);
 }
 
 void ComSpawner::onExit() {
@@ -151,7 +151,7 @@ void ComSpawner::addTypeToPool(GROUP_TYPE type) { typePool_.push_back(type); }
 
 ComGroup* ComSpawner::getGroupByType(const GroupInfo& info, bool withoutThunders) const {
     if (!checkIsValidGroup(info)) return nullptr;
-    const Shape& shape = Shapes[info.type];
+    const Shape& shape = SHAPES[info.type];
     ComGroup* piece = ComGroup::create();
     piece->setGroupType(info.type);
     piece->setGroupColor(info.color);
@@ -183,7 +183,7 @@ pk::Vec2 ComSpawner::getCenterHolderPos(const ComGroup* piece, float factor) {
 }
 
 pk::Vec2 ComSpawner::getInitPosition() {
-    return pk::Vec2(window().width / 2, window().height / 2 + SpawnHeight);
+    return pk::Vec2(window().width / 2, window().height / 2 + SPAWN_HEIGHT);
 }
 
 ComGroup* ComSpawner::pieceOf(const pk::Node* node) {
@@ -235,10 +235,10 @@ void ComSpawner::createHolds() {
 pk::Node* ComSpawner::addPreview(ComGroup* piece, const pk::Vec2& slot) {
     if (!piece || !getOwner()) return nullptr;
     pk::Node* node = pk::Node::create();
-    node->setPosition(slot - getCenterHolderPos(piece, PreviewScale));
+    node->setPosition(slot - getCenterHolderPos(piece, PREVIEW_SCALE));
     node->addComponent(piece);
-    piece->setScale(PreviewScale);
-    getOwner()->addChild(node, PreviewZ);
+    piece->setScale(PREVIEW_SCALE);
+    getOwner()->addChild(node, PREVIEW_Z);
     return node;
 }
 
@@ -257,14 +257,14 @@ void ComSpawner::createCurrNodeAndHint() {
     node->setPosition(ComBoardManager::CorrectPosition(spawn));
     node->addComponent(piece);
     node->addComponent(ComSwipeDetect::create());
-    owner->addChild(node, CurrentZ, CurrentTag);
+    owner->addChild(node, CURRENT_Z, CURRENT_TAG);
     currentNode_ = node;
 
     pk::Node* ghost = pk::Node::create();
     ComHint* hint = ComHint::create(node);
     ghost->addComponent(getGroupByType(current_, true));
     ghost->addComponent(hint);
-    owner->addChild(ghost, GhostZ);
+    owner->addChild(ghost, GHOST_Z);
     hint->onEnter();
     ghostNode_ = ghost;
 }
@@ -281,9 +281,9 @@ void ComSpawner::onKeyPressed(pk::KeyCode key) {
         Key key;
         void (*act)(ComSpawner&);
     };
-    static const Binding Bindings[] = {
-        {Key::Escape, [](ComSpawner& s) { s.saveAndRun(SceneIds::MainMenu, false); }},
-        {Key::Backspace, [](ComSpawner& s) { s.saveAndRun(SceneIds::Gameplay, true); }},
+    static const Binding BINDINGS[] = {
+        {Key::Escape, [](ComSpawner& s) { s.saveAndRun(SceneIds::MAIN_MENU, false); }},
+        {Key::Backspace, [](ComSpawner& s) { s.saveAndRun(SceneIds::GAMEPLAY, true); }},
         {Key::LeftArrow, [](ComSpawner& s) { s.doWithPiece([](ComGroup& p) { p.doMoveLeft(); }); }},
         {Key::RightArrow, [](ComSpawner& s) { s.doWithPiece([](ComGroup& p) { p.doMoveRight(); }); }},
         {Key::UpArrow, [](ComSpawner& s) { s.doWithPiece([](ComGroup& p) { p.doRotate(); }); }},
@@ -303,7 +303,7 @@ void ComSpawner::onKeyPressed(pk::KeyCode key) {
     if (developerKey && !game()->hasDeveloperKeys()) return;
     // The pause popup freezes play: only the back key, which leaves for the menu, still acts.
     if (game()->isPaused() && key != Key::Escape) return;
-    for (const Binding& binding : Bindings) {
+    for (const Binding& binding : BINDINGS) {
         if (binding.key == key) {
             binding.act(*this);
             return;

@@ -12,21 +12,21 @@
 
 namespace {
 
-constexpr float StepDistance = 36;
-constexpr float DropDistance = 90;
-constexpr float TapDistance = 10;
-constexpr float TapTime = 0.15f;
-constexpr float FlickTime = 0.35f;
-constexpr float SoftDropTime = 0.1f;
+constexpr float STEP_DISTANCE = 36;
+constexpr float DROP_DISTANCE = 90;
+constexpr float TAP_DISTANCE = 10;
+constexpr float TAP_TIME = 0.15f;
+constexpr float FLICK_TIME = 0.35f;
+constexpr float SOFT_DROP_TIME = 0.1f;
 // Frames of 1/60 s add up in single precision just short of whole tenths and seconds (sixty
 // frames make 0.99999994 s); without this slack every step would come one frame late.
-constexpr float TimeSlack = 1e-5f;
+constexpr float TIME_SLACK = 1e-5f;
 
 GameManager* game() { return GameManager::getInstance(); }
 
-bool reached(float elapsed, float limit) { return elapsed + TimeSlack >= limit; }
+bool reached(float elapsed, float limit) { return elapsed + TIME_SLACK >= limit; }
 
-bool within(float elapsed, float limit) { return elapsed <= limit + TimeSlack; }
+bool within(float elapsed, float limit) { return elapsed <= limit + TIME_SLACK; }
 
 } // namespace
 
@@ -75,12 +75,12 @@ bool ComSwipeDetect::checkSwipeDirection(const pk::Vec2& p, const pk::Vec2& q, i
     const bool horizontal =
         std::fabs(dx) > std::fabs(dy) || std::fabs(p.x - anchorPoint_.x) > std::fabs(p.y - anchorPoint_.y);
     if (horizontal) {
-        if (dx >= StepDistance) direction = RIGHT;
-        else if (-dx >= StepDistance) direction = LEFT;
+        if (dx >= STEP_DISTANCE) direction = RIGHT;
+        else if (-dx >= STEP_DISTANCE) direction = LEFT;
         else return false;
         return true;
     }
-    if (std::fabs(dy) < DropDistance) return false;
+    if (std::fabs(dy) < DROP_DISTANCE) return false;
     direction = DOWN;
     return true;
 }
@@ -125,7 +125,7 @@ void ComSwipeDetect::stepSideways(void (ComSwipeDetect::*step)(), const pk::Vec2
 void ComSwipeDetect::startSoftDrop(const pk::Vec2& at) {
     direction_ = DOWN;
     anchorPoint_ = at;
-    fallingTime_ = SoftDropTime;
+    fallingTime_ = SOFT_DROP_TIME;
     if (ComCounter* c = counter()) c->setIsSoftDrop(true);
 }
 
@@ -146,10 +146,10 @@ void ComSwipeDetect::onTouchEnded(pk::Touch* touch) {
     endPoint_ = touch->getLocation();
     const float held = touchTime_;
     int direction = NONE;
-    if (within(held, TapTime) && distanceBetweenPoints(startPoint_, endPoint_) <= TapDistance) {
+    if (within(held, TAP_TIME) && distanceBetweenPoints(startPoint_, endPoint_) <= TAP_DISTANCE) {
         doTab();
     } else if (checkSwipeDirection(startPoint_, endPoint_, direction)) {
-        if (direction == DOWN && within(held, FlickTime) && direction_ == DOWN)
+        if (direction == DOWN && within(held, FLICK_TIME) && direction_ == DOWN)
             flick();
         else
             doTouchRelease();

@@ -10,13 +10,13 @@
 
 namespace {
 
-const char* const OverlayFrame = "block_thunder.png";
-const char* const OverlayNames[] = {"thunder", "thunder2"};
-constexpr float StrikeDelay = 0.5f;
+const char* const OVERLAY_FRAME = "block_thunder.png";
+const char* const OVERLAY_NAMES[] = {"thunder", "thunder2"};
+constexpr float STRIKE_DELAY = 0.5f;
 
 void addOverlay(pk::Node* block, const char* name) {
     if (block->getChildByName(name)) return;
-    pk::Sprite* overlay = pk::Sprite::createWithSpriteFrameName(OverlayFrame);
+    pk::Sprite* overlay = pk::Sprite::createWithSpriteFrameName(OVERLAY_FRAME);
     if (!overlay) return;
     overlay->setAnchorPoint(pk::Vec2(0, 0));
     overlay->setPosition(0, 0);
@@ -36,17 +36,17 @@ bool ComThunder::init(eThunderType type) {
 void ComThunder::onEnter() {
     pk::Node* block = getOwner();
     if (!block) return;
-    addOverlay(block, OverlayNames[0]);
-    if (type_ == THUNDER2) addOverlay(block, OverlayNames[1]);
+    addOverlay(block, OVERLAY_NAMES[0]);
+    if (type_ == THUNDER2) addOverlay(block, OVERLAY_NAMES[1]);
 }
 
 void ComThunder::ActivateEffect() {
     GameManager::getInstance()->playEffect("sounds/thunder_clear.mp3");
     pk::Node* block = getOwner();
     if (!block) return;
-    for (const char* name : OverlayNames) block->removeChildByName(name);
+    for (const char* name : OVERLAY_NAMES) block->removeChildByName(name);
     pk::Node* parent = block->getParent();
-    pk::Sprite* burst = pk::Sprite::createWithSpriteFrameName(OverlayFrame);
+    pk::Sprite* burst = pk::Sprite::createWithSpriteFrameName(OVERLAY_FRAME);
     if (!parent || !burst) return;
     burst->setScale(0.5f);
     burst->setPosition(block->getPosition());
@@ -62,6 +62,6 @@ void ComThunder::OnItemActivated() {
     if (!block) return;
     eThunderType type = type_;
     block->runAction(pk::Sequence::create(
-        {pk::Delay::create(StrikeDelay),
+        {pk::Delay::create(STRIKE_DELAY),
          pk::CallBack::create([type] { ComBoardManager::onItemThunderActivate(type); })}));
 }

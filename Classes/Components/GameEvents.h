@@ -10,7 +10,7 @@ namespace pk {
 class IntervalAction;
 }
 
-class evtMainGame {
+class EvtMainGame {
 public:
     virtual void onLevelUp() = 0;
     /// Fever on for "value.fevertime" seconds, restarting a running fever period.
@@ -23,25 +23,25 @@ public:
     virtual void displayText(const char* text, int kind, const pk::Vec2& point, pk::IntervalAction* action) = 0;
 
 protected:
-    ~evtMainGame() = default;
+    ~EvtMainGame() = default;
 };
 
 /// Registered by the classic mode; nothing is reported through it.
-class evtClassic {
+class EvtClassic {
 protected:
-    ~evtClassic() = default;
+    ~EvtClassic() = default;
 };
 
-class evtEndless {
+class EvtEndless {
 public:
     /// The landings without a clear are used up: raise a hard line.
     virtual void onHardLine() = 0;
 
 protected:
-    ~evtEndless() = default;
+    ~EvtEndless() = default;
 };
 
-class evtChallenge {
+class EvtChallenge {
 public:
     /// A one-row thunder was earned; it rides on the next piece.
     virtual void onItemThunder1() = 0;
@@ -49,10 +49,10 @@ public:
     virtual void onItemThunder2() = 0;
 
 protected:
-    ~evtChallenge() = default;
+    ~EvtChallenge() = default;
 };
 
-class evtTimely {
+class EvtTimely {
 public:
     /// A landing cleared at least "cond.clear4" rows.
     virtual void onClear4() = 0;
@@ -60,5 +60,5 @@ public:
     virtual void onCombo6m() = 0;
 
 protected:
-    ~evtTimely() = default;
+    ~EvtTimely() = default;
 };

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float MusicVolume = 0.4f;
+constexpr float MUSIC_VOLUME = 0.4f;
 
 std::string twoDigits(int value) { return std::to_string(value / 10) + std::to_string(value % 10); }
 
@@ -56,7 +56,7 @@ void GameManager::playEffect(const char* file) {
         id = pk::AudioEngine::play(file, false, 1.0f);
         if (id == pk::AudioEngine::INVALID_ID) id = 0;
     }
-    if (std::strcmp(file, TickSound) == 0) s_.tickId = id;
+    if (std::strcmp(file, TICK_SOUND) == 0) s_.tickId = id;
 }
 
 void GameManager::preloadEffects() {
@@ -64,7 +64,7 @@ void GameManager::preloadEffects() {
 }
 
 void GameManager::stopSound(const char* file) {
-    if (!file || std::strcmp(file, TickSound) != 0 || s_.tickId == 0) return;
+    if (!file || std::strcmp(file, TICK_SOUND) != 0 || s_.tickId == 0) return;
     pk::AudioEngine::stop(s_.tickId);
     s_.tickId = 0;
 }
@@ -77,7 +77,7 @@ void GameManager::playBackground(const char* file) {
     if (s_.musicId != 0) pk::AudioEngine::stop(s_.musicId);
     s_.musicId = 0;
     if (!FloorHooks::isMusicOn()) return;
-    int id = pk::AudioEngine::play(next, true, MusicVolume);
+    int id = pk::AudioEngine::play(next, true, MUSIC_VOLUME);
     s_.musicId = id == pk::AudioEngine::INVALID_ID ? 0 : id;
     s_.musicPlayed = true;
 }
@@ -177,7 +177,7 @@ ModeSave GameManager::getCurrGameState() const {
             save.cell(column, row) = FloorHooks::isLandedCell(column, row) ? 1 : 0;
         }
     }
-    save.clock = std::min(wholeSeconds(), ModeSave::MaxClock);
+    save.clock = std::min(wholeSeconds(), ModeSave::MAX_CLOCK);
     save.clockCopy = save.clock;
     // Values the game could never load again are saved as their neutral form, so the file
     // always restores.
@@ -190,11 +190,11 @@ ModeSave GameManager::getCurrGameState() const {
                      s_.held.color <= COLOR_NONE;
     save.holdType = holdKnown ? s_.held.type : GROUP_NONE;
     save.holdColor = holdKnown ? s_.held.color : COLOR_NONE;
-    save.holdAngle = holdKnown && s_.held.angle >= 0 && s_.held.angle <= ModeSave::MaxHoldAngle ? s_.held.angle : 0;
+    save.holdAngle = holdKnown && s_.held.angle >= 0 && s_.held.angle <= ModeSave::MAX_HOLD_ANGLE ? s_.held.angle : 0;
     auto count = [&](eThunderType type) {
         auto n = std::count_if(s_.held.thunders.begin(), s_.held.thunders.end(),
                                [type](const ThunderInfo& t) { return t.type == type; });
-        return static_cast<int32_t>(std::min<decltype(n)>(n, ModeSave::MaxThunders));
+        return static_cast<int32_t>(std::min<decltype(n)>(n, ModeSave::MAX_THUNDERS));
     };
     save.holdThunders1 = count(THUNDER1);
     save.holdThunders2 = count(THUNDER2);

@@ -21,10 +21,10 @@ using HeldPiece = GroupInfo;
 
 class GameManager : public Singleton<GameManager> {
 public:
-    static constexpr const char* TickSound = "sounds/tick_count_down.mp3";
+    static constexpr const char* TICK_SOUND = "sounds/tick_count_down.mp3";
     /// Every short sound the game plays (the music aside), decoded ahead at launch.
     static constexpr const char* EFFECT_SOUNDS[] = {
-        "sounds/btn_click_new.mp3", "sounds/popup.mp3", TickSound, "sounds/3-2-1.mp3",
+        "sounds/btn_click_new.mp3", "sounds/popup.mp3", TICK_SOUND, "sounds/3-2-1.mp3",
         "sounds/block_rotate_move.mp3", "sounds/block_fall.mp3", "sounds/block_landing.mp3",
         "sounds/no_more_move.mp3", "sounds/filled_row.mp3", "sounds/combo_2.wav", "sounds/level_up.mp3",
         "sounds/new_score.mp3", "sounds/game_over.mp3", "sounds/thunder_appear.mp3", "sounds/thunder_clear.mp3"};
@@ -136,7 +136,7 @@ private:
     /// Everything init() puts back.
     struct State {
         std::span<const SceneEntry> scenes = sceneTable();
-        int sceneId = SceneIds::None;
+        int sceneId = SceneIds::NONE;
         eGameMode mode = MODE_CLASSIC;
         bool gameOver = false;
         bool touchLocked = true;

@@ -21,7 +21,7 @@ const std::map<COMPONENT_ENUM, std::string> ComponentNames = {
 namespace Resources {
 namespace {
 
-constexpr std::array<const char*, 8> TextureNames = {
+constexpr std::array<const char*, 8> TEXTURE_NAMES = {
     "block_blue.png", "block_board.png", "block_green.png", "block_pink.png",
     "block_purple.png", "block_red.png", "block_white.png", "block_yellow.png",
 };
@@ -30,7 +30,7 @@ constexpr std::array<const char*, 8> TextureNames = {
 
 const char* getTextureName(TexturePacker picture) {
     auto index = static_cast<size_t>(picture);
-    return index < TextureNames.size() ? TextureNames[index] : TextureNames[TP_BLOCK_WHITE];
+    return index < TEXTURE_NAMES.size() ? TEXTURE_NAMES[index] : TEXTURE_NAMES[TP_BLOCK_WHITE];
 }
 
 pk::Sprite* getSprite(TexturePacker picture, bool fromFile) {

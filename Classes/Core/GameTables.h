@@ -83,10 +83,10 @@ enum COMPONENT_ENUM : int32_t {
 
 /// Tags of the nodes others find by number.
 namespace NodeTags {
-constexpr int FallingBlock = 12;
-constexpr int LandedCell = 13;
+constexpr int FALLING_BLOCK = 12;
+constexpr int LANDED_CELL = 13;
 /// The node that carries the spawner; every piece's blocks are its children.
-constexpr int Spawner = 14;
+constexpr int SPAWNER = 14;
 } // namespace NodeTags
 
 /// A thunder item riding on a piece before it is placed. The block index is stored and saved

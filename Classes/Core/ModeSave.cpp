@@ -6,16 +6,16 @@
 namespace {
 
 // The integers after the cells, in file order from offset 800.
-constexpr int32_t ModeSave::*IntFields[] = {
+constexpr int32_t ModeSave::*INT_FIELDS[] = {
     &ModeSave::clock,     &ModeSave::clockCopy, &ModeSave::level,     &ModeSave::score,
     &ModeSave::hardCount, &ModeSave::goal,      &ModeSave::combo,     &ModeSave::holdType,
     &ModeSave::holdColor, &ModeSave::holdAngle, &ModeSave::holdThunders1, &ModeSave::holdThunders2,
 };
 // The flags from offset 848; byte 851 is padding.
-constexpr bool ModeSave::*FlagFields[] = {&ModeSave::canContinue, &ModeSave::highScore, &ModeSave::reservedFlag};
+constexpr bool ModeSave::*FLAG_FIELDS[] = {&ModeSave::canContinue, &ModeSave::highScore, &ModeSave::reservedFlag};
 
-constexpr size_t IntsAt = 800;
-constexpr size_t FlagsAt = 848;
+constexpr size_t INTS_AT = 800;
+constexpr size_t FLAGS_AT = 848;
 
 bool inRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
@@ -39,33 +39,33 @@ bool hardCountReachable(int32_t hardCount) {
 }
 
 bool countersPlausible(const ModeSave& save) {
-    return inRange(save.level, 1, ModeSave::MaxLevel) &&
+    return inRange(save.level, 1, ModeSave::MAX_LEVEL) &&
            inRange(save.goal, 0, GameManager::requiredScoreAt(save.level)) && save.score >= 0 && save.combo >= 0 &&
-           inRange(save.clock, 0, ModeSave::MaxClock) && save.clockCopy == save.clock && hardCountReachable(save.hardCount);
+           inRange(save.clock, 0, ModeSave::MAX_CLOCK) && save.clockCopy == save.clock && hardCountReachable(save.hardCount);
 }
 
 bool holdPlausible(const ModeSave& save) {
     return inRange(save.holdType, GROUP_O, GROUP_NONE) && inRange(save.holdColor, COLOR_BLUE, COLOR_NONE) &&
-           inRange(save.holdAngle, 0, ModeSave::MaxHoldAngle) && inRange(save.holdThunders1, 0, ModeSave::MaxThunders) &&
-           inRange(save.holdThunders2, 0, ModeSave::MaxThunders);
+           inRange(save.holdAngle, 0, ModeSave::MAX_HOLD_ANGLE) && inRange(save.holdThunders1, 0, ModeSave::MAX_THUNDERS) &&
+           inRange(save.holdThunders2, 0, ModeSave::MAX_THUNDERS);
 }
 
 } // namespace
 
 std::vector<uint8_t> ModeSave::toBytes() const {
-    std::vector<uint8_t> bytes(FileSize, 0);
+    std::vector<uint8_t> bytes(FILE_SIZE, 0);
     for (size_t i = 0; i < cells.size(); ++i) ByteIO::putInt32(&bytes[4 * i], cells[i]);
-    for (size_t i = 0; i < std::size(IntFields); ++i) ByteIO::putInt32(&bytes[IntsAt + 4 * i], this->*IntFields[i]);
-    for (size_t i = 0; i < std::size(FlagFields); ++i) ByteIO::putBool(&bytes[FlagsAt + i], this->*FlagFields[i]);
+    for (size_t i = 0; i < std::size(INT_FIELDS); ++i) ByteIO::putInt32(&bytes[INTS_AT + 4 * i], this->*INT_FIELDS[i]);
+    for (size_t i = 0; i < std::size(FLAG_FIELDS); ++i) ByteIO::putBool(&bytes[FLAGS_AT + i], this->*FLAG_FIELDS[i]);
     return bytes;
 }
 
 std::optional<ModeSave> ModeSave::fromBytes(std::span<const uint8_t> bytes) {
-    if (bytes.size() < FileSize) return std::nullopt;
+    if (bytes.size() < FILE_SIZE) return std::nullopt;
     ModeSave save;
     for (size_t i = 0; i < save.cells.size(); ++i) save.cells[i] = ByteIO::getInt32(&bytes[4 * i]);
-    for (size_t i = 0; i < std::size(IntFields); ++i) save.*IntFields[i] = ByteIO::getInt32(&bytes[IntsAt + 4 * i]);
-    for (size_t i = 0; i < std::size(FlagFields); ++i) save.*FlagFields[i] = ByteIO::getBool(&bytes[FlagsAt + i]);
+    for (size_t i = 0; i < std::size(INT_FIELDS); ++i) save.*INT_FIELDS[i] = ByteIO::getInt32(&bytes[INTS_AT + 4 * i]);
+    for (size_t i = 0; i < std::size(FLAG_FIELDS); ++i) save.*FLAG_FIELDS[i] = ByteIO::getBool(&bytes[FLAGS_AT + i]);
     return save;
 }
 

@@ -14,15 +14,15 @@ struct ModeSave {
     static constexpr int Columns = 10;
     /// Rows 20 and 21 of the board are not kept.
     static constexpr int Rows = 20;
-    static constexpr size_t FileSize = 852;
+    static constexpr size_t FILE_SIZE = 852;
     /// A piece has at most seven blocks to carry thunder items.
-    static constexpr int32_t MaxThunders = 7;
+    static constexpr int32_t MAX_THUNDERS = 7;
     /// Angles are quarter turns.
-    static constexpr int32_t MaxHoldAngle = 3;
+    static constexpr int32_t MAX_HOLD_ANGLE = 3;
     /// Far beyond any game: level L takes 5 × (2 + 3 + … + L) rows, some 250 million here.
-    static constexpr int32_t MaxLevel = 10000;
+    static constexpr int32_t MAX_LEVEL = 10000;
     /// The game keeps its clock as a float, which holds whole seconds exactly up to here (194 days).
-    static constexpr int32_t MaxClock = 1 << 24;
+    static constexpr int32_t MAX_CLOCK = 1 << 24;
 
     /// Column-major, row 0 at the bottom: 1 where a landed block sits, else 0.
     std::array<int32_t, Columns * Rows> cells{};

@@ -5,7 +5,7 @@
 #include <cmath>
 
 namespace {
-constexpr float DesignCell = 36;
+constexpr float DESIGN_CELL = 36;
 }
 
 ResolutionManager* ResolutionManager::getInstance() {
@@ -21,6 +21,6 @@ void ResolutionManager::setStandarResolution(const pk::Size& standard) {
     scaleRatio_ = standard.width > 0 && standardRatio_ < currentRatio_ ? winSize_.width / standard.width : 1.0f;
 }
 
-float ResolutionManager::getScaleCellRatio() const { return getCellSize() / DesignCell; }
+float ResolutionManager::getScaleCellRatio() const { return getCellSize() / DESIGN_CELL; }
 
-float ResolutionManager::getCellSize() const { return std::ceil(scaleRatio_ * DesignCell); }
+float ResolutionManager::getCellSize() const { return std::ceil(scaleRatio_ * DESIGN_CELL); }

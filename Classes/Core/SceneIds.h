@@ -24,10 +24,10 @@ pk::Scene* createScene() {
 }
 
 namespace SceneIds {
-constexpr int MainMenu = 0;
-constexpr int Gameplay = 1;
+constexpr int MAIN_MENU = 0;
+constexpr int GAMEPLAY = 1;
 /// The scene id before the first scene runs.
-constexpr int None = 2;
+constexpr int NONE = 2;
 } // namespace SceneIds
 
 /// The game's scene table; defined in App/SceneTable.cpp.

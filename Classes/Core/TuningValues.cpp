@@ -9,7 +9,7 @@
 namespace TuningValues {
 namespace {
 
-constexpr std::pair<std::string_view, float> FixedValues[] = {
+constexpr std::pair<std::string_view, float> FIXED_VALUES[] = {
     {"reward.clear4", 30},      {"reward.combo", 30},      {"reward.high", 30},
     {"reward.basecombo", 50},   {"reward.line1", 100},     {"reward.line2", 300},
     {"reward.line3", 400},      {"reward.line4", 800},     {"reward.soft", 1},
@@ -22,16 +22,16 @@ constexpr std::pair<std::string_view, float> FixedValues[] = {
 };
 
 // The level from which each shape is dealt, in GROUP_TYPE order; keyed by GroupTypeNames.
-constexpr std::array<float, GROUP_NONE> ShapeLevels = {1, 1, 1, 1, 1, 1, 1, 2, 4, 4, 6, 7, 8, 2};
+constexpr std::array<float, GROUP_NONE> SHAPE_LEVELS = {1, 1, 1, 1, 1, 1, 1, 2, 4, 4, 6, 7, 8, 2};
 
 } // namespace
 
 float lookup(std::string_view key) {
-    for (const auto& [name, value] : FixedValues) {
+    for (const auto& [name, value] : FIXED_VALUES) {
         if (name == key) return value;
     }
-    for (size_t type = 0; type < ShapeLevels.size(); ++type) {
-        if (GroupTypeNames.at(static_cast<GROUP_TYPE>(type)) == key) return ShapeLevels[type];
+    for (size_t type = 0; type < SHAPE_LEVELS.size(); ++type) {
+        if (GroupTypeNames.at(static_cast<GROUP_TYPE>(type)) == key) return SHAPE_LEVELS[type];
     }
     return -1.0f;
 }

@@ -34,7 +34,7 @@ void LayerChallenge::loadSaveData(const ModeSave& save, eGameMode mode) {
         held.thunders.clear();
         // A count from outside the file's checks must neither wrap nor grow without end.
         auto append = [&held](int32_t count, eThunderType type) {
-            held.thunders.insert(held.thunders.end(), size_t(std::clamp(count, 0, ModeSave::MaxThunders)),
+            held.thunders.insert(held.thunders.end(), size_t(std::clamp(count, 0, ModeSave::MAX_THUNDERS)),
                                  ThunderInfo{type, 0});
         };
         append(save.holdThunders1, THUNDER1);

@@ -4,7 +4,7 @@
 
 #include "Gameplay/LayerMainGameplay.h"
 
-class LayerChallenge : public LayerMainGameplay, public evtChallenge {
+class LayerChallenge : public LayerMainGameplay, public EvtChallenge {
 public:
     static LayerChallenge* create();
 

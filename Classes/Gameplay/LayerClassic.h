@@ -4,7 +4,7 @@
 
 #include "Gameplay/LayerMainGameplay.h"
 
-class LayerClassic : public LayerMainGameplay, public evtClassic {
+class LayerClassic : public LayerMainGameplay, public EvtClassic {
 public:
     static LayerClassic* create();
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 namespace {
-constexpr int GarbageZ = 1;
+constexpr int GARBAGE_Z = 1;
 } // namespace
 
 LayerEndless* LayerEndless::create() { return pk::createObject<LayerEndless>(); }
@@ -45,17 +45,17 @@ void LayerEndless::onHardLine() {
 }
 
 void LayerEndless::addGarbageRow() {
-    std::vector<int> columns(ComBoardManager::GameColumns);
+    std::vector<int> columns(ComBoardManager::GAME_COLUMNS);
     std::iota(columns.begin(), columns.end(), 0);
     pk::randomShuffle(columns.begin(), columns.end());
-    const auto filled = static_cast<int>(pk::randomInt(FewestGarbage, MostGarbage));
+    const auto filled = static_cast<int>(pk::randomInt(FEWEST_GARBAGE, MOST_GARBAGE));
     pk::Node* cells = spawnerNode();
     if (!cells) return;
     for (int i = 0; i < filled; ++i) {
         pk::Sprite* block = Resources::getSprite(ComGroup::getTextureByColor(ComSpawner::getRandomColor()), false);
         if (!block) continue;
         block->setScale(ComBoardManager::CellScale);
-        cells->addChild(block, GarbageZ, NodeTags::LandedCell);
+        cells->addChild(block, GARBAGE_Z, NodeTags::LANDED_CELL);
         if (!ComBoardManager::addNewCell(block, pk::Vec2(float(columns[size_t(i)]), 0))) block->removeFromParent();
     }
 }

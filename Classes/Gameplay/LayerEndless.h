@@ -4,12 +4,12 @@
 
 #include "Gameplay/LayerMainGameplay.h"
 
-class LayerEndless : public LayerMainGameplay, public evtEndless {
+class LayerEndless : public LayerMainGameplay, public EvtEndless {
 public:
     static LayerEndless* create();
     /// Filled blocks in a new garbage row, inclusive.
-    static constexpr int FewestGarbage = 4;
-    static constexpr int MostGarbage = 8;
+    static constexpr int FEWEST_GARBAGE = 4;
+    static constexpr int MOST_GARBAGE = 8;
 
     void initNodes() override;
     /// The "TURN" box starts at the full count of landings.

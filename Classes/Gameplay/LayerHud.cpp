@@ -22,13 +22,13 @@
 
 namespace {
 
-constexpr const char* TopBarFrame = "top_bar_2.png";
-constexpr const char* PauseSound = "sounds/filled_row.mp3";
-constexpr const char* ModeFont = "fonts/font_new-export.fnt";
-constexpr const char* ScoreFont = "fonts/number_01-export2x.fnt";
-constexpr const char* BestFont = "fonts/number_02-export2x.fnt";
-constexpr const char* BoxFont = "fonts/box_font-export2x.fnt";
-constexpr float ScoreRollSeconds = 0.25f;
+constexpr const char* TOP_BAR_FRAME = "top_bar_2.png";
+constexpr const char* PAUSE_SOUND = "sounds/filled_row.mp3";
+constexpr const char* MODE_FONT = "fonts/font_new-export.fnt";
+constexpr const char* SCORE_FONT = "fonts/number_01-export2x.fnt";
+constexpr const char* BEST_FONT = "fonts/number_02-export2x.fnt";
+constexpr const char* BOX_FONT = "fonts/box_font-export2x.fnt";
+constexpr float SCORE_ROLL_SECONDS = 0.25f;
 
 enum class Align { Left, Centred, RightAnchored, LeftAnchored };
 
@@ -43,16 +43,16 @@ struct LabelSpec {
     Align align;
 };
 
-constexpr LabelSpec Labels[] = {
-    {"lbMode", ModeFont, "", {0.9, 0, 0, 1, 0, 0, -18}, 0.52f, false, Align::Centred},
-    {"lbBest", BestFont, "0", {0.5, 0, 0, 1, -0.5, 0, 64}, 0.66f, false, Align::Left},
-    {"lbScore", ScoreFont, "0", {0.5, 0, 0, 1, -0.5, 0, 34}, 0.84f, false, Align::Left},
-    {"lbTimeM", BoxFont, "-", PlayLayout::TIME_MINUTES, 0.78f, true, Align::RightAnchored},
-    {"lbTimeSep", BoxFont, ":", PlayLayout::TIME_SEPARATOR, 0.78f, true, Align::Left},
-    {"lbTimeS", BoxFont, "-", PlayLayout::TIME_SECONDS, 0.78f, true, Align::LeftAnchored},
-    {"lbLevel", BoxFont, "-", PlayLayout::LEVEL_NUMBER, 1.0f, true, Align::Left},
-    {"lbCombo", BoxFont, "-", PlayLayout::COMBO_NUMBER, 1.0f, true, Align::Left},
-    {"lbGoal", BoxFont, "-", PlayLayout::GOAL_NUMBER, 1.0f, true, Align::Left},
+constexpr LabelSpec LABELS[] = {
+    {"lbMode", MODE_FONT, "", {0.9, 0, 0, 1, 0, 0, -18}, 0.52f, false, Align::Centred},
+    {"lbBest", BEST_FONT, "0", {0.5, 0, 0, 1, -0.5, 0, 64}, 0.66f, false, Align::Left},
+    {"lbScore", SCORE_FONT, "0", {0.5, 0, 0, 1, -0.5, 0, 34}, 0.84f, false, Align::Left},
+    {"lbTimeM", BOX_FONT, "-", PlayLayout::TIME_MINUTES, 0.78f, true, Align::RightAnchored},
+    {"lbTimeSep", BOX_FONT, ":", PlayLayout::TIME_SEPARATOR, 0.78f, true, Align::Left},
+    {"lbTimeS", BOX_FONT, "-", PlayLayout::TIME_SECONDS, 0.78f, true, Align::LeftAnchored},
+    {"lbLevel", BOX_FONT, "-", PlayLayout::LEVEL_NUMBER, 1.0f, true, Align::Left},
+    {"lbCombo", BOX_FONT, "-", PlayLayout::COMBO_NUMBER, 1.0f, true, Align::Left},
+    {"lbGoal", BOX_FONT, "-", PlayLayout::GOAL_NUMBER, 1.0f, true, Align::Left},
 };
 
 struct PictureSpec {
@@ -60,14 +60,14 @@ struct PictureSpec {
     Place place;
 };
 
-constexpr PictureSpec Titles[] = {
+constexpr PictureSpec TITLES[] = {
     {"txt_best_2.png", {0.2, 0, 0, 1, -0.5, 0, 26}},
     {"txt_score.png", {0.2, 0, 0, 1, -0.5, 0, -14}},
 };
 
-constexpr PictureSpec PauseButton = {"btn_pause.png", {0.9, 0, 0, 1, -0.5, 0, -12}};
-constexpr const char* PauseButtonPressed = "btn_pause_click.png";
-constexpr float PauseButtonScale = 0.66f;
+constexpr PictureSpec PAUSE_BUTTON = {"btn_pause.png", {0.9, 0, 0, 1, -0.5, 0, -12}};
+constexpr const char* PAUSE_BUTTON_PRESSED = "btn_pause_click.png";
+constexpr float PAUSE_BUTTON_SCALE = 0.66f;
 
 struct Screen {
     double width, height, ratio, bar;
@@ -75,7 +75,7 @@ struct Screen {
 
 Screen screen() {
     const pk::Size win = pk::Director::getInstance()->getWinSize();
-    const pk::SpriteFrame* bar = pk::SpriteFrameCache::getInstance()->getSpriteFrameByName(TopBarFrame);
+    const pk::SpriteFrame* bar = pk::SpriteFrameCache::getInstance()->getSpriteFrameByName(TOP_BAR_FRAME);
     return {win.width, win.height, ResolutionManager::getInstance()->getScaleRatio(),
             bar ? bar->getOriginalSize().height : 0.0};
 }
@@ -134,7 +134,7 @@ bool LayerHud::init() {
 
 void LayerHud::initLabels() {
     const Screen s = screen();
-    for (const LabelSpec& spec : Labels) {
+    for (const LabelSpec& spec : LABELS) {
         pk::Label* label = pk::Label::createWithBMFont(spec.font, spec.text);
         if (!label) continue;
         align(label, spec.align);
@@ -152,17 +152,17 @@ pk::Label* LayerHud::labelNamed(const std::string& name) const {
 
 void LayerHud::initTopBar() {
     const Screen s = screen();
-    if (pk::Node* bar = addSprite(TopBarFrame, pk::Vec2(float(s.width / 2), float(s.height)))) {
+    if (pk::Node* bar = addSprite(TOP_BAR_FRAME, pk::Vec2(float(s.width / 2), float(s.height)))) {
         bar->setAnchorPoint(pk::Vec2(0.5f, 1));
         const float pictureWidth = bar->getContentSize().width;
         if (pictureWidth > 0) bar->setScaleX(float(s.width / pictureWidth));
     }
-    for (const PictureSpec& title : Titles) addSprite(title.frame, placeOn(title.place, s));
+    for (const PictureSpec& title : TITLES) addSprite(title.frame, placeOn(title.place, s));
 
-    pk::Button* pause = pk::Button::create(PauseButton.frame, PauseButtonPressed);
+    pk::Button* pause = pk::Button::create(PAUSE_BUTTON.frame, PAUSE_BUTTON_PRESSED);
     if (!pause) return;
-    pause->setPosition(placeOn(PauseButton.place, s));
-    pause->setScale(PauseButtonScale);
+    pause->setPosition(placeOn(PAUSE_BUTTON.place, s));
+    pause->setScale(PAUSE_BUTTON_SCALE);
     pause->setName("pause");
     pause->addClickEventListener([this](pk::Node* sender) { onPause(sender); });
     addChild(pause, 2);
@@ -216,7 +216,7 @@ void LayerHud::setSoftLabelValue(int value) {
 }
 
 void LayerHud::onPause(pk::Node*) {
-    GameManager::getInstance()->playEffect(PauseSound);
+    GameManager::getInstance()->playEffect(PAUSE_SOUND);
     pk::NotificationCenter::getInstance()->postNotification("pause");
 }
 
@@ -245,5 +245,5 @@ void LayerHud::refreshScore() {
     if (!label) return;
     const int from = shownNumber(label->getString());
     label->stopAllActions();
-    label->runAction(ScrollingNumber::create(from, score, ScoreRollSeconds));
+    label->runAction(ScrollingNumber::create(from, score, SCORE_ROLL_SECONDS));
 }

@@ -31,44 +31,44 @@
 
 namespace {
 
-constexpr const char* BoxTitles[LayerMainGameplay::BoxCount] = {"COMBO", "LEVEL", "GOAL", "NEXT", "TIMER", "HOLD"};
-constexpr const char* TurnsTitle = "TURN";
-constexpr int HoldSlot = 5;
-constexpr float BoxScale = 0.88f;
-constexpr float BoxTitleRise = 107;
-constexpr float BoxTitleScale = 0.5f;
-constexpr int BoxZ = 1000;
-constexpr int BoxTitleZ = 1001;
-constexpr const char* BoxFont = "fonts/box_font-export2x.fnt";
-constexpr const char* BoxFrame = "box_holder.png";
+constexpr const char* BOX_TITLES[LayerMainGameplay::BOX_COUNT] = {"COMBO", "LEVEL", "GOAL", "NEXT", "TIMER", "HOLD"};
+constexpr const char* TURNS_TITLE = "TURN";
+constexpr int HOLD_SLOT = 5;
+constexpr float BOX_SCALE = 0.88f;
+constexpr float BOX_TITLE_RISE = 107;
+constexpr float BOX_TITLE_SCALE = 0.5f;
+constexpr int BOX_Z = 1000;
+constexpr int BOX_TITLE_Z = 1001;
+constexpr const char* BOX_FONT = "fonts/box_font-export2x.fnt";
+constexpr const char* BOX_FRAME = "box_holder.png";
 
 /// The frame pictures' own margins, which the stretch leaves out.
-constexpr float EdgeInset = 65;
-constexpr float EdgeSideExtra = 8;
-constexpr float EdgeUpright = 40;
-constexpr float EdgeUprightTrim = 0.0192f;
-constexpr float EdgeSideY = 3;
-constexpr int EdgeZ = 100;
+constexpr float EDGE_INSET = 65;
+constexpr float EDGE_SIDE_EXTRA = 8;
+constexpr float EDGE_UPRIGHT = 40;
+constexpr float EDGE_UPRIGHT_TRIM = 0.0192f;
+constexpr float EDGE_SIDE_Y = 3;
+constexpr int EDGE_Z = 100;
 
-constexpr float FirstCountDelay = 0.5f;
-constexpr const char* CountFont = "fonts/t1-export.fnt";
-constexpr const char* CountSound = "sounds/3-2-1.mp3";
-constexpr float CountRise = 100;
-constexpr float CountTinyScale = 0.05f;
-constexpr float CountOffRight = 300;
-constexpr int CountZ = 4;
-constexpr float StartRise = 200;
-constexpr float StartDrift = 30;
+constexpr float FIRST_COUNT_DELAY = 0.5f;
+constexpr const char* COUNT_FONT = "fonts/t1-export.fnt";
+constexpr const char* COUNT_SOUND = "sounds/3-2-1.mp3";
+constexpr float COUNT_RISE = 100;
+constexpr float COUNT_TINY_SCALE = 0.05f;
+constexpr float COUNT_OFF_RIGHT = 300;
+constexpr int COUNT_Z = 4;
+constexpr float START_RISE = 200;
+constexpr float START_DRIFT = 30;
 
-constexpr const char* GameOverFrame = "lb_gover.png";
-constexpr const char* TimeOverFrame = "lb_timeover.png";
-constexpr float BannerRise = 200;
-constexpr float BannerStartScale = 8;
-constexpr int BannerZ = 11;
-constexpr float FillInterval = 0.06f;
-constexpr const char* FillKey = "onGameOverCellEffect";
-constexpr int FillZ = 5;
-constexpr int RestoredCellZ = 1;
+constexpr const char* GAME_OVER_FRAME = "lb_gover.png";
+constexpr const char* TIME_OVER_FRAME = "lb_timeover.png";
+constexpr float BANNER_RISE = 200;
+constexpr float BANNER_START_SCALE = 8;
+constexpr int BANNER_Z = 11;
+constexpr float FILL_INTERVAL = 0.06f;
+constexpr const char* FILL_KEY = "onGameOverCellEffect";
+constexpr int FILL_Z = 5;
+constexpr int RESTORED_CELL_Z = 1;
 
 GameManager* game() { return GameManager::getInstance(); }
 float ratio() { return ResolutionManager::getInstance()->getScaleRatio(); }
@@ -94,7 +94,7 @@ LayerMainGameplay::~LayerMainGameplay() {
     pk::NotificationCenter::getInstance()->removeAllObservers(this);
     // A counter kept alive elsewhere must not call back here; ask the child, which still exists,
     // rather than trust a pointer to a node that may have been taken away.
-    if (auto* counter = componentOf<ComCounter>(getChildByTag(TagCounter), COMCOUNTER))
+    if (auto* counter = componentOf<ComCounter>(getChildByTag(TAG_COUNTER), COMCOUNTER))
         counter->setMainGameEvent(nullptr);
     if (ComBoardManager::EffectNode == effectLayer_) ComBoardManager::EffectNode = nullptr;
 }
@@ -110,7 +110,7 @@ bool LayerMainGameplay::init() {
 // The countdown's font and the first landing's particles are first drawn seconds into the game;
 // loaded with the screen, their pictures are decoded and uploaded before then.
 void LayerMainGameplay::loadAhead() {
-    if (const pk::BitmapFont* font = pk::BitmapFontCache::getInstance()->getFont(CountFont)) {
+    if (const pk::BitmapFont* font = pk::BitmapFontCache::getInstance()->getFont(COUNT_FONT)) {
         for (size_t page = 0; page < font->getPageFiles().size(); ++page) font->getPageTexture(static_cast<int>(page));
     }
     ComGroup::loadParticlesAhead();
@@ -123,17 +123,17 @@ void LayerMainGameplay::initNodes() {
     spawner_ = ComSpawner::create();
     pk::Node* spawnerHolder = pk::Node::create();
     spawnerHolder->addComponent(spawner_);
-    addChild(spawnerHolder, TagSpawner, TagSpawner);
+    addChild(spawnerHolder, TAG_SPAWNER, TAG_SPAWNER);
 
     pk::Node* counterHolder = pk::Node::create();
-    addChild(counterHolder, 0, TagCounter);
+    addChild(counterHolder, 0, TAG_COUNTER);
     counter_ = ComCounter::create();
     counterHolder->addComponent(counter_);
 
     spawner_->setCounter(counter_);
     counter_->setMainGameEvent(this);
 
-    runAction(pk::Sequence::create({pk::Delay::create(FirstCountDelay), pk::CallBack::create([this] { countStart(); })}));
+    runAction(pk::Sequence::create({pk::Delay::create(FIRST_COUNT_DELAY), pk::CallBack::create([this] { countStart(); })}));
 }
 
 void LayerMainGameplay::initEdgeBg() {
@@ -141,10 +141,10 @@ void LayerMainGameplay::initEdgeBg() {
     pk::Node* backCells = pk::Node::create();
     backCells->setPosition(centre);
     backCells->addComponent(ComDrawBackCell::create());
-    addChild(backCells, TagBackCell, TagBackCell);
+    addChild(backCells, TAG_BACK_CELL, TAG_BACK_CELL);
     pk::Node* frame = pk::Node::create();
     frame->setPosition(centre);
-    addChild(frame, TagFrame, TagFrame);
+    addChild(frame, TAG_FRAME, TAG_FRAME);
 
     pk::Sprite* top = pk::Sprite::createWithSpriteFrameName("board_edge_top.png");
     pk::Sprite* left = pk::Sprite::createWithSpriteFrameName("board_edge_left.png");
@@ -155,9 +155,9 @@ void LayerMainGameplay::initEdgeBg() {
 
     const float cell = ComBoardManager::SizeCell;
     const float boardWidth = cell * float(ComBoardManager::Columns);
-    const float k = boardWidth / (w - EdgeInset);
-    const float m = (boardWidth - (w - EdgeInset)) / (w - EdgeInset) + EdgeSideExtra;
-    const float v = (cell * float(ComBoardManager::Rows) - EdgeUpright) / h - EdgeUprightTrim;
+    const float k = boardWidth / (w - EDGE_INSET);
+    const float m = (boardWidth - (w - EDGE_INSET)) / (w - EDGE_INSET) + EDGE_SIDE_EXTRA;
+    const float v = (cell * float(ComBoardManager::Rows) - EDGE_UPRIGHT) / h - EDGE_UPRIGHT_TRIM;
     const float halfRows = cell * float(ComBoardManager::Rows / 2);
     const float sideX = cell * float(ComBoardManager::Columns / 2) + m - 1;
 
@@ -169,8 +169,8 @@ void LayerMainGameplay::initEdgeBg() {
     const Edge edges[] = {
         {"board_edge_top.png", {0, halfRows}, 1},
         {"board_edge_bot.png", {0, -halfRows}, 1},
-        {"board_edge_left.png", {-sideX, EdgeSideY}, v},
-        {"board_edge_right.png", {sideX, EdgeSideY}, v},
+        {"board_edge_left.png", {-sideX, EDGE_SIDE_Y}, v},
+        {"board_edge_right.png", {sideX, EDGE_SIDE_Y}, v},
     };
     for (const Edge& edge : edges) {
         pk::Sprite* sprite = pk::Sprite::createWithSpriteFrameName(edge.picture);
@@ -178,7 +178,7 @@ void LayerMainGameplay::initEdgeBg() {
         sprite->setPosition(edge.position);
         sprite->setScaleX(k);
         sprite->setScaleY(edge.scaleY);
-        frame->addChild(sprite, EdgeZ);
+        frame->addChild(sprite, EDGE_Z);
     }
 }
 
@@ -191,8 +191,8 @@ pk::Vec2 LayerMainGameplay::boxCentre(int slot) {
 
 const char* LayerMainGameplay::boxTitle(int slot) {
     const ModeEntry* mode = findMode(game()->getGameMode());
-    if (slot == 0 && mode && mode->firstBox == FirstBox::Turns) return TurnsTitle;
-    return BoxTitles[slot];
+    if (slot == 0 && mode && mode->firstBox == FirstBox::Turns) return TURNS_TITLE;
+    return BOX_TITLES[slot];
 }
 
 void LayerMainGameplay::initHolderBox() {
@@ -200,26 +200,26 @@ void LayerMainGameplay::initHolderBox() {
     pk::Node* boxes = pk::Node::create();
     boxes->setPosition(windowCentre());
     addChild(boxes, 0);
-    for (int slot = 0; slot < BoxCount; ++slot) {
+    for (int slot = 0; slot < BOX_COUNT; ++slot) {
         const pk::Vec2 centre = boxCentre(slot);
-        if (pk::Sprite* box = pk::Sprite::createWithSpriteFrameName(BoxFrame)) {
+        if (pk::Sprite* box = pk::Sprite::createWithSpriteFrameName(BOX_FRAME)) {
             box->setPosition(centre);
-            box->setScale(BoxScale * r);
-            boxes->addChild(box, BoxZ);
+            box->setScale(BOX_SCALE * r);
+            boxes->addChild(box, BOX_Z);
         }
-        if (pk::Label* title = pk::Label::createWithBMFont(BoxFont, boxTitle(slot))) {
-            title->setPosition(centre + pk::Vec2(0, BoxTitleRise * r));
-            title->setScale(BoxTitleScale * r);
-            boxes->addChild(title, BoxTitleZ);
+        if (pk::Label* title = pk::Label::createWithBMFont(BOX_FONT, boxTitle(slot))) {
+            title->setPosition(centre + pk::Vec2(0, BOX_TITLE_RISE * r));
+            title->setScale(BOX_TITLE_SCALE * r);
+            boxes->addChild(title, BOX_TITLE_Z);
         }
     }
 
     pk::Menu* menu = pk::Menu::create(std::vector<pk::MenuItem*>{});
     menu->setPosition(windowCentre());
     addChild(menu, -1);
-    pk::MenuItemImage* hold = pk::MenuItemImage::create(BoxFrame, BoxFrame, [this](pk::Node* sender) { onSelected(sender); });
-    hold->setPosition(boxCentre(HoldSlot));
-    hold->setScale(BoxScale * r);
+    pk::MenuItemImage* hold = pk::MenuItemImage::create(BOX_FRAME, BOX_FRAME, [this](pk::Node* sender) { onSelected(sender); });
+    hold->setPosition(boxCentre(HOLD_SLOT));
+    hold->setScale(BOX_SCALE * r);
     menu->addChild(hold, 1, "holdright");
 }
 
@@ -234,10 +234,10 @@ void LayerMainGameplay::setLayerEffect(pk::Node* layer) {
 
 pk::Node* LayerMainGameplay::effects() { return effectLayer_ ? effectLayer_ : this; }
 
-pk::Node* LayerMainGameplay::spawnerNode() const { return getChildByTag(TagSpawner); }
+pk::Node* LayerMainGameplay::spawnerNode() const { return getChildByTag(TAG_SPAWNER); }
 
 void LayerMainGameplay::countStart() {
-    if (countdown_ == 3) game()->playEffect(CountSound);
+    if (countdown_ == 3) game()->playEffect(COUNT_SOUND);
     if (countdown_ > 0)
         showCountdownNumber();
     else
@@ -245,7 +245,7 @@ void LayerMainGameplay::countStart() {
 }
 
 void LayerMainGameplay::showCountdownNumber() {
-    pk::Label* number = pk::Label::createWithBMFont(CountFont, std::to_string(countdown_));
+    pk::Label* number = pk::Label::createWithBMFont(COUNT_FONT, std::to_string(countdown_));
     --countdown_;
     pk::RefPtr<LayerMainGameplay> self(this);
     if (!number) {
@@ -254,15 +254,15 @@ void LayerMainGameplay::showCountdownNumber() {
         return;
     }
     const pk::Size win = window();
-    const float y = win.height / 2 + CountRise;
+    const float y = win.height / 2 + COUNT_RISE;
     number->setPosition(0, y);
-    number->setScale(CountTinyScale);
-    effects()->addChild(number, CountZ);
+    number->setScale(COUNT_TINY_SCALE);
+    effects()->addChild(number, COUNT_Z);
     number->runAction(pk::Sequence::create({
         pk::Spawn::create({pk::MoveTo::create(0.3f, {win.width / 2, y}), pk::ScaleTo::create(0.3f, 1), pk::FadeIn::create(0.3f)}),
         pk::ScaleTo::create(0.15f, 1.4f),
         pk::ScaleTo::create(0.15f, 1),
-        pk::Spawn::create({pk::MoveTo::create(0.3f, {win.width + CountOffRight, y}), pk::ScaleTo::create(0.3f, CountTinyScale),
+        pk::Spawn::create({pk::MoveTo::create(0.3f, {win.width + COUNT_OFF_RIGHT, y}), pk::ScaleTo::create(0.3f, COUNT_TINY_SCALE),
                            pk::FadeOut::create(0.15f)}),
         removeThen(number, [self] { self->countStart(); }),
     }));
@@ -277,14 +277,14 @@ void LayerMainGameplay::showStartBanner() {
         return;
     }
     const pk::Size win = window();
-    banner->setPosition(win.width / 2, win.height / 2 + StartRise);
+    banner->setPosition(win.width / 2, win.height / 2 + START_RISE);
     banner->setScale(0);
-    effects()->addChild(banner, CountZ);
+    effects()->addChild(banner, COUNT_Z);
     pk::FiniteTimeAction* pulse = pk::Sequence::create({pk::ScaleTo::create(0.14f, 1.5f), pk::ScaleTo::create(0.14f, 1)});
     banner->runAction(pk::Sequence::create({
         pk::Repeat::create(pulse, 2),
         pk::Delay::create(0.2f),
-        pk::Spawn::create({pk::MoveTo::create(0.2f, {win.width / 2, win.height / 2 + StartRise + StartDrift}),
+        pk::Spawn::create({pk::MoveTo::create(0.2f, {win.width / 2, win.height / 2 + START_RISE + START_DRIFT}),
                            pk::FadeOut::create(0.2f)}),
         removeThen(banner, [self] { self->startGame(); }),
     }));
@@ -352,7 +352,7 @@ void LayerMainGameplay::loadSaveData(const ModeSave& save, eGameMode /*mode*/) {
             pk::Sprite* block = Resources::getSprite(ComGroup::getTextureByColor(COLOR_WHITE), false);
             if (!block) continue;
             block->setScale(ComBoardManager::CellScale);
-            cells->addChild(block, RestoredCellZ, NodeTags::LandedCell);
+            cells->addChild(block, RESTORED_CELL_Z, NodeTags::LANDED_CELL);
             if (!ComBoardManager::addNewCell(block, pk::Vec2(float(column), float(row)))) block->removeFromParent();
         }
     }
@@ -366,22 +366,22 @@ void LayerMainGameplay::onGameOver(pk::Ref* /*sender*/) {
     // (the pause popup's home, the background and a kill): its saved game goes now.
     UserData::getInstance()->eraseMode(game()->getGameMode());
     const bool timeUp = game()->getGameMode() == MODE_TIME && secondsLeft_ <= 0;
-    pk::Sprite* banner = pk::Sprite::createWithSpriteFrameName(timeUp ? TimeOverFrame : GameOverFrame);
+    pk::Sprite* banner = pk::Sprite::createWithSpriteFrameName(timeUp ? TIME_OVER_FRAME : GAME_OVER_FRAME);
     removeFeverParticle();
     pk::RefPtr<LayerMainGameplay> self(this);
     // The schedule is this layer's own, so it never runs after the layer is gone.
     auto startFill = [self] {
         LayerMainGameplay* layer = self.get();
-        layer->schedule([layer](float dt) { layer->onGameOverCellEffect(dt); }, FillInterval, FillKey);
+        layer->schedule([layer](float dt) { layer->onGameOverCellEffect(dt); }, FILL_INTERVAL, FILL_KEY);
     };
     if (!banner) {
         startFill();
         return;
     }
     const pk::Size win = window();
-    banner->setPosition(win.width / 2, win.height / 2 + BannerRise);
-    banner->setScale(BannerStartScale);
-    effects()->addChild(banner, BannerZ);
+    banner->setPosition(win.width / 2, win.height / 2 + BANNER_RISE);
+    banner->setScale(BANNER_START_SCALE);
+    effects()->addChild(banner, BANNER_Z);
     banner->runAction(pk::Sequence::create({
         pk::Spawn::create({pk::ScaleTo::create(0.45f, 1), pk::FadeIn::create(0.45f), pk::Delay::create(1)}),
         pk::CallBack::create(startFill),
@@ -390,7 +390,7 @@ void LayerMainGameplay::onGameOver(pk::Ref* /*sender*/) {
 
 void LayerMainGameplay::onGameOverCellEffect(float /*dt*/) {
     if (fillRow_ >= ComBoardManager::Rows) {
-        unschedule(FillKey);
+        unschedule(FILL_KEY);
         ++overPosted_;
         pk::NotificationCenter::getInstance()->postNotification("over");
         return;
@@ -407,7 +407,7 @@ void LayerMainGameplay::fillRowWhite(int row) {
         if (!block) return;
         block->setPosition(ComBoardManager::GetPosFromIndex(pk::Vec2(float(column), float(row))));
         block->setScale(ComBoardManager::CellScale);
-        cells->addChild(block, FillZ);
+        cells->addChild(block, FILL_Z);
         block->runAction(pk::FadeIn::create(0.2f));
     }
 }

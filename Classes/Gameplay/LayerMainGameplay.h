@@ -16,17 +16,17 @@
 class ComCounter;
 class ComSpawner;
 
-class LayerMainGameplay : public pk::Layer, public evtMainGame {
+class LayerMainGameplay : public pk::Layer, public EvtMainGame {
 public:
     /// Tags and z orders of the layer's children that others find by number.
-    static constexpr int TagCounter = 20;
-    static constexpr int TagBackCell = 10;
-    static constexpr int TagSpawner = NodeTags::Spawner;
-    static constexpr int TagFrame = 15;
+    static constexpr int TAG_COUNTER = 20;
+    static constexpr int TAG_BACK_CELL = 10;
+    static constexpr int TAG_SPAWNER = NodeTags::SPAWNER;
+    static constexpr int TAG_FRAME = 15;
     /// The action tag of the running fever period.
-    static constexpr int TagFever = 99;
+    static constexpr int TAG_FEVER = 99;
     /// Box titles by slot: three on the left (top to bottom), then three on the right.
-    static constexpr int BoxCount = 6;
+    static constexpr int BOX_COUNT = 6;
 
     /// Sets the clock to 0 and listens for "preover" until destroyed.
     LayerMainGameplay();

@@ -170,17 +170,17 @@ void LayerMainGameplay::onFeverModeEffect() {
     if (counter_) counter_->setIsFever(true);
     addFeverParticle();
     // A new fever restarts the whole period.
-    stopActionByTag(TagFever);
+    stopActionByTag(TAG_FEVER);
     pk::Action* period = pk::Sequence::create({pk::Delay::create(seconds), pk::CallBack::create([this] {
                                                    removeFeverParticle();
                                                    if (counter_) counter_->setIsFever(false);
                                                })});
-    period->setTag(TagFever);
+    period->setTag(TAG_FEVER);
     runAction(period);
 }
 
 std::optional<float> LayerMainGameplay::getFeverLeft() const {
-    const auto* period = dynamic_cast<const pk::IntervalAction*>(getActionByTag(TagFever));
+    const auto* period = dynamic_cast<const pk::IntervalAction*>(getActionByTag(TAG_FEVER));
     if (!period) return std::nullopt;
     return std::max(0.0f, period->getDuration() - float(period->getElapsed()));
 }

@@ -52,15 +52,15 @@ void LayerTimely::update(float dt) {
 void LayerTimely::tickIfWholeSecondPassed(float before) {
     if (secondsLeft_ >= GameManager::getConfigNum("cond.warning")) return;
     if (std::trunc(before) - std::trunc(secondsLeft_) != 1 || game()->isGameOver()) return;
-    game()->stopSound(GameManager::TickSound);
-    game()->playEffect(GameManager::TickSound);
+    game()->stopSound(GameManager::TICK_SOUND);
+    game()->playEffect(GameManager::TICK_SOUND);
 }
 
 void LayerTimely::timeUp() {
     unscheduleUpdate();
     game()->setGameOver(true);
     game()->setTime(0);
-    game()->stopSound(GameManager::TickSound);
+    game()->stopSound(GameManager::TICK_SOUND);
     game()->playEffect(GAME_OVER_SOUND);
     achievements().add1Minute();
     LayerMainGameplay::onGameOver(nullptr);

@@ -10,7 +10,7 @@ namespace pk {
 class IntervalAction;
 }
 
-class LayerTimely : public LayerMainGameplay, public evtTimely {
+class LayerTimely : public LayerMainGameplay, public EvtTimely {
 public:
     static constexpr float START_SECONDS = 60;
 

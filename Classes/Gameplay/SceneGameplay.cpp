@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* BackgroundImage = "bg_gameplay.jpg";
+constexpr const char* BACKGROUND_IMAGE = "bg_gameplay.jpg";
 
 } // namespace
 
@@ -31,7 +31,7 @@ SceneGameplay::SceneGameplay() {
     GameManager::getInstance()->resetGame();
     const pk::Size win = pk::Director::getInstance()->getWinSize();
     ComBoardManager::ControlPos = pk::Vec2(win.width / 2, win.height / 2);
-    ComBoardManager::resetBoards(ComBoardManager::GameRows, ComBoardManager::GameColumns);
+    ComBoardManager::resetBoards(ComBoardManager::GAME_ROWS, ComBoardManager::GAME_COLUMNS);
 }
 
 SceneGameplay::~SceneGameplay() { pk::NotificationCenter::getInstance()->removeAllObservers(this); }
@@ -39,26 +39,26 @@ SceneGameplay::~SceneGameplay() { pk::NotificationCenter::getInstance()->removeA
 bool SceneGameplay::init() {
     if (!pk::Scene::init()) return false;
     pausePopup_ = PopupPause::create();
-    if (pausePopup_) addChild(pausePopup_, PauseZ, PAUSE_NAME);
+    if (pausePopup_) addChild(pausePopup_, PAUSE_Z, PAUSE_NAME);
     effectLayer_ = pk::Layer::create();
     effectLayer_->setPosition(pk::Vec2(0, 0));
-    addChild(effectLayer_, EffectLayerZ);
+    addChild(effectLayer_, EFFECT_LAYER_Z);
     addBackground();
-    LayerHud::getInstance()->addToLayer(this, HudZ, pk::Vec2(0, 0));
+    LayerHud::getInstance()->addToLayer(this, HUD_Z, pk::Vec2(0, 0));
     LayerHud::getInstance()->resetHud();
     addModeLayer(GameManager::getInstance()->getGameMode());
-    if (PopupGameover* over = PopupGameover::create()) addChild(over, GameoverZ, GAMEOVER_NAME);
-    if (MenuFocus* focus = MenuFocus::create(false)) addChild(focus, MenuFocusZ);
+    if (PopupGameover* over = PopupGameover::create()) addChild(over, GAMEOVER_Z, GAMEOVER_NAME);
+    if (MenuFocus* focus = MenuFocus::create(false)) addChild(focus, MENU_FOCUS_Z);
     return true;
 }
 
-void SceneGameplay::addBackground() { addWindowBackground(this, BackgroundImage, BackgroundZ); }
+void SceneGameplay::addBackground() { addWindowBackground(this, BACKGROUND_IMAGE, BACKGROUND_Z); }
 
 void SceneGameplay::addModeLayer(eGameMode mode) {
     const ModeSave save = UserData::getInstance()->getSaveFile(mode);
     modeLayer_ = createModeLayer(mode);
     if (modeLayer_) {
-        addChild(modeLayer_, ModeLayerZ);
+        addChild(modeLayer_, MODE_LAYER_Z);
         modeLayer_->setLayerEffect(effectLayer_);
     } else {
         pk::log("SceneGameplay: no play screen for mode %d", int(mode));

@@ -15,14 +15,14 @@ class PopupPause;
 
 class SceneGameplay : public pk::Scene {
 public:
-    static constexpr int BackgroundZ = -2;
-    static constexpr int ModeLayerZ = 1;
-    static constexpr int HudZ = 2;
-    static constexpr int EffectLayerZ = 3;
-    static constexpr int GameoverZ = 5;
-    static constexpr int PauseZ = 100;
+    static constexpr int BACKGROUND_Z = -2;
+    static constexpr int MODE_LAYER_Z = 1;
+    static constexpr int HUD_Z = 2;
+    static constexpr int EFFECT_LAYER_Z = 3;
+    static constexpr int GAMEOVER_Z = 5;
+    static constexpr int PAUSE_Z = 100;
     /// The keyboard highlight draws nothing; last, so it never shifts the layers' places.
-    static constexpr int MenuFocusZ = 101;
+    static constexpr int MENU_FOCUS_Z = 101;
     static constexpr const char* GAMEOVER_NAME = "over";
     static constexpr const char* PAUSE_NAME = "pause";
 

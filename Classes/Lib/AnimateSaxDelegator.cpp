@@ -11,7 +11,7 @@ struct ElementName {
 };
 
 // Compared exactly, case included.
-constexpr ElementName Elements[] = {
+constexpr ElementName ELEMENTS[] = {
     {"plist", AnimateSaxDelegator::Element::Plist},
     {"animation", AnimateSaxDelegator::Element::Animation},
     {"name", AnimateSaxDelegator::Element::Name},
@@ -22,7 +22,7 @@ constexpr ElementName Elements[] = {
 };
 
 AnimateSaxDelegator::Element elementOf(const char* tag) {
-    for (const ElementName& known : Elements)
+    for (const ElementName& known : ELEMENTS)
         if (std::strcmp(known.tag, tag) == 0) return known.element;
     return AnimateSaxDelegator::Element::None;
 }

@@ -174,7 +174,7 @@ void LayerMainMenu::onSelected2(pk::Node* sender) {
         {"more",
          [](LayerMainMenu&) {
              if (!userData()->isRated()) return;
-             NativeUtils::openURL(ServiceSettings::MoreGamesLink);
+             NativeUtils::openURL(ServiceSettings::MORE_GAMES_LINK);
              track("smainmenu_button_moregame");
          }},
         {"share",

@@ -24,7 +24,7 @@ void flipEffect() {
 
 std::string shareText(int score) {
     return "I have just reached " + std::to_string(score) + " score in #Plonkit. Can you beat my score? " +
-           ServiceSettings::StoreLink;
+           ServiceSettings::STORE_LINK;
 }
 
 void shareClassicBest() {

@@ -66,7 +66,7 @@ bool PopupConfirm::init() {
 void PopupConfirm::startMode(bool eraseSavedGame) {
     const eGameMode mode = game()->getGameMode();
     if (eraseSavedGame) UserData::getInstance()->eraseMode(mode);
-    game()->runSceneWithID(SceneIds::Gameplay);
+    game()->runSceneWithID(SceneIds::GAMEPLAY);
     UserData::getInstance()->getArchievement().playMode(mode);
     if (std::rand() % 2 == 0) game()->showFullAds();
 }

@@ -131,12 +131,12 @@ void PopupGameover::onSelected(pk::Node* sender) {
         {"replay",
          [](PopupGameover& popup) {
              popup.forgetFinishedGame();
-             game()->runSceneWithID(SceneIds::Gameplay);
+             game()->runSceneWithID(SceneIds::GAMEPLAY);
          }},
         {"menu",
          [](PopupGameover& popup) {
              popup.forgetFinishedGame();
-             game()->runSceneWithID(SceneIds::MainMenu);
+             game()->runSceneWithID(SceneIds::MAIN_MENU);
          }},
         {"share", [](PopupGameover&) { MenuActions::shareClassicBest(); }},
     };

@@ -106,13 +106,13 @@ void PopupPause::onFunc(pk::Node* sender) {
          [](PopupPause&) {
              UserData::getInstance()->eraseMode(game()->getGameMode());
              UserData::getInstance()->saveData();
-             game()->runSceneWithID(SceneIds::Gameplay);
+             game()->runSceneWithID(SceneIds::GAMEPLAY);
          }},
         {"home",
          [](PopupPause&) {
              // "home" may come before the opening has ended and todoAfterShow has saved.
              saveUnfinishedGame();
-             game()->runSceneWithID(SceneIds::MainMenu);
+             game()->runSceneWithID(SceneIds::MAIN_MENU);
          }},
         {"music", [](PopupPause&) { MenuActions::flipMusic(); }},
         {"effect", [](PopupPause&) { MenuActions::flipEffect(); }},

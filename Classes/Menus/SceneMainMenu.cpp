@@ -34,5 +34,5 @@ void SceneMainMenu::onShowConfirm(pk::Ref*) {
         return;
     }
     game->showFullAds();
-    game->runSceneWithID(SceneIds::Gameplay);
+    game->runSceneWithID(SceneIds::GAMEPLAY);
 }

@@ -16,7 +16,7 @@ struct AwardSlot {
 };
 
 // In Award order.
-constexpr AwardSlot AwardSlots[] = {
+constexpr AwardSlot AWARD_SLOTS[] = {
     {"HighScore", 4},     {"LevelUp", 12},       {"NotBad", 13},        {"GoingSoFar", 14},
     {"UltimateZorlin", 15}, {"YouDidItRight", 16}, {"Wow", 17},         {"Zorlinminator", 18},
     {"Master", 19},       {"Expert", 20},        {"ICantStop", 28},     {"NiceTry", 29},
@@ -25,12 +25,12 @@ constexpr AwardSlot AwardSlots[] = {
     {"TimeKiller", 42},   {"TooMuchTime", 43},
 };
 
-constexpr size_t ModesAt = 0;
-constexpr size_t LinesAt = 8;
-constexpr size_t SecondsAt = 24;
-constexpr size_t TimeGamesAt = 36;
+constexpr size_t MODES_AT = 0;
+constexpr size_t LINES_AT = 8;
+constexpr size_t SECONDS_AT = 24;
+constexpr size_t TIME_GAMES_AT = 36;
 
-constexpr int TimePlayedGoal = 1800;
+constexpr int TIME_PLAYED_GOAL = 1800;
 
 void pushArchievement(std::string_view name) {
     ArchievementManager::getInstance()->pushArchievement(std::string(name));
@@ -42,30 +42,30 @@ void saveProgress() { ArchievementManager::getInstance()->saveProgress(); }
 
 } // namespace
 
-static_assert(std::size(AwardSlots) == 22);
-static_assert(ModesAt + MODE_COUNT <= AwardSlots[0].offset, "one started flag per mode before the first award's");
+static_assert(std::size(AWARD_SLOTS) == 22);
+static_assert(MODES_AT + MODE_COUNT <= AWARD_SLOTS[0].offset, "one started flag per mode before the first award's");
 
 void Archievement::earn(Award award) {
     if (earned_[award]) return;
     earned_[award] = true;
-    pushArchievement(AwardSlots[award].name);
+    pushArchievement(AWARD_SLOTS[award].name);
 }
 
 void Archievement::countUpClearLine(int rows) {
     if (rows < 0) return;
     if (rows == 4) clear4Lines1Move();
     clearedLines_ = SafeInt::add(clearedLines_, rows);
-    if (clearedLines_ > 10) earn(LevelUp);
-    if (clearedLines_ > 100) earn(NotBad);
+    if (clearedLines_ > 10) earn(LEVEL_UP);
+    if (clearedLines_ > 100) earn(NOT_BAD);
     if (clearedLines_ > 1000) {
-        earn(UltimateZorlin);
+        earn(ULTIMATE_ZORLIN);
     } else if (clearedLines_ > 300) {
-        earn(GoingSoFar);
+        earn(GOING_SO_FAR);
     }
     if (rows > 0) saveProgress();
 }
 
-void Archievement::clear4Lines1Move() { earn(YouDidItRight); }
+void Archievement::clear4Lines1Move() { earn(YOU_DID_IT_RIGHT); }
 
 void Archievement::playMode(int mode) {
     if (mode < 0 || mode >= static_cast<int>(modesStarted_.size())) return;
@@ -80,23 +80,23 @@ void Archievement::playMode(int mode) {
     }
 }
 
-void Archievement::beatHighScore() { earn(HighScore); }
+void Archievement::beatHighScore() { earn(HIGH_SCORE); }
 
 void Archievement::reachCombo(int combo) {
     if (combo == 3) reachCombo3();
     if (combo == 5) reachCombo5();
 }
 
-void Archievement::reachCombo3() { earn(Wow); }
-void Archievement::reachCombo5() { earn(Zorlinminator); }
+void Archievement::reachCombo3() { earn(WOW); }
+void Archievement::reachCombo5() { earn(ZORLINMINATOR); }
 
 void Archievement::reachLevel(int level) {
     if (level == 5) reachLevel5();
     if (level == 10) reachLevel10();
 }
 
-void Archievement::reachLevel5() { earn(Master); }
-void Archievement::reachLevel10() { earn(Expert); }
+void Archievement::reachLevel5() { earn(MASTER); }
+void Archievement::reachLevel10() { earn(EXPERT); }
 
 void Archievement::scoreInMode(eGameMode mode, int score) {
     const ModeEntry* entry = findMode(mode);
@@ -105,35 +105,35 @@ void Archievement::scoreInMode(eGameMode mode, int score) {
     auto reached = std::find_if(bands.begin(), bands.end(),
                                 [score](const ModeScoreAward& band) { return score >= band.atLeast; });
     if (reached == bands.end()) return;
-    auto slot = std::find_if(std::begin(AwardSlots), std::end(AwardSlots),
+    auto slot = std::find_if(std::begin(AWARD_SLOTS), std::end(AWARD_SLOTS),
                              [&](const AwardSlot& each) { return each.name == reached->award; });
-    if (slot != std::end(AwardSlots)) earn(static_cast<Award>(slot - std::begin(AwardSlots)));
+    if (slot != std::end(AWARD_SLOTS)) earn(static_cast<Award>(slot - std::begin(AWARD_SLOTS)));
 }
 
 void Archievement::addTimeSeconds(int seconds) {
     timeSeconds_ = SafeInt::add(timeSeconds_, seconds);
-    if (timeSeconds_ >= TimePlayedGoal) earn(ICantStop);
+    if (timeSeconds_ >= TIME_PLAYED_GOAL) earn(I_CANT_STOP);
     saveProgress();
 }
 
 void Archievement::add1Minute() { addTimeSeconds(60); }
 void Archievement::addSecond(int seconds) { addTimeSeconds(seconds); }
 
-void Archievement::loseGameClassic() { earn(NiceTry); }
+void Archievement::loseGameClassic() { earn(NICE_TRY); }
 
 void Archievement::completeTimer() {
     timeGamesFinished_ = SafeInt::add(timeGamesFinished_, 1);
-    if (timeGamesFinished_ == 1) earn(CountDown);
-    if (timeGamesFinished_ == 10) earn(TimeIsShort);
-    if (timeGamesFinished_ == 100) earn(TimeKiller);
+    if (timeGamesFinished_ == 1) earn(COUNT_DOWN);
+    if (timeGamesFinished_ == 10) earn(TIME_IS_SHORT);
+    if (timeGamesFinished_ == 100) earn(TIME_KILLER);
     saveProgress();
 }
 
-void Archievement::loseBeforeTimer() { earn(TooMuchTime); }
+void Archievement::loseBeforeTimer() { earn(TOO_MUCH_TIME); }
 
 bool Archievement::isEarned(const std::string& name) const {
-    for (size_t award = 0; award < AwardCount; ++award) {
-        if (AwardSlots[award].name == name) return earned_[award];
+    for (size_t award = 0; award < AWARD_COUNT; ++award) {
+        if (AWARD_SLOTS[award].name == name) return earned_[award];
     }
     return false;
 }
@@ -143,12 +143,12 @@ bool Archievement::isModeStarted(int mode) const {
 }
 
 std::vector<uint8_t> Archievement::toBytes() const {
-    std::vector<uint8_t> bytes(FileSize, 0);
-    for (size_t mode = 0; mode < modesStarted_.size(); ++mode) ByteIO::putBool(&bytes[ModesAt + mode], modesStarted_[mode]);
-    for (size_t award = 0; award < AwardCount; ++award) ByteIO::putBool(&bytes[AwardSlots[award].offset], earned_[award]);
-    ByteIO::putInt32(&bytes[LinesAt], clearedLines_);
-    ByteIO::putInt32(&bytes[SecondsAt], timeSeconds_);
-    ByteIO::putInt32(&bytes[TimeGamesAt], timeGamesFinished_);
+    std::vector<uint8_t> bytes(FILE_SIZE, 0);
+    for (size_t mode = 0; mode < modesStarted_.size(); ++mode) ByteIO::putBool(&bytes[MODES_AT + mode], modesStarted_[mode]);
+    for (size_t award = 0; award < AWARD_COUNT; ++award) ByteIO::putBool(&bytes[AWARD_SLOTS[award].offset], earned_[award]);
+    ByteIO::putInt32(&bytes[LINES_AT], clearedLines_);
+    ByteIO::putInt32(&bytes[SECONDS_AT], timeSeconds_);
+    ByteIO::putInt32(&bytes[TIME_GAMES_AT], timeGamesFinished_);
     return bytes;
 }
 
@@ -167,11 +167,11 @@ std::optional<Archievement> Archievement::fromBytes(std::span<const uint8_t> byt
         plausible = plausible && count >= 0;
         return count;
     };
-    for (size_t mode = 0; mode < record.modesStarted_.size(); ++mode) record.modesStarted_[mode] = readFlag(ModesAt + mode);
-    for (size_t award = 0; award < AwardCount; ++award) record.earned_[award] = readFlag(AwardSlots[award].offset);
-    record.clearedLines_ = readCounter(LinesAt);
-    record.timeSeconds_ = readCounter(SecondsAt);
-    record.timeGamesFinished_ = readCounter(TimeGamesAt);
+    for (size_t mode = 0; mode < record.modesStarted_.size(); ++mode) record.modesStarted_[mode] = readFlag(MODES_AT + mode);
+    for (size_t award = 0; award < AWARD_COUNT; ++award) record.earned_[award] = readFlag(AWARD_SLOTS[award].offset);
+    record.clearedLines_ = readCounter(LINES_AT);
+    record.timeSeconds_ = readCounter(SECONDS_AT);
+    record.timeGamesFinished_ = readCounter(TIME_GAMES_AT);
     if (!plausible) return std::nullopt;
     return record;
 }

@@ -16,7 +16,7 @@
 
 class Archievement {
 public:
-    static constexpr size_t FileSize = 44;
+    static constexpr size_t FILE_SIZE = 44;
 
     /// Every score, with the rows it cleared (0 for drop scores).
     void countUpClearLine(int rows);
@@ -58,16 +58,16 @@ public:
 
 private:
     enum Award : size_t {
-        HighScore, LevelUp, NotBad, GoingSoFar, UltimateZorlin, YouDidItRight, Wow, Zorlinminator,
-        Master, Expert, ICantStop, NiceTry, GoodJob, MorePower, OverClocking, Challenging,
-        YouUnderestimateMe, KeepGoing, CountDown, TimeIsShort, TimeKiller, TooMuchTime, AwardCount,
+        HIGH_SCORE, LEVEL_UP, NOT_BAD, GOING_SO_FAR, ULTIMATE_ZORLIN, YOU_DID_IT_RIGHT, WOW, ZORLINMINATOR,
+        MASTER, EXPERT, I_CANT_STOP, NICE_TRY, GOOD_JOB, MORE_POWER, OVER_CLOCKING, CHALLENGING,
+        YOU_UNDERESTIMATE_ME, KEEP_GOING, COUNT_DOWN, TIME_IS_SHORT, TIME_KILLER, TOO_MUCH_TIME, AWARD_COUNT,
     };
     void earn(Award award);
     void addTimeSeconds(int seconds);
 
     /// By eGameMode value.
     std::array<bool, MODE_COUNT> modesStarted_{};
-    std::array<bool, AwardCount> earned_{};
+    std::array<bool, AWARD_COUNT> earned_{};
     int32_t clearedLines_ = 0;
     int32_t timeSeconds_ = 0;
     int32_t timeGamesFinished_ = 0;

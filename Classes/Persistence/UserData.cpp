@@ -11,14 +11,14 @@
 
 namespace {
 
-constexpr const char* ArchievementFile = "archievement.sav";
-constexpr const char* DataFile = "data.sav";
+constexpr const char* ARCHIEVEMENT_FILE = "archievement.sav";
+constexpr const char* DATA_FILE = "data.sav";
 
 // "data.sav": where each field sits.
-constexpr size_t MusicAt = 0;
-constexpr size_t SoundAt = 1;
-constexpr size_t ReservedAt = 2;
-constexpr size_t RatedAt = 22;
+constexpr size_t MUSIC_AT = 0;
+constexpr size_t SOUND_AT = 1;
+constexpr size_t RESERVED_AT = 2;
+constexpr size_t RATED_AT = 22;
 
 // Any value outside the mode table shares the time mode's saved game, file name and all.
 const ModeEntry& savedAs(eGameMode mode) {
@@ -42,7 +42,7 @@ eGameMode currentMode() { return GameManager::getInstance()->getGameMode(); }
 bool UserData::init() {
     // No write is under way at start, so any temporary file is one a kill interrupted.
     for (eGameMode mode : MODES_LISTED) SaveFile::removeStaleTemporary(SaveFile::pathOf(getSaveUrl(mode)));
-    for (const char* name : {DataFile, ArchievementFile}) SaveFile::removeStaleTemporary(SaveFile::pathOf(name));
+    for (const char* name : {DATA_FILE, ARCHIEVEMENT_FILE}) SaveFile::removeStaleTemporary(SaveFile::pathOf(name));
     soundOn_ = true;
     musicOn_ = true;
     reservedInt_ = 0;
@@ -69,11 +69,11 @@ const int32_t* UserData::bestScore(eGameMode mode) const {
 void UserData::loadMode(eGameMode mode) {
     const std::string name = getSaveUrl(mode);
     record(mode) = ModeSave{};
-    auto bytes = SaveFile::readPrefix(SaveFile::pathOf(name), ModeSave::FileSize);
+    auto bytes = SaveFile::readPrefix(SaveFile::pathOf(name), ModeSave::FILE_SIZE);
     if (!bytes) return;
     auto save = ModeSave::fromBytes(*bytes);
     if (!save) {
-        pk::log("%s: only %zu of %zu bytes, starting a new game", name.c_str(), bytes->size(), ModeSave::FileSize);
+        pk::log("%s: only %zu of %zu bytes, starting a new game", name.c_str(), bytes->size(), ModeSave::FILE_SIZE);
         return;
     }
     // Flags other than 0 or 1 and a non-zero padding byte are damage too: the game writes neither.
@@ -113,7 +113,7 @@ std::string UserData::getSaveUrl(eGameMode mode) { return savedAs(mode).saveFile
 // ── settings and best scores ──
 
 bool UserData::loadData() {
-    auto bytes = SaveFile::readPrefix(SaveFile::pathOf(DataFile), DataFileSize);
+    auto bytes = SaveFile::readPrefix(SaveFile::pathOf(DATA_FILE), DATA_FILE_SIZE);
     if (!bytes) return true;
     // A shorter file (an older version's) fills the fields it covers.
     auto covers = [&](size_t offset, size_t width) { return offset + width <= bytes->size(); };
@@ -127,17 +127,17 @@ bool UserData::loadData() {
     bool music = musicOn_, sound = soundOn_, rated = rated_;
     int32_t reserved = reservedInt_;
     std::array<int32_t, MODE_COUNT> best = bestScores_;
-    readFlag(MusicAt, music);
-    readFlag(SoundAt, sound);
-    if (covers(ReservedAt, 4)) reserved = ByteIO::getInt32(data + ReservedAt);
+    readFlag(MUSIC_AT, music);
+    readFlag(SOUND_AT, sound);
+    if (covers(RESERVED_AT, 4)) reserved = ByteIO::getInt32(data + RESERVED_AT);
     for (const ModeEntry& mode : MODES) {
         if (!covers(mode.settingsOffset, 4)) continue;
         best[slotOf(mode.id)] = ByteIO::getInt32(data + mode.settingsOffset);
         plausible = plausible && best[slotOf(mode.id)] >= 0;
     }
-    readFlag(RatedAt, rated);
+    readFlag(RATED_AT, rated);
     if (!plausible) {
-        pk::log("%s: impossible values, keeping the default settings", DataFile);
+        pk::log("%s: impossible values, keeping the default settings", DATA_FILE);
         return false;
     }
     musicOn_ = music;
@@ -149,13 +149,13 @@ bool UserData::loadData() {
 }
 
 void UserData::saveData() {
-    std::vector<uint8_t> bytes(DataFileSize, 0);
-    ByteIO::putBool(&bytes[MusicAt], musicOn_);
-    ByteIO::putBool(&bytes[SoundAt], soundOn_);
-    ByteIO::putInt32(&bytes[ReservedAt], reservedInt_);
+    std::vector<uint8_t> bytes(DATA_FILE_SIZE, 0);
+    ByteIO::putBool(&bytes[MUSIC_AT], musicOn_);
+    ByteIO::putBool(&bytes[SOUND_AT], soundOn_);
+    ByteIO::putInt32(&bytes[RESERVED_AT], reservedInt_);
     for (const ModeEntry& mode : MODES) ByteIO::putInt32(&bytes[mode.settingsOffset], *bestScore(mode.id));
-    ByteIO::putBool(&bytes[RatedAt], rated_);
-    SaveFile::writeReplacing(SaveFile::pathOf(DataFile), bytes);
+    ByteIO::putBool(&bytes[RATED_AT], rated_);
+    SaveFile::writeReplacing(SaveFile::pathOf(DATA_FILE), bytes);
     for (eGameMode mode : MODES_LISTED)
         pk::log("%s : %d", capitalised(MODES[mode].name).c_str(), getHighScore(mode));
 }
@@ -181,18 +181,18 @@ int UserData::getHighScore(eGameMode mode) const {
 
 void UserData::loadArchievement() {
     pk::log("load archievement");
-    auto bytes = SaveFile::readPrefix(SaveFile::pathOf(ArchievementFile), Archievement::FileSize);
+    auto bytes = SaveFile::readPrefix(SaveFile::pathOf(ARCHIEVEMENT_FILE), Archievement::FILE_SIZE);
     if (!bytes) {
         resetArchievement();
         return;
     }
-    if (bytes->size() < Archievement::FileSize) {
-        pk::log("%s: only %zu of %zu bytes, keeping what they hold", ArchievementFile, bytes->size(),
-                Archievement::FileSize);
+    if (bytes->size() < Archievement::FILE_SIZE) {
+        pk::log("%s: only %zu of %zu bytes, keeping what they hold", ARCHIEVEMENT_FILE, bytes->size(),
+                Archievement::FILE_SIZE);
     }
     auto record = Archievement::fromBytes(*bytes);
     if (!record) {
-        pk::log("%s: impossible values, starting the achievements afresh", ArchievementFile);
+        pk::log("%s: impossible values, starting the achievements afresh", ARCHIEVEMENT_FILE);
         archievement_ = Archievement{};
         return;
     }
@@ -200,7 +200,7 @@ void UserData::loadArchievement() {
 }
 
 void UserData::saveArchievement() {
-    SaveFile::writeReplacing(SaveFile::pathOf(ArchievementFile), archievement_.toBytes());
+    SaveFile::writeReplacing(SaveFile::pathOf(ARCHIEVEMENT_FILE), archievement_.toBytes());
     pk::log("save archievement");
 }
 

@@ -15,7 +15,7 @@
 
 class UserData : public Singleton<UserData> {
 public:
-    static constexpr size_t DataFileSize = 23;
+    static constexpr size_t DATA_FILE_SIZE = 23;
 
     /// Back to the defaults, then reads every file (and writes "data.sav", so it exists after
     /// the first start). Running it again re-reads the writable directory.

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* AdmobHelperClass = "com/googleplay/services/AdmobHelper";
+constexpr const char* ADMOB_HELPER_CLASS = "com/googleplay/services/AdmobHelper";
 
 } // namespace
 
@@ -23,26 +23,26 @@ AdmobListener* AdmobHelper::getListener() { return listener_.load(); }
 void AdmobHelper::setListener(AdmobListener* listener) { listener_.store(listener); }
 
 void AdmobHelper::loadBannerAd(const std::string& unitId) {
-    JavaCalls::jniCommonVoidCall("LoadBannerAd", AdmobHelperClass, unitId.c_str());
+    JavaCalls::jniCommonVoidCall("LoadBannerAd", ADMOB_HELPER_CLASS, unitId.c_str());
 }
 
 void AdmobHelper::loadInterstitialAd(const std::string& unitId) {
-    JavaCalls::jniCommonVoidCall("LoadInterstitialAd", AdmobHelperClass, unitId.c_str());
+    JavaCalls::jniCommonVoidCall("LoadInterstitialAd", ADMOB_HELPER_CLASS, unitId.c_str());
 }
 
 void AdmobHelper::showBanner(bool visible) {
-    pk::log("%sAdmobHelper showBanner visible %d", ServiceSettings::AdsLogPrefix, visible ? 1 : 0);
-    JavaCalls::jniCommonVoidCall("ShowBanner", AdmobHelperClass, visible);
+    pk::log("%sAdmobHelper showBanner visible %d", ServiceSettings::ADS_LOG_PREFIX, visible ? 1 : 0);
+    JavaCalls::jniCommonVoidCall("ShowBanner", ADMOB_HELPER_CLASS, visible);
 }
 
 void AdmobHelper::showInterstitial() {
-    pk::log("%sAdmobHelper showInterstitial", ServiceSettings::AdsLogPrefix);
-    JavaCalls::jniCommonVoidCall("ShowInterstitial", AdmobHelperClass);
+    pk::log("%sAdmobHelper showInterstitial", ServiceSettings::ADS_LOG_PREFIX);
+    JavaCalls::jniCommonVoidCall("ShowInterstitial", ADMOB_HELPER_CLASS);
 }
 
-void AdmobHelper::showRewardAd() { JavaCalls::jniCommonVoidCall("ShowRewardVideo", AdmobHelperClass); }
+void AdmobHelper::showRewardAd() { JavaCalls::jniCommonVoidCall("ShowRewardVideo", ADMOB_HELPER_CLASS); }
 
-bool AdmobHelper::isRewardLoaded() { return JavaCalls::jniCommonBoolCall("IsRewardLoaded", AdmobHelperClass); }
+bool AdmobHelper::isRewardLoaded() { return JavaCalls::jniCommonBoolCall("IsRewardLoaded", ADMOB_HELPER_CLASS); }
 
 // What the game manager asks of the ad bridge.
 namespace FloorHooks {

@@ -7,10 +7,10 @@
 
 namespace {
 
-void logEvent(const char* event) { pk::log("%sMyAdmobListener %s", ServiceSettings::AdsLogPrefix, event); }
+void logEvent(const char* event) { pk::log("%sMyAdmobListener %s", ServiceSettings::ADS_LOG_PREFIX, event); }
 
 void logEvent(const char* event, const std::string& text) {
-    pk::log("%sMyAdmobListener %s :%s", ServiceSettings::AdsLogPrefix, event, text.c_str());
+    pk::log("%sMyAdmobListener %s :%s", ServiceSettings::ADS_LOG_PREFIX, event, text.c_str());
 }
 
 } // namespace

@@ -8,26 +8,26 @@
 
 namespace {
 
-constexpr const char* NativeUtilsClass = "com/googleplay/services/NativeUtils";
+constexpr const char* NATIVE_UTILS_CLASS = "com/googleplay/services/NativeUtils";
 
 // The phone's services: static methods of the Java part, by name and signature.
 class JavaServices : public PlatformServices {
 public:
-    bool isSignedIn() override { return JavaCalls::jniCommonBoolCall("isSignedIn", NativeUtilsClass); }
-    void signIn() override { JavaCalls::jniCommonVoidCall("gameServicesSignIn", NativeUtilsClass); }
-    void showLeaderboards() override { JavaCalls::jniCommonVoidCall("showLeaderboards", NativeUtilsClass); }
+    bool isSignedIn() override { return JavaCalls::jniCommonBoolCall("isSignedIn", NATIVE_UTILS_CLASS); }
+    void signIn() override { JavaCalls::jniCommonVoidCall("gameServicesSignIn", NATIVE_UTILS_CLASS); }
+    void showLeaderboards() override { JavaCalls::jniCommonVoidCall("showLeaderboards", NATIVE_UTILS_CLASS); }
     void submitScore(const std::string& leaderboardId, int64_t score) override {
-        JavaCalls::jniCommonVoidCall("submitScore", NativeUtilsClass, leaderboardId.c_str(), score);
+        JavaCalls::jniCommonVoidCall("submitScore", NATIVE_UTILS_CLASS, leaderboardId.c_str(), score);
     }
-    void rateApp() override { JavaCalls::jniCommonVoidCall("rateApp", NativeUtilsClass); }
+    void rateApp() override { JavaCalls::jniCommonVoidCall("rateApp", NATIVE_UTILS_CLASS); }
     void openURL(const std::string& link) override {
-        JavaCalls::jniCommonVoidCall("openLink", NativeUtilsClass, link.c_str());
+        JavaCalls::jniCommonVoidCall("openLink", NATIVE_UTILS_CLASS, link.c_str());
     }
     void googleTracking(const std::string& category, const std::string& action, int64_t value) override {
-        JavaCalls::jniCommonVoidCall("googleTracking", NativeUtilsClass, category.c_str(), action.c_str(), value);
+        JavaCalls::jniCommonVoidCall("googleTracking", NATIVE_UTILS_CLASS, category.c_str(), action.c_str(), value);
     }
     void shareGame(const std::string& title, const std::string& text, const std::string& extra) override {
-        JavaCalls::jniCommonVoidCall("shareGame", NativeUtilsClass, title.c_str(), text.c_str(), extra.c_str());
+        JavaCalls::jniCommonVoidCall("shareGame", NATIVE_UTILS_CLASS, title.c_str(), text.c_str(), extra.c_str());
     }
 };
 

@@ -8,7 +8,7 @@
 namespace pk::jni {
 namespace {
 
-constexpr char32_t Replacement = 0xFFFD;
+constexpr char32_t REPLACEMENT = 0xFFFD;
 
 size_t sequenceLength(unsigned char lead) {
     if (lead < 0x80) return 1;
@@ -34,10 +34,10 @@ char32_t decodeUtf8(std::string_view& in) {
         valid = (byte(i) & 0xC0) == 0x80;
         cp = (cp << 6) | (byte(i) & 0x3F);
     }
-    static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    valid = valid && cp >= smallest[length] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+    static constexpr char32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+    valid = valid && cp >= SMALLEST[length] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
     in.remove_prefix(valid ? length : 1);
-    return valid ? cp : Replacement;
+    return valid ? cp : REPLACEMENT;
 }
 
 std::vector<jchar> toUtf16(std::string_view in) {
@@ -62,8 +62,8 @@ void appendUtf8(std::string& out, char32_t cp) {
         return;
     }
     const int tail = cp < 0x800 ? 1 : cp < 0x10000 ? 2 : 3;
-    static constexpr unsigned char leadMark[] = {0, 0xC0, 0xE0, 0xF0};
-    out += static_cast<char>(leadMark[tail] | (cp >> (6 * tail)));
+    static constexpr unsigned char LEAD_MARK[] = {0, 0xC0, 0xE0, 0xF0};
+    out += static_cast<char>(LEAD_MARK[tail] | (cp >> (6 * tail)));
     for (int shift = 6 * (tail - 1); shift >= 0; shift -= 6) {
         out += static_cast<char>(0x80 | ((cp >> shift) & 0x3F));
     }
@@ -79,7 +79,7 @@ std::string fromUtf16(const jchar* in, size_t length) {
         if (high && i + 1 < length && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (in[++i] - 0xDC00);
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = Replacement;
+            cp = REPLACEMENT;
         }
         appendUtf8(out, cp);
     }
@@ -90,8 +90,8 @@ std::string fromUtf16(const jchar* in, size_t length) {
 
 jstring newJavaString(JNIEnv* env, const char* utf8) {
     const std::vector<jchar> chars = toUtf16(utf8 ? std::string_view(utf8) : std::string_view());
-    static const jchar none = 0;
-    jstring text = env->NewString(chars.empty() ? &none : chars.data(), static_cast<jsize>(chars.size()));
+    static const jchar NONE = 0;
+    jstring text = env->NewString(chars.empty() ? &NONE : chars.data(), static_cast<jsize>(chars.size()));
     if (env->ExceptionCheck()) {
         env->ExceptionClear();
         log("JNI: could not create a Java string of %zu characters", chars.size());

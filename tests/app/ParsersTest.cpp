@@ -97,7 +97,7 @@ TEST(InputScript, ReadsEveryEventWithCommentsAndBlankLines) {
         "demo.txt");
     ASSERT_EQ(s.error, "");
     ASSERT_EQ(s.events.size(), 10u);
-    EXPECT_EQ(s.events[0].kind, ScriptEvent::TouchBegan);
+    EXPECT_EQ(s.events[0].kind, ScriptEvent::TOUCH_BEGAN);
     EXPECT_EQ(s.events[0].at, 0.5);
     EXPECT_EQ(s.events[0].location, pk::Vec2(320, 400));
     EXPECT_EQ(s.events[1].location, pk::Vec2(320.5f, -10));
@@ -105,11 +105,11 @@ TEST(InputScript, ReadsEveryEventWithCommentsAndBlankLines) {
     EXPECT_EQ(s.events[3].key, pk::KeyCode::LeftArrow);
     EXPECT_EQ(s.events[4].key, pk::KeyCode::Key7);
     EXPECT_EQ(s.events[4].at, 1.25);
-    EXPECT_EQ(s.events[5].kind, ScriptEvent::Background);
-    EXPECT_EQ(s.events[6].kind, ScriptEvent::Foreground);
+    EXPECT_EQ(s.events[5].kind, ScriptEvent::BACKGROUND);
+    EXPECT_EQ(s.events[6].kind, ScriptEvent::FOREGROUND);
     EXPECT_EQ(s.events[7].file, "out.png");
     EXPECT_EQ(s.events[8].file, "-");
-    EXPECT_EQ(s.events[9].kind, ScriptEvent::Quit);
+    EXPECT_EQ(s.events[9].kind, ScriptEvent::QUIT);
 }
 
 TEST(InputScript, OutOfOrderLinesPlayInTimeOrderKeepingTies) {
@@ -171,15 +171,15 @@ TEST(InputScript, BadLinesNameTheFileAndLine) {
 
 TEST(InputScript, WrittenLinesReadBackAsTheSameEvents) {
     ScriptEvent touch;
-    touch.kind = ScriptEvent::TouchMoved;
+    touch.kind = ScriptEvent::TOUCH_MOVED;
     touch.at = 61.0 / 60;
     touch.location = pk::Vec2(12.25f, 1130.5f);
     ScriptEvent key;
-    key.kind = ScriptEvent::Key;
+    key.kind = ScriptEvent::KEY;
     key.at = 2.0 / 60;
     key.key = pk::KeyCode::Key0;
     ScriptEvent away;
-    away.kind = ScriptEvent::Background;
+    away.kind = ScriptEvent::BACKGROUND;
     away.at = 3;
     std::string text;
     for (const ScriptEvent& e : {touch, key, away}) text += formatScriptLine(e) + "\n";
@@ -190,7 +190,7 @@ TEST(InputScript, WrittenLinesReadBackAsTheSameEvents) {
     EXPECT_EQ(s.events[0].key, pk::KeyCode::Key0);
     EXPECT_NEAR(s.events[1].at, 61.0 / 60, 1e-6) << "within a frame's tolerance of its frame start";
     EXPECT_EQ(s.events[1].location, pk::Vec2(12.25f, 1130.5f));
-    EXPECT_EQ(s.events[2].kind, ScriptEvent::Background);
+    EXPECT_EQ(s.events[2].kind, ScriptEvent::BACKGROUND);
 }
 
 } // namespace

@@ -29,13 +29,13 @@ ScriptEvent input(ScriptEvent::Kind kind, double at, pk::Vec2 location = {}, pk:
 TEST(Recorder, WritesLinesThatReplayAsPlayed) {
     const fs::path path = pktest::tempPath("pk_recording.txt");
     const std::vector<ScriptEvent> played = {
-        input(ScriptEvent::TouchBegan, 1.0 / 60, {320, 600}),
-        input(ScriptEvent::TouchMoved, 2.0 / 60, {356.5f, 600}),
-        input(ScriptEvent::TouchEnded, 3.0 / 60, {356.5f, 598}),
-        input(ScriptEvent::Key, 100.0 / 60, {}, pk::KeyCode::Space),
-        input(ScriptEvent::Key, 101.0 / 60, {}, pk::KeyCode::Tab),  // no script name: left out
-        input(ScriptEvent::Background, 2),
-        input(ScriptEvent::Foreground, 2),
+        input(ScriptEvent::TOUCH_BEGAN, 1.0 / 60, {320, 600}),
+        input(ScriptEvent::TOUCH_MOVED, 2.0 / 60, {356.5f, 600}),
+        input(ScriptEvent::TOUCH_ENDED, 3.0 / 60, {356.5f, 598}),
+        input(ScriptEvent::KEY, 100.0 / 60, {}, pk::KeyCode::Space),
+        input(ScriptEvent::KEY, 101.0 / 60, {}, pk::KeyCode::Tab),  // no script name: left out
+        input(ScriptEvent::BACKGROUND, 2),
+        input(ScriptEvent::FOREGROUND, 2),
     };
     {
         Recorder recorder;
@@ -62,7 +62,7 @@ TEST(Recorder, UnwritableFileIsReportedOnceAndRecordsNothing) {
     pk::setLogSink([&](const std::string& line) { lines.push_back(line); });
     Recorder recorder;
     const std::string problem = recorder.open("/no/such/dir/rec.txt");
-    recorder.record(input(ScriptEvent::Quit, 0));
+    recorder.record(input(ScriptEvent::QUIT, 0));
     pk::setLogSink({});
     EXPECT_EQ(problem, "cannot write the recording /no/such/dir/rec.txt: No such file or directory");
     EXPECT_TRUE(lines.empty()) << "the caller prints the problem, once";

@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Archievement& record = UserData::getInstance()->getArchievement();
     FUZZ_CHECK(record.getClearedLines() >= 0 && record.getTimeSeconds() >= 0 && record.getTimeGamesFinished() >= 0,
                "a negative achievement counter");
-    if (record == Archievement{} || size < Archievement::FileSize) return 0;
-    std::vector<uint8_t> expected(input.begin(), input.begin() + Archievement::FileSize);
+    if (record == Archievement{} || size < Archievement::FILE_SIZE) return 0;
+    std::vector<uint8_t> expected(input.begin(), input.begin() + Archievement::FILE_SIZE);
     for (size_t padding : {5, 6, 7, 21, 22, 23}) expected[padding] = 0;
     FUZZ_CHECK(record.toBytes() == expected, "an accepted achievement record writes back otherwise");
     return 0;

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A byte past the record picks the mode; the game reads only the record.
-    const eGameMode chosen = MODES[size > ModeSave::FileSize ? data[ModeSave::FileSize] % MODE_COUNT : 0].id;
+    const eGameMode chosen = MODES[size > ModeSave::FILE_SIZE ? data[ModeSave::FILE_SIZE] % MODE_COUNT : 0].id;
     GameManager* game = GameManager::getInstance();
     const std::string file = UserData::getSaveUrl(chosen);
     fuzz::onlyFile(file, data, size);
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!saved.canContinue) return 0;
 
     game->setGameMode(chosen);
-    game->runSceneWithID(SceneIds::Gameplay);
+    game->runSceneWithID(SceneIds::GAMEPLAY);
     driver->runFrames(2);
     FUZZ_CHECK(sameAsFile(game->getCurrGameState(), saved), "the restored game shows other values than its file");
     driver->runFrames(300);

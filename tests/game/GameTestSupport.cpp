@@ -50,7 +50,7 @@ int landedCells() {
     for (int column = 0; column < ComBoardManager::Columns; ++column)
         for (int row = 0; row < ComBoardManager::Rows; ++row) {
             const pk::Sprite* cell = ComBoardManager::getCell(column, row);
-            count += cell && cell->getTag() == NodeTags::LandedCell;
+            count += cell && cell->getTag() == NodeTags::LANDED_CELL;
         }
     return count;
 }
@@ -66,7 +66,7 @@ Indices indicesOf(const ComGroup* piece) {
 }
 
 void loadGameSheets() {
-    for (const char* sheet : GameApp::SpriteSheets) pk::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    for (const char* sheet : GameApp::SPRITE_SHEETS) pk::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
 }
 
 const PlayStopper PlayStoppers[3] = {

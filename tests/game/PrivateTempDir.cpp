@@ -31,6 +31,6 @@ private:
     std::string dir_;
 };
 
-[[maybe_unused]] const auto* const registered = ::testing::AddGlobalTestEnvironment(new PrivateTempDir);
+[[maybe_unused]] const auto* const REGISTERED = ::testing::AddGlobalTestEnvironment(new PrivateTempDir);
 
 } // namespace

@@ -29,8 +29,8 @@ using namespace pk;
 
 // Edges of triangles are rasterised with sub-pixel rules and blending rounds; colours within
 // this many steps of the expected value count as equal.
-constexpr int kTolerance = 3;
-constexpr int kFrame = 32;
+constexpr int TOLERANCE = 3;
+constexpr int FRAME = 32;
 
 struct Pixel {
     int r, g, b;
@@ -44,9 +44,9 @@ Pixel pixelAt(SDL_Surface* surface, int x, int y) {
 
 void expectPixel(SDL_Surface* surface, int x, int y, Pixel want) {
     const Pixel got = pixelAt(surface, x, y);
-    EXPECT_NEAR(got.r, want.r, kTolerance) << "red at " << x << "," << y;
-    EXPECT_NEAR(got.g, want.g, kTolerance) << "green at " << x << "," << y;
-    EXPECT_NEAR(got.b, want.b, kTolerance) << "blue at " << x << "," << y;
+    EXPECT_NEAR(got.r, want.r, TOLERANCE) << "red at " << x << "," << y;
+    EXPECT_NEAR(got.g, want.g, TOLERANCE) << "green at " << x << "," << y;
+    EXPECT_NEAR(got.b, want.b, TOLERANCE) << "blue at " << x << "," << y;
 }
 
 DrawQuad solid(Rect r, Color4B color, BlendMode blend = BlendMode::Alpha) {
@@ -71,24 +71,24 @@ DrawQuad textured(const Texture* texture, Rect r, Color4B color = {255, 255, 255
 }
 
 // One design unit per pixel, y up, in a 32 × 32 frame.
-const FrameMapping kUnitMapping{1, kFrame};
+const FrameMapping UNIT_MAPPING{1, FRAME};
 
-SurfacePtr draw(const DrawList& list, const FrameMapping& mapping = kUnitMapping) {
-    SurfacePtr surface = renderDrawList(list, kFrame, kFrame, mapping);
+SurfacePtr draw(const DrawList& list, const FrameMapping& mapping = UNIT_MAPPING) {
+    SurfacePtr surface = renderDrawList(list, FRAME, FRAME, mapping);
     EXPECT_TRUE(surface);
     return surface;
 }
 
 // A picture in four quarters: red, green on top; blue, white below (top-left origin, as files
 // store it). Large enough for the software renderer's fixed-point texture stepping.
-constexpr int kChecker = 64;
+constexpr int CHECKER = 64;
 
 std::vector<uint8_t> checkerPng() {
-    SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, kChecker, kChecker, 32, SDL_PIXELFORMAT_RGBA32));
+    SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, CHECKER, CHECKER, 32, SDL_PIXELFORMAT_RGBA32));
     const uint8_t quarters[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
-    for (int y = 0; y < kChecker; ++y) {
-        for (int x = 0; x < kChecker; ++x) {
-            const int quarter = (y >= kChecker / 2) * 2 + (x >= kChecker / 2);
+    for (int y = 0; y < CHECKER; ++y) {
+        for (int x = 0; x < CHECKER; ++x) {
+            const int quarter = (y >= CHECKER / 2) * 2 + (x >= CHECKER / 2);
             std::memcpy(static_cast<uint8_t*>(picture->pixels) + y * picture->pitch + x * 4, quarters[quarter], 4);
         }
     }
@@ -112,18 +112,18 @@ TEST(DrawListRenderer, SolidQuadsLandWhereDesignUnitsSayWithYUp) {
     list.add(solid(Rect(0, 0, 16, 8), {255, 0, 0, 255}));
     list.add(solid(Rect(16, 24, 16, 8), {0, 0, 255, 255}));
     SurfacePtr frame = draw(list);
-    expectPixel(frame.get(), 4, kFrame - 4, {255, 0, 0});  // bottom-left in design = bottom rows
+    expectPixel(frame.get(), 4, FRAME - 4, {255, 0, 0});  // bottom-left in design = bottom rows
     expectPixel(frame.get(), 20, 4, {0, 0, 255});          // top-right
     expectPixel(frame.get(), 4, 4, {0, 0, 0});             // untouched stays black
-    expectPixel(frame.get(), 20, kFrame - 4, {0, 0, 0});
+    expectPixel(frame.get(), 20, FRAME - 4, {0, 0, 0});
 }
 
 TEST(DrawListRenderer, PixelsPerUnitScalesTheDesign) {
     DrawList list;
     list.add(solid(Rect(0, 0, 8, 8), {0, 255, 0, 255}));
-    SurfacePtr frame = draw(list, FrameMapping{2, kFrame});
-    expectPixel(frame.get(), 14, kFrame - 14, {0, 255, 0});
-    expectPixel(frame.get(), 18, kFrame - 18, {0, 0, 0});
+    SurfacePtr frame = draw(list, FrameMapping{2, FRAME});
+    expectPixel(frame.get(), 14, FRAME - 14, {0, 255, 0});
+    expectPixel(frame.get(), 18, FRAME - 18, {0, 0, 0});
 }
 
 TEST(DrawListRenderer, BlendsColourAndOpacity) {
@@ -169,7 +169,7 @@ TEST(DrawListRenderer, RotatedQuadCoversItsDiamondNotItsBoundingBox) {
 }
 
 TEST(DrawListRenderer, TexturesMapTheirCoordinatesAndTakeTheColour) {
-    RefPtr<Texture> texture = Texture::createEmbedded("checker", checkerPng(), Size(kChecker, kChecker));
+    RefPtr<Texture> texture = Texture::createEmbedded("checker", checkerPng(), Size(CHECKER, CHECKER));
     DrawList list;
     list.add(textured(texture, Rect(0, 0, 32, 32)));
     SurfacePtr frame = draw(list);
@@ -188,7 +188,7 @@ TEST(DrawListRenderer, TexturesMapTheirCoordinatesAndTakeTheColour) {
 }
 
 TEST(DrawListRenderer, SheetFramesStoredTurnedAreDrawnUpright) {
-    RefPtr<Texture> sheet = Texture::createEmbedded("sheet", checkerPng(), Size(kChecker, kChecker));
+    RefPtr<Texture> sheet = Texture::createEmbedded("sheet", checkerPng(), Size(CHECKER, CHECKER));
     struct Case {
         const char* what;
         bool rotated;
@@ -202,7 +202,7 @@ TEST(DrawListRenderer, SheetFramesStoredTurnedAreDrawnUpright) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RefPtr<SpriteFrame> frame =
-            SpriteFrame::create(sheet, Rect(0, 0, kChecker, kChecker), c.rotated, Vec2(), Size(kChecker, kChecker));
+            SpriteFrame::create(sheet, Rect(0, 0, CHECKER, CHECKER), c.rotated, Vec2(), Size(CHECKER, CHECKER));
         RefPtr<Sprite> sprite = Sprite::createWithSpriteFrame(frame);
         ASSERT_TRUE(sprite);
         DrawList list;
@@ -220,7 +220,7 @@ TEST(DrawListRenderer, TextureFilesAreReadFromTheirPath) {
     const auto path = pktest::tempPath("pk_sdl_checker_file.png");
     const std::vector<uint8_t> png = checkerPng();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    RefPtr<Texture> texture = Texture::createFromFile(path.string(), Size(kChecker, kChecker));
+    RefPtr<Texture> texture = Texture::createFromFile(path.string(), Size(CHECKER, CHECKER));
     DrawList list;
     list.add(textured(texture, Rect(0, 0, 32, 32)));
     SurfacePtr frame = draw(list);
@@ -274,15 +274,15 @@ TEST(DrawListRenderer, UndecodableTextureIsSkippedAndReportedOnce) {
     DrawList list;
     list.add(solid(Rect(0, 0, 32, 32), {0, 0, 255, 255}));
     list.add(textured(broken, Rect(0, 0, 32, 32)));
-    SurfacePtr frame = renderDrawList(list, kFrame, kFrame, kUnitMapping);
+    SurfacePtr frame = renderDrawList(list, FRAME, FRAME, UNIT_MAPPING);
     ASSERT_TRUE(frame);
     expectPixel(frame.get(), 16, 16, {0, 0, 255});
 
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(frame.get());
     {
         DrawListRenderer drawer(renderer);
-        drawer.draw(list, kUnitMapping);
-        drawer.draw(list, kUnitMapping);
+        drawer.draw(list, UNIT_MAPPING);
+        drawer.draw(list, UNIT_MAPPING);
         EXPECT_NE(pk::TextureHandle::get(*broken), nullptr);
     }
     SDL_DestroyRenderer(renderer);
@@ -292,8 +292,8 @@ TEST(DrawListRenderer, UndecodableTextureIsSkippedAndReportedOnce) {
 }
 
 TEST(DrawListRenderer, RunsSharingTextureAndBlendAreOneCall) {
-    RefPtr<Texture> a = Texture::createEmbedded("a", checkerPng(), Size(kChecker, kChecker));
-    RefPtr<Texture> b = Texture::createEmbedded("b", checkerPng(), Size(kChecker, kChecker));
+    RefPtr<Texture> a = Texture::createEmbedded("a", checkerPng(), Size(CHECKER, CHECKER));
+    RefPtr<Texture> b = Texture::createEmbedded("b", checkerPng(), Size(CHECKER, CHECKER));
     struct Case {
         const char* what;
         std::vector<DrawQuad> quads;
@@ -307,14 +307,14 @@ TEST(DrawListRenderer, RunsSharingTextureAndBlendAreOneCall) {
         {"solid quads together", {solid(r, {}), solid(r, {}), textured(a, r)}, 2},
         {"blend changes", {solid(r, {}), solid(r, {}, BlendMode::Additive), solid(r, {}, BlendMode::Additive)}, 2},
     };
-    SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, kFrame, kFrame, 32, SDL_PIXELFORMAT_RGBA32));
+    SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, FRAME, FRAME, 32, SDL_PIXELFORMAT_RGBA32));
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target.get());
     {
         DrawListRenderer drawer(renderer);
         for (const Case& c : cases) {
             DrawList list;
             for (const DrawQuad& q : c.quads) list.add(q);
-            drawer.draw(list, kUnitMapping);
+            drawer.draw(list, UNIT_MAPPING);
             EXPECT_EQ(drawer.lastBatchCount(), c.batches) << c.what;
         }
     }
@@ -330,7 +330,7 @@ TEST(Screenshot, WritesAPngThatReadsBackTheSame) {
     SurfacePtr back(IMG_Load(path.c_str()));
     ASSERT_TRUE(back);
     SurfacePtr rgba(SDL_ConvertSurfaceFormat(back.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    EXPECT_EQ(rgba->w, kFrame);
+    EXPECT_EQ(rgba->w, FRAME);
     expectPixel(rgba.get(), 4, 16, {10, 200, 30});
     expectPixel(rgba.get(), 28, 16, {0, 0, 0});
 }

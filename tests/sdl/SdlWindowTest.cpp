@@ -30,7 +30,7 @@ public:
 };
 
 // 90 × 160 pixels show the 1136-unit design height: one pixel is 1136/160 = 7.1 units.
-constexpr float kUnitsPerPixel = 1136.0f / 160;
+constexpr float UNITS_PER_PIXEL = 1136.0f / 160;
 
 class SdlWindowTest : public ::testing::Test {
 protected:
@@ -126,9 +126,9 @@ TEST_F(SdlWindowTest, LeftMouseIsTheTouchInDesignUnitsYUp) {
     push(mouse(SDL_MOUSEMOTION, 20, 20));  // no button held: not a touch
     EXPECT_TRUE(poll());
     ASSERT_EQ(seen.size(), 3u);
-    expectTouch(0, WindowInput::TouchBegan, {45 * kUnitsPerPixel, 0});
-    expectTouch(1, WindowInput::TouchMoved, {45 * kUnitsPerPixel, 568});
-    expectTouch(2, WindowInput::TouchEnded, {0, 1136});
+    expectTouch(0, WindowInput::TOUCH_BEGAN, {45 * UNITS_PER_PIXEL, 0});
+    expectTouch(1, WindowInput::TOUCH_MOVED, {45 * UNITS_PER_PIXEL, 568});
+    expectTouch(2, WindowInput::TOUCH_ENDED, {0, 1136});
 }
 
 TEST_F(SdlWindowTest, ResizedWindowLetterboxesInput) {
@@ -139,9 +139,9 @@ TEST_F(SdlWindowTest, ResizedWindowLetterboxesInput) {
     push(mouse(SDL_MOUSEBUTTONUP, 135, 0));
     EXPECT_TRUE(poll());
     ASSERT_EQ(seen.size(), 3u);
-    expectTouch(0, WindowInput::TouchBegan, {45 * kUnitsPerPixel, 568});
-    expectTouch(1, WindowInput::TouchMoved, {0, 0});
-    expectTouch(2, WindowInput::TouchEnded, {90 * kUnitsPerPixel, 1136});
+    expectTouch(0, WindowInput::TOUCH_BEGAN, {45 * UNITS_PER_PIXEL, 568});
+    expectTouch(1, WindowInput::TOUCH_MOVED, {0, 0});
+    expectTouch(2, WindowInput::TOUCH_ENDED, {90 * UNITS_PER_PIXEL, 1136});
 }
 
 TEST_F(SdlWindowTest, OneFingerAtATimeAndNoMouseCopiesOfIt) {
@@ -155,9 +155,9 @@ TEST_F(SdlWindowTest, OneFingerAtATimeAndNoMouseCopiesOfIt) {
     push(finger(SDL_FINGERUP, 7, 0.0f, 0.0f));
     EXPECT_TRUE(poll());
     ASSERT_EQ(seen.size(), 3u);
-    expectTouch(0, WindowInput::TouchBegan, {45 * kUnitsPerPixel, 0});
-    expectTouch(1, WindowInput::TouchMoved, {45 * kUnitsPerPixel, 568});
-    expectTouch(2, WindowInput::TouchEnded, {0, 1136});
+    expectTouch(0, WindowInput::TOUCH_BEGAN, {45 * UNITS_PER_PIXEL, 0});
+    expectTouch(1, WindowInput::TOUCH_MOVED, {45 * UNITS_PER_PIXEL, 568});
+    expectTouch(2, WindowInput::TOUCH_ENDED, {0, 1136});
 }
 
 TEST_F(SdlWindowTest, KeysBecomeEngineCodesAndOnlyMovesRepeat) {
@@ -171,7 +171,7 @@ TEST_F(SdlWindowTest, KeysBecomeEngineCodesAndOnlyMovesRepeat) {
     EXPECT_TRUE(poll());
     std::vector<KeyCode> pressed;
     for (const WindowInput& input : seen) {
-        EXPECT_EQ(input.kind, WindowInput::KeyPressed);
+        EXPECT_EQ(input.kind, WindowInput::KEY_PRESSED);
         pressed.push_back(input.key);
     }
     EXPECT_EQ(pressed, (std::vector<KeyCode>{KeyCode::LeftArrow, KeyCode::LeftArrow, KeyCode::Space, KeyCode::Back}));
@@ -205,8 +205,8 @@ TEST_F(SdlWindowTest, MinimiseRestoreAndBackgroundEventsCallTheAppOncePerChange)
     EXPECT_TRUE(poll());
     EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground", "background", "foreground"}));
     ASSERT_EQ(seen.size(), 4u);
-    EXPECT_EQ(seen[0].kind, WindowInput::Background);
-    EXPECT_EQ(seen[1].kind, WindowInput::Foreground);
+    EXPECT_EQ(seen[0].kind, WindowInput::BACKGROUND);
+    EXPECT_EQ(seen[1].kind, WindowInput::FOREGROUND);
     EXPECT_FALSE(window->isInBackground());
 }
 

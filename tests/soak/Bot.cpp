@@ -36,7 +36,7 @@ void Bot::plan(unsigned long frame, const Json& dump) {
     std::discrete_distribution<int> pick(std::begin(MOVE_WEIGHTS), std::end(MOVE_WEIGHTS));
     int move = pick(random_);
     // Off the play screen a touch goes to a listed button.
-    const bool onPlayScreen = dump["scene"].asInt() == SceneIds::Gameplay;
+    const bool onPlayScreen = dump["scene"].asInt() == SceneIds::GAMEPLAY;
     if (!onPlayScreen && move <= ANYWHERE) move = BUTTON;
     switch (move) {
     case DRAG:
@@ -57,8 +57,8 @@ void Bot::plan(unsigned long frame, const Json& dump) {
     case RARE_KEY: key(start, RARE_KEYS[between(0, static_cast<int>(std::size(RARE_KEYS)) - 1)]); break;
     case PAUSE: busyUntil_ = start + static_cast<unsigned long>(between(30, 300)); break;
     case AWAY: {
-        lifeCycle(start, ScriptEvent::Background);
-        lifeCycle(start + static_cast<unsigned long>(between(1, 180)), ScriptEvent::Foreground);
+        lifeCycle(start, ScriptEvent::BACKGROUND);
+        lifeCycle(start + static_cast<unsigned long>(between(1, 180)), ScriptEvent::FOREGROUND);
         break;
     }
     case BUTTON:
@@ -68,13 +68,13 @@ void Bot::plan(unsigned long frame, const Json& dump) {
 }
 
 void Bot::gesture(unsigned long frame, pk::Vec2 from, pk::Vec2 step, int moves, int framesPerMove) {
-    touch(frame, ScriptEvent::TouchBegan, from);
+    touch(frame, ScriptEvent::TOUCH_BEGAN, from);
     pk::Vec2 at = from;
     for (int i = 1; i <= moves; ++i) {
         at += step;
-        touch(frame + static_cast<unsigned long>(i * framesPerMove), ScriptEvent::TouchMoved, at);
+        touch(frame + static_cast<unsigned long>(i * framesPerMove), ScriptEvent::TOUCH_MOVED, at);
     }
-    touch(frame + static_cast<unsigned long>((moves + 1) * framesPerMove), ScriptEvent::TouchEnded, at);
+    touch(frame + static_cast<unsigned long>((moves + 1) * framesPerMove), ScriptEvent::TOUCH_ENDED, at);
 }
 
 void Bot::touch(unsigned long frame, ScriptEvent::Kind kind, pk::Vec2 at) {
@@ -87,7 +87,7 @@ void Bot::touch(unsigned long frame, ScriptEvent::Kind kind, pk::Vec2 at) {
 
 void Bot::key(unsigned long frame, pk::KeyCode code) {
     ScriptEvent event;
-    event.kind = ScriptEvent::Key;
+    event.kind = ScriptEvent::KEY;
     event.key = code;
     planned_.push_back({frame, event});
     busyUntil_ = frame + 1;

@@ -68,7 +68,7 @@ std::string DumpChecks::checkLock(const Json& dump, double time) {
     // On the play screen touch may be locked for a countdown, a clear or a raise; paused time and
     // a lost game do not count, so the lock must lift within the limit of time in play.
     const Json& game = dump["game"];
-    const bool onPlayScreen = dump["scene"].asInt() == SceneIds::Gameplay && !game["gameOver"].boolean;
+    const bool onPlayScreen = dump["scene"].asInt() == SceneIds::GAMEPLAY && !game["gameOver"].boolean;
     if (!onPlayScreen || !game["touchLocked"].boolean) {
         lockedFor_ = 0;
         lastTime_ = time;

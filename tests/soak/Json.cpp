@@ -116,9 +116,9 @@ private:
 } // namespace
 
 const Json& Json::operator[](const std::string& key) const {
-    static const Json none;
+    static const Json NONE;
     auto found = fields.find(key);
-    return found == fields.end() ? none : found->second;
+    return found == fields.end() ? NONE : found->second;
 }
 
 std::optional<Json> Json::parse(std::string_view text) { return Reader(text).document(); }

@@ -54,7 +54,7 @@ std::string impossibleValue(const Json& dump) {
     for (const char* counter : {"score", "goal", "combo", "clock"}) {
         if (game[counter].number < 0) return std::string("a negative ").append(counter);
     }
-    if (game["level"].number < 1 || game["level"].number > ModeSave::MaxLevel)
+    if (game["level"].number < 1 || game["level"].number > ModeSave::MAX_LEVEL)
         return "level " + std::to_string(game["level"].asInt());
     for (const auto& [label, text] : dump["hud"].fields) {
         if (text.text.find('-') != std::string::npos && text.text != "-" && text.text != "--")

@@ -111,8 +111,8 @@ std::string checkSavedGame(const fs::path& dir, const ModeEntry& mode) {
     const std::vector<uint8_t> bytes = readFile(file);
     const std::vector<uint8_t> log = readFile(dir / VERSIONS);
     if (bytes == ModeSave{}.toBytes()) return "";
-    for (size_t at = 0; bytes.size() == ModeSave::FileSize && at + ModeSave::FileSize <= log.size();
-         at += ModeSave::FileSize) {
+    for (size_t at = 0; bytes.size() == ModeSave::FILE_SIZE && at + ModeSave::FILE_SIZE <= log.size();
+         at += ModeSave::FILE_SIZE) {
         const auto start = log.begin() + static_cast<std::ptrdiff_t>(at);
         if (std::equal(bytes.begin(), bytes.end(), start)) return "";
     }
@@ -121,13 +121,13 @@ std::string checkSavedGame(const fs::path& dir, const ModeEntry& mode) {
 }
 
 std::string checkSettings(const fs::path& dir) {
-    if (fs::exists(dir / "data.sav") && readFile(dir / "data.sav").size() != UserData::DataFileSize) {
+    if (fs::exists(dir / "data.sav") && readFile(dir / "data.sav").size() != UserData::DATA_FILE_SIZE) {
         return "data.sav is not whole";
     }
     const fs::path achievements = dir / "archievement.sav";
     if (fs::exists(achievements)) {
         const std::vector<uint8_t> bytes = readFile(achievements);
-        if (bytes.size() != Archievement::FileSize || !Archievement::fromBytes(bytes))
+        if (bytes.size() != Archievement::FILE_SIZE || !Archievement::fromBytes(bytes))
             return "archievement.sav is not whole";
     }
     return "";

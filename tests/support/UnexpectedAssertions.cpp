@@ -39,7 +39,7 @@ public:
     void TearDown() override { pk::setAssertionHook({}); }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
+[[maybe_unused]] ::testing::Environment* const ENVIRONMENT =
     ::testing::AddGlobalTestEnvironment(new UnexpectedAssertionsEnvironment);
 
 } // namespace

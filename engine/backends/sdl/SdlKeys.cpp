@@ -12,7 +12,7 @@ struct KeyPair {
     KeyCode key;
 };
 
-constexpr KeyPair KeyTable[] = {
+constexpr KeyPair KEY_TABLE[] = {
     {SDLK_LEFT, KeyCode::LeftArrow},   {SDLK_RIGHT, KeyCode::RightArrow}, {SDLK_UP, KeyCode::UpArrow},
     {SDLK_DOWN, KeyCode::DownArrow},   {SDLK_SPACE, KeyCode::Space},      {SDLK_RETURN, KeyCode::Enter},      {SDLK_KP_ENTER, KeyCode::Enter},      {SDLK_BACKSPACE, KeyCode::Backspace},
     {SDLK_ESCAPE, KeyCode::Escape},    {SDLK_AC_BACK, KeyCode::Back},     {SDLK_p, KeyCode::P},
@@ -28,8 +28,8 @@ constexpr KeyPair KeyTable[] = {
 } // namespace
 
 KeyCode keyCodeFromSdl(SDL_Keycode key) {
-    const auto* found = std::find_if(std::begin(KeyTable), std::end(KeyTable), [key](const KeyPair& p) { return p.sdl == key; });
-    return found == std::end(KeyTable) ? KeyCode::None : found->key;
+    const auto* found = std::find_if(std::begin(KEY_TABLE), std::end(KEY_TABLE), [key](const KeyPair& p) { return p.sdl == key; });
+    return found == std::end(KEY_TABLE) ? KeyCode::None : found->key;
 }
 
 } // namespace pk

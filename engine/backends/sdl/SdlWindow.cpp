@@ -244,7 +244,7 @@ void SdlWindow::handleKey(const SDL_KeyboardEvent& event, const std::function<vo
     }
     if (event.repeat && !keyRepeatsWhenHeld(key)) return;
     InputDelivery().keyPressed(key);
-    notify(observer, {WindowInput::KeyPressed, {}, key});
+    notify(observer, {WindowInput::KEY_PRESSED, {}, key});
 }
 
 void SdlWindow::deliverKeys(const std::vector<Gamepads::KeyChange>& changes,
@@ -256,7 +256,7 @@ void SdlWindow::deliverKeys(const std::vector<Gamepads::KeyChange>& changes,
             continue;
         }
         InputDelivery().keyPressed(change.key);
-        notify(observer, {WindowInput::KeyPressed, {}, change.key});
+        notify(observer, {WindowInput::KEY_PRESSED, {}, change.key});
     }
 }
 
@@ -272,29 +272,29 @@ void SdlWindow::handlePointer(const SDL_Event& event, const std::function<void(c
         // Touch screens also send mouse events; the finger events already carry those touches.
         if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID || pointer_ != Pointer::None) return;
         pointer_ = Pointer::Mouse;
-        touch(WindowInput::TouchBegan, Vec2(float(event.button.x), float(event.button.y)), observer);
+        touch(WindowInput::TOUCH_BEGAN, Vec2(float(event.button.x), float(event.button.y)), observer);
         break;
     case SDL_MOUSEMOTION:
         if (pointer_ != Pointer::Mouse || event.motion.which == SDL_TOUCH_MOUSEID) return;
-        touch(WindowInput::TouchMoved, Vec2(float(event.motion.x), float(event.motion.y)), observer);
+        touch(WindowInput::TOUCH_MOVED, Vec2(float(event.motion.x), float(event.motion.y)), observer);
         break;
     case SDL_MOUSEBUTTONUP:
         if (pointer_ != Pointer::Mouse || event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) return;
         pointer_ = Pointer::None;
-        touch(WindowInput::TouchEnded, Vec2(float(event.button.x), float(event.button.y)), observer);
+        touch(WindowInput::TOUCH_ENDED, Vec2(float(event.button.x), float(event.button.y)), observer);
         break;
     case SDL_FINGERDOWN:
         if (pointer_ != Pointer::None) return;
         pointer_ = Pointer::Finger;
         finger_ = event.tfinger.fingerId;
-        touch(WindowInput::TouchBegan, fingerPoint(event.tfinger), observer);
+        touch(WindowInput::TOUCH_BEGAN, fingerPoint(event.tfinger), observer);
         break;
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         if (pointer_ != Pointer::Finger || event.tfinger.fingerId != finger_) return;
         const bool up = event.type == SDL_FINGERUP;
         if (up) pointer_ = Pointer::None;
-        touch(up ? WindowInput::TouchEnded : WindowInput::TouchMoved, fingerPoint(event.tfinger), observer);
+        touch(up ? WindowInput::TOUCH_ENDED : WindowInput::TOUCH_MOVED, fingerPoint(event.tfinger), observer);
         break;
     }
     default: break;
@@ -305,9 +305,9 @@ void SdlWindow::touch(WindowInput::Kind kind, Vec2 windowPoint, const std::funct
     if (background_) return;
     const Vec2 at = windowPointToDesign(windowPoint);
     constexpr int TOUCH_ID = 0;
-    if (kind == WindowInput::TouchBegan) InputDelivery().touchBegan(TOUCH_ID, at);
-    if (kind == WindowInput::TouchMoved) InputDelivery().touchMoved(TOUCH_ID, at);
-    if (kind == WindowInput::TouchEnded) InputDelivery().touchEnded(TOUCH_ID, at);
+    if (kind == WindowInput::TOUCH_BEGAN) InputDelivery().touchBegan(TOUCH_ID, at);
+    if (kind == WindowInput::TOUCH_MOVED) InputDelivery().touchMoved(TOUCH_ID, at);
+    if (kind == WindowInput::TOUCH_ENDED) InputDelivery().touchEnded(TOUCH_ID, at);
     notify(observer, {kind, at});
 }
 
@@ -332,14 +332,14 @@ void SdlWindow::goBackground(Application& app, const std::function<void(const Wi
     app.enterBackground();
     // A phone may end an app in the background without asking: the saves go to disk now.
     FileWriter::getInstance()->flush();
-    notify(observer, {WindowInput::Background, {}});
+    notify(observer, {WindowInput::BACKGROUND, {}});
 }
 
 void SdlWindow::goForeground(Application& app, const std::function<void(const WindowInput&)>& observer) {
     if (!background_) return;
     background_ = false;
     app.enterForeground();
-    notify(observer, {WindowInput::Foreground, {}});
+    notify(observer, {WindowInput::FOREGROUND, {}});
 }
 
 void SdlWindow::setBackground(Application& app, bool background) {

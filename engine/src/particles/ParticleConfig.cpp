@@ -22,7 +22,7 @@ struct NumberKey {
     const char* key;
     float ParticleConfig::*field;
 };
-constexpr NumberKey NumberKeys[] = {
+constexpr NumberKey NUMBER_KEYS[] = {
     {"maxParticles", &ParticleConfig::maxParticles},
     {"duration", &ParticleConfig::duration},
     {"particleLifespan", &ParticleConfig::lifespan},
@@ -55,7 +55,7 @@ struct ColorKey {
     const char* prefix;
     ColorF ParticleConfig::*field;
 };
-constexpr ColorKey ColorKeys[] = {
+constexpr ColorKey COLOR_KEYS[] = {
     {"startColor", &ParticleConfig::startColor},
     {"startColorVariance", &ParticleConfig::startColorVariance},
     {"finishColor", &ParticleConfig::finishColor},
@@ -134,8 +134,8 @@ std::shared_ptr<const ParticleConfig> ParticleConfig::fromPlist(const PlistValue
     }
     auto config = std::make_shared<ParticleConfig>();
     config->path = path;
-    for (const NumberKey& k : NumberKeys) (*config).*k.field = number(root, k.key);
-    for (const ColorKey& k : ColorKeys) {
+    for (const NumberKey& k : NUMBER_KEYS) (*config).*k.field = number(root, k.key);
+    for (const ColorKey& k : COLOR_KEYS) {
         std::string prefix = k.prefix;
         (*config).*k.field = ColorF{number(root, prefix + "Red"), number(root, prefix + "Green"),
                                     number(root, prefix + "Blue"), number(root, prefix + "Alpha")};

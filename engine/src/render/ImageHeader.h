@@ -13,7 +13,7 @@ namespace pk {
 inline constexpr float MAX_IMAGE_SIDE = 16384;
 
 struct ImageHeader {
-    enum Status { Ok, NotAnImage, AbsurdSize } status;
+    enum Status { OK, NOT_AN_IMAGE, ABSURD_SIZE } status;
     Size size;
 };
 

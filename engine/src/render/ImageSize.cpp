@@ -89,14 +89,14 @@ ImageHeader readImageHeader(const std::vector<uint8_t>& bytes) {
     } else if (startsWith(bytes, "II*\0", 4) || startsWith(bytes, "MM\0*", 4)) {
         if (bytes.size() >= 8) size = tiffSize(bytes);
     }
-    if (!size) return {ImageHeader::NotAnImage, {}};
+    if (!size) return {ImageHeader::NOT_AN_IMAGE, {}};
     bool sane = size->width >= 1 && size->height >= 1 && size->width <= MAX_IMAGE_SIDE && size->height <= MAX_IMAGE_SIDE;
-    return {sane ? ImageHeader::Ok : ImageHeader::AbsurdSize, *size};
+    return {sane ? ImageHeader::OK : ImageHeader::ABSURD_SIZE, *size};
 }
 
 bool readImageSize(const std::vector<uint8_t>& bytes, Size& out) {
     ImageHeader header = readImageHeader(bytes);
-    if (header.status != ImageHeader::Ok) return false;
+    if (header.status != ImageHeader::OK) return false;
     out = header.size;
     return true;
 }

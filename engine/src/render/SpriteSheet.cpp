@@ -27,8 +27,8 @@ struct FormatKeys {
     const char* offset;
     const char* sourceSize;
 };
-constexpr FormatKeys Format2Keys{"frame", "rotated", "offset", "sourceSize"};
-constexpr FormatKeys Format3Keys{"textureRect", "textureRotated", "spriteOffset", "spriteSourceSize"};
+constexpr FormatKeys FORMAT2_KEYS{"frame", "rotated", "offset", "sourceSize"};
+constexpr FormatKeys FORMAT3_KEYS{"textureRect", "textureRotated", "spriteOffset", "spriteSourceSize"};
 
 std::optional<FrameEntry> readFrame(const PlistValue& dict, const FormatKeys& keys, std::string& problem) {
     if (!dict.isDict()) {
@@ -113,7 +113,7 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         log("%s: texture \"%s\": %s", path.c_str(), textureName.c_str(), problem.c_str());
         return 0;
     }
-    const FormatKeys& keys = static_cast<int>(format) == 3 ? Format3Keys : Format2Keys;
+    const FormatKeys& keys = static_cast<int>(format) == 3 ? FORMAT3_KEYS : FORMAT2_KEYS;
     int added = 0;
     for (size_t i = 0; i < frames->keys().size(); ++i) {
         const std::string& name = frames->keys()[i];

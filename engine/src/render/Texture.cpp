@@ -44,7 +44,7 @@ namespace {
 constexpr size_t HEADER_BYTES = 4096;
 
 std::string describe(ImageHeader header) {
-    if (header.status == ImageHeader::NotAnImage) return "not a PNG, JPEG or TIFF image";
+    if (header.status == ImageHeader::NOT_AN_IMAGE) return "not a PNG, JPEG or TIFF image";
     return "absurd image size " + std::to_string(static_cast<long long>(header.size.width)) + "x" +
            std::to_string(static_cast<long long>(header.size.height));
 }
@@ -69,11 +69,11 @@ Texture* TextureCache::addImage(const std::string& name, std::string* problem) {
     }
     ImageHeader header = readImageHeader(*bytes);
     // A JPEG's metadata (a thumbnail) may push its frame header further in.
-    if (header.status == ImageHeader::NotAnImage && bytes->size() == HEADER_BYTES) {
+    if (header.status == ImageHeader::NOT_AN_IMAGE && bytes->size() == HEADER_BYTES) {
         bytes = FileUtils::getInstance()->getDataFromFile(path);
         if (bytes) header = readImageHeader(*bytes);
     }
-    if (header.status != ImageHeader::Ok) {
+    if (header.status != ImageHeader::OK) {
         if (problem) *problem = describe(header);
         return nullptr;
     }
@@ -85,7 +85,7 @@ Texture* TextureCache::addImage(const std::string& name, std::string* problem) {
 Texture* TextureCache::addEmbeddedImage(const std::string& key, std::vector<uint8_t> encoded) {
     if (Texture* cached = getTextureForKey(key)) return cached;
     ImageHeader header = readImageHeader(encoded);
-    if (header.status != ImageHeader::Ok) {
+    if (header.status != ImageHeader::OK) {
         log("%s: embedded image: %s", key.c_str(), describe(header).c_str());
         return nullptr;
     }

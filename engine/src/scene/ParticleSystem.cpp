@@ -55,7 +55,7 @@ Particle spawn(const ParticleConfig& c) {
                         (end.b - p.color.b) * perSecond, (end.a - p.color.a) * perSecond};
 
     p.size = std::max(0.f, vary(c.startSize, c.startSizeVariance));
-    float endSize = c.finishSize == ParticleConfig::SameSizeAsStart ? p.size
+    float endSize = c.finishSize == ParticleConfig::SAME_SIZE_AS_START ? p.size
                                                                      : std::max(0.f, vary(c.finishSize, c.finishSizeVariance));
     p.sizePerSecond = (endSize - p.size) * perSecond;
 

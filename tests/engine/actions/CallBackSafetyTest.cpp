@@ -38,7 +38,7 @@ protected:
     Node* target = nullptr;
 };
 
-constexpr int ActionTag = 7;
+constexpr int ACTION_TAG = 7;
 
 using Effect = std::function<void(Node* target)>;
 using Builder = std::function<Action*(CallBack* effect, CallBack* after)>;
@@ -54,14 +54,14 @@ struct BuilderCase {
     Builder build;
 };
 
-const EffectCase effects[] = {
+const EffectCase EFFECTS[] = {
     {"remove target", [](Node* t) { t->removeFromParent(); }, true},
     {"stop all actions", [](Node* t) { t->stopAllActions(); }, false},
-    {"stop own action by tag", [](Node* t) { t->stopActionByTag(ActionTag); }, false},
+    {"stop own action by tag", [](Node* t) { t->stopActionByTag(ACTION_TAG); }, false},
     {"remove target's parent's children", [](Node* t) { t->getParent()->removeAllChildren(); }, true},
 };
 
-const BuilderCase builders[] = {
+const BuilderCase BUILDERS[] = {
     {"sequence", [](CallBack* e, CallBack* a) { return Sequence::create({e, a}); }},
     {"sequence after delay", [](CallBack* e, CallBack* a) { return Sequence::create({Delay::create(0.05f), e, a}); }},
     {"spawn", [](CallBack* e, CallBack* a) {
@@ -78,15 +78,15 @@ const BuilderCase builders[] = {
 };
 
 TEST_F(CallBackSafety, ACallBackMayRemoveItsTargetOrStopItsOwnAction) {
-    for (const BuilderCase& b : builders) {
-        for (const EffectCase& e : effects) {
+    for (const BuilderCase& b : BUILDERS) {
+        for (const EffectCase& e : EFFECTS) {
             SCOPED_TRACE(std::string(b.name) + " / " + e.name);
             SetUp();
             int afterRuns = 0;
             Node* t = target;
             Action* action = b.build(CallBack::create([t, &e] { e.effect(t); }),
                                      CallBack::create([&afterRuns] { ++afterRuns; }));
-            action->setTag(ActionTag);
+            action->setTag(ACTION_TAG);
             target->runAction(action);
             frames(20);
             EXPECT_EQ(afterRuns, 0);

@@ -13,7 +13,7 @@
 
 namespace pktest {
 
-constexpr double Frame60 = 1.0 / 60;
+constexpr double FRAME60 = 1.0 / 60;
 
 class FrameClockTest : public ::testing::Test {
 protected:
@@ -31,12 +31,12 @@ protected:
         pk::Director::getInstance()->reset();
     }
 
-    void frames(int count, double dt = Frame60) {
+    void frames(int count, double dt = FRAME60) {
         for (int i = 0; i < count; ++i) pk::Director::getInstance()->runFrame(dt);
     }
 
     /// Runs frames until `done` holds; returns the frame it first held on (0 = never, within `limit`).
-    int frameWhen(const std::function<bool()>& done, double dt = Frame60, int limit = 1000) {
+    int frameWhen(const std::function<bool()>& done, double dt = FRAME60, int limit = 1000) {
         for (int frame = 1; frame <= limit; ++frame) {
             pk::Director::getInstance()->runFrame(dt);
             if (done()) return frame;

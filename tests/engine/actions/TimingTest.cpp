@@ -14,7 +14,7 @@
 namespace {
 
 using namespace pk;
-using pktest::Frame60;
+using pktest::FRAME60;
 
 class ActionTiming : public pktest::FrameClockTest {};
 
@@ -26,8 +26,8 @@ struct EndCase {
 
 TEST_F(ActionTiming, IntervalActionEndsOnTheFrameItsDurationIsReached) {
     const EndCase cases[] = {
-        {0.5f, Frame60, 30}, {0.25f, Frame60, 15}, {1.0f, 1.0 / 30, 30}, {0.1f, Frame60, 6},
-        {1.0f / 3, Frame60, 20}, {2.0f, Frame60, 120}, {0.0f, Frame60, 1}, {0.05f, 0.1, 1},
+        {0.5f, FRAME60, 30}, {0.25f, FRAME60, 15}, {1.0f, 1.0 / 30, 30}, {0.1f, FRAME60, 6},
+        {1.0f / 3, FRAME60, 20}, {2.0f, FRAME60, 120}, {0.0f, FRAME60, 1}, {0.05f, 0.1, 1},
         {0.7f, 0.25, 3},
         // 0.1 three times falls a hair short of 0.3 in floating point: still frame 3.
         {0.3f, 0.1, 3},
@@ -53,7 +53,7 @@ TEST_F(ActionTiming, PositionFollowsElapsedTimeBeforeTheEnd) {
 }
 
 TEST_F(ActionTiming, DelayThenCallBackFiresOnTheFrameTheDelayEnds) {
-    const EndCase cases[] = {{0.5f, Frame60, 30}, {0.5f, 1.0 / 30, 15}, {0.06f, Frame60, 4}, {0.0f, Frame60, 1}};
+    const EndCase cases[] = {{0.5f, FRAME60, 30}, {0.5f, 1.0 / 30, 15}, {0.06f, FRAME60, 4}, {0.0f, FRAME60, 1}};
     for (const EndCase& c : cases) {
         bool fired = false;
         node->runAction(Sequence::create({Delay::create(c.duration), CallBack::create([&] { fired = true; })}));

@@ -19,7 +19,7 @@ namespace {
 
 using namespace pk;
 
-const std::string Tick = "audio/tick.wav";
+const std::string TICK = "audio/tick.wav";
 
 std::string describe(const AudioCall& call) {
     std::ostringstream out;
@@ -53,12 +53,12 @@ protected:
 };
 
 TEST_F(AudioEngineTest, EveryPlayGetsAFreshId) {
-    const int first = AudioEngine::play(Tick);
-    const int second = AudioEngine::play(Tick, true);
+    const int first = AudioEngine::play(TICK);
+    const int second = AudioEngine::play(TICK, true);
     EXPECT_GE(first, 1);
     EXPECT_GT(second, first);
     AudioEngine::stop(first);
-    EXPECT_GT(AudioEngine::play(Tick), second);
+    EXPECT_GT(AudioEngine::play(TICK), second);
 }
 
 TEST_F(AudioEngineTest, AMissingFileGivesNoIdAndOneLogLine) {
@@ -84,7 +84,7 @@ TEST_F(AudioEngineTest, StatesFollowTheCalls) {
         {"resume after stop", AudioEngine::resume, AudioState::Error},
         {"stop again", AudioEngine::stop, AudioState::Error},
     };
-    const int id = AudioEngine::play(Tick, true);
+    const int id = AudioEngine::play(TICK, true);
     EXPECT_EQ(AudioEngine::getState(id), AudioState::Playing);
     for (const Step& step : steps) {
         step.call(id);
@@ -94,9 +94,9 @@ TEST_F(AudioEngineTest, StatesFollowTheCalls) {
 }
 
 TEST_F(AudioEngineTest, WithoutADeviceAOneShotSoundEndsAfterAFrame) {
-    const int once = AudioEngine::play(Tick);
-    const int looped = AudioEngine::play(Tick, true);
-    const int paused = AudioEngine::play(Tick);
+    const int once = AudioEngine::play(TICK);
+    const int looped = AudioEngine::play(TICK, true);
+    const int paused = AudioEngine::play(TICK);
     AudioEngine::pause(paused);
     EXPECT_EQ(AudioEngine::getState(once), AudioState::Playing);
     frame();
@@ -112,9 +112,9 @@ TEST_F(AudioEngineTest, WithoutADeviceAOneShotSoundEndsAfterAFrame) {
 }
 
 TEST_F(AudioEngineTest, ResumeAllLeavesASoundPausedOnItsOwnPaused) {
-    const int music = AudioEngine::play(Tick, true, 0.4f);
+    const int music = AudioEngine::play(TICK, true, 0.4f);
     AudioEngine::pause(music); // the player switched music off
-    const int effect = AudioEngine::play(Tick, true);
+    const int effect = AudioEngine::play(TICK, true);
     AudioEngine::pauseAll();
     EXPECT_EQ(AudioEngine::getState(effect), AudioState::Paused);
     EXPECT_EQ(AudioEngine::getState(music), AudioState::Paused);
@@ -124,7 +124,7 @@ TEST_F(AudioEngineTest, ResumeAllLeavesASoundPausedOnItsOwnPaused) {
 }
 
 TEST_F(AudioEngineTest, EveryCallIsRecordedInOrder) {
-    const int id = AudioEngine::play(Tick, true, 0.4f);
+    const int id = AudioEngine::play(TICK, true, 0.4f);
     AudioEngine::setVolume(id, 2.0f);
     AudioEngine::pause(id);
     AudioEngine::resume(id);
@@ -132,7 +132,7 @@ TEST_F(AudioEngineTest, EveryCallIsRecordedInOrder) {
     AudioEngine::resumeAll();
     AudioEngine::stop(id);
     AudioEngine::stop(99);
-    AudioEngine::play(Tick, false, -1.0f);
+    AudioEngine::play(TICK, false, -1.0f);
     AudioEngine::stopAll();
     const std::string n = std::to_string(id), m = std::to_string(id + 1);
     EXPECT_EQ(recorded(), (std::vector<std::string>{
@@ -164,9 +164,9 @@ public:
 TEST_F(AudioEngineTest, TheDeviceMakesTheNoiseAndSaysWhenASoundEnds) {
     FakeDevice device;
     setAudioDevice(&device);
-    const int once = AudioEngine::play(Tick);
-    const int looped = AudioEngine::play(Tick, true);
-    EXPECT_EQ(device.lastPath, FileUtils::getInstance()->fullPathForFilename(Tick));
+    const int once = AudioEngine::play(TICK);
+    const int looped = AudioEngine::play(TICK, true);
+    EXPECT_EQ(device.lastPath, FileUtils::getInstance()->fullPathForFilename(TICK));
     frame();
     EXPECT_EQ(AudioEngine::getState(once), AudioState::Playing); // the device decides, not the frame
     device.finished.insert(once);

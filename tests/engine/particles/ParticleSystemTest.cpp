@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr float Frame = 1 / 60.f;
+constexpr float FRAME = 1 / 60.f;
 
 class ParticleSystemTest : public ::testing::Test {
 protected:
@@ -31,7 +31,7 @@ protected:
         pk::FileUtils::getInstance()->setResourceRoot("");
         pk::AutoreleasePool::instance().drain();
     }
-    static void run(pk::ParticleSystem* system, int frames, float dt = Frame) {
+    static void run(pk::ParticleSystem* system, int frames, float dt = FRAME) {
         for (int i = 0; i < frames; ++i) system->update(dt);
     }
     static pk::DrawList drawn(pk::Node* node) {
@@ -224,7 +224,7 @@ TEST_F(ParticleSystemTest, ColourSizeAndSpinChangeLinearlyOverLife) {
     EXPECT_NEAR(q.corners[0].x, -std::cos(a) * r, 1e-3);
     EXPECT_NEAR(q.corners[0].y, -std::sin(a) * r, 1e-3);
 
-    config->finishSize = pk::ParticleConfig::SameSizeAsStart;
+    config->finishSize = pk::ParticleConfig::SAME_SIZE_AS_START;
     pk::RefPtr<pk::ParticleSystem> same = pk::ParticleSystem::create(config);
     same->update(0.5f);
     pk::DrawList sameList = drawn(same);

@@ -14,7 +14,7 @@ namespace {
 using namespace pk;
 
 // The button sits at (300, 500): x 250…350, y 480…520.
-constexpr Vec2 In{300, 500}, In2{340, 515}, Out{300, 600};
+constexpr Vec2 IN{300, 500}, IN2{340, 515}, OUT{300, 600};
 
 class Buttons : public pktest::WidgetStage {
 protected:
@@ -22,7 +22,7 @@ protected:
         WidgetStage::SetUp();
         button = Button::create("btn.png", "btn_click.png");
         button->setName("resume");
-        button->setPosition(In);
+        button->setPosition(IN);
         button->addClickEventListener([this](Node* sender) { clicks.push_back(sender->getName()); });
         scene->addChild(button, 2);
     }
@@ -39,12 +39,12 @@ protected:
 
 TEST_F(Buttons, PressedWhileTheFingerIsOnItAndClickedWhenItLifts) {
     EXPECT_EQ(button->getContentSize(), Size(100, 40));
-    input().touchBegan(1, In);
+    input().touchBegan(1, IN);
     EXPECT_TRUE(button->isPressed());
     EXPECT_TRUE(pressedPicture()->isVisible());
     EXPECT_FALSE(normalPicture()->isVisible());
     EXPECT_TRUE(clicks.empty());
-    input().touchEnded(1, In2);
+    input().touchEnded(1, IN2);
     EXPECT_EQ(clicks, (std::vector<std::string>{"resume"}));
     EXPECT_FALSE(button->isPressed());
     EXPECT_TRUE(normalPicture()->isVisible());
@@ -59,12 +59,12 @@ TEST_F(Buttons, TouchPaths) {
         int below;
     };
     const Case cases[] = {
-        {"tap", {In, In}, 1, 0},
+        {"tap", {IN, IN}, 1, 0},
         {"tap on the edge", {Vec2(250, 480), Vec2(250, 480)}, 1, 0},
-        {"lifted outside", {In, Out}, 0, 0},
-        {"slid off and lifted outside", {In, Out, Out}, 0, 0},
-        {"slid off and back", {In, Out, In2, In2}, 1, 0},
-        {"begun outside", {Out, In, In}, 0, 1},
+        {"lifted outside", {IN, OUT}, 0, 0},
+        {"slid off and lifted outside", {IN, OUT, OUT}, 0, 0},
+        {"slid off and back", {IN, OUT, IN2, IN2}, 1, 0},
+        {"begun outside", {OUT, IN, IN}, 0, 1},
     };
     for (const Case& c : cases) {
         clicks.clear();
@@ -77,31 +77,31 @@ TEST_F(Buttons, TouchPaths) {
 }
 
 TEST_F(Buttons, SlidingOffShowsTheNormalPictureAgain) {
-    input().touchBegan(1, In);
-    input().touchMoved(1, Out);
+    input().touchBegan(1, IN);
+    input().touchMoved(1, OUT);
     EXPECT_FALSE(button->isPressed());
     EXPECT_TRUE(normalPicture()->isVisible());
-    input().touchMoved(1, In);
+    input().touchMoved(1, IN);
     EXPECT_TRUE(button->isPressed());
-    input().touchCancelled(1, In);
+    input().touchCancelled(1, IN);
     EXPECT_FALSE(button->isPressed());
     EXPECT_TRUE(clicks.empty());
 }
 
 TEST_F(Buttons, WithTouchDisabledTouchesGoThrough) {
     button->setTouchEnabled(false);
-    touch({In, In});
+    touch({IN, IN});
     EXPECT_TRUE(clicks.empty());
     EXPECT_EQ(belowTouches, 1);
     button->setTouchEnabled(true);
-    touch({In, In});
+    touch({IN, IN});
     EXPECT_EQ(clicks.size(), 1u);
 }
 
 TEST_F(Buttons, DisabledDuringAPressItDoesNotClick) {
-    input().touchBegan(1, In);
+    input().touchBegan(1, IN);
     button->setTouchEnabled(false);
-    input().touchEnded(1, In);
+    input().touchEnded(1, IN);
     EXPECT_TRUE(clicks.empty());
 }
 
@@ -113,7 +113,7 @@ TEST_F(Buttons, AScaledOrHiddenButtonIsHitWhereItIsDrawn) {
     touch({Vec2(330, 500), Vec2(330, 500)});
     EXPECT_EQ(clicks.size(), 1u);
     button->setVisible(false);
-    touch({In, In});
+    touch({IN, IN});
     EXPECT_EQ(clicks.size(), 1u);
     EXPECT_EQ(belowTouches, 2);
 }
@@ -134,11 +134,11 @@ TEST_F(Buttons, AClickMayRemoveTheButton) {
         clicks.push_back(sender->getName());
         sender->removeFromParent();
     });
-    touch({In, In});
+    touch({IN, IN});
     button = nullptr;
     AutoreleasePool::instance().drain();
     EXPECT_EQ(clicks.size(), 1u);
-    touch({In, In});
+    touch({IN, IN});
     EXPECT_EQ(clicks.size(), 1u);
     EXPECT_EQ(belowTouches, 1);
 }
@@ -146,12 +146,12 @@ TEST_F(Buttons, AClickMayRemoveTheButton) {
 TEST_F(Buttons, MovedToAnotherParentItStillTakesTouches) {
     RefPtr<Button> keep(button);
     button->removeFromParent();
-    touch({In, In});
+    touch({IN, IN});
     EXPECT_TRUE(clicks.empty());
     auto* layer = Layer::create();
     scene->addChild(layer, 5);
     layer->addChild(button);
-    touch({In, In});
+    touch({IN, IN});
     EXPECT_EQ(clicks.size(), 1u);
 }
 
@@ -160,7 +160,7 @@ TEST_F(Buttons, MissingPicturesGiveAnEmptyButtonNotACrash) {
     ASSERT_NE(broken, nullptr);
     EXPECT_EQ(broken->getChildrenCount(), 0u);
     scene->addChild(broken);
-    touch({Out, Out});
+    touch({OUT, OUT});
     EXPECT_EQ(belowTouches, 1);
 }
 

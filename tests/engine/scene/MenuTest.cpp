@@ -18,7 +18,7 @@ namespace {
 using namespace pk;
 
 // Menu at (200, 300); item "a" covers x 150…250, y 280…320 and "b" x 150…250, y 380…420.
-constexpr Vec2 OnA{200, 300}, OnA2{240, 315}, OnB{200, 400}, Off{400, 600};
+constexpr Vec2 ON_A{200, 300}, ON_A2{240, 315}, ON_B{200, 400}, OFF{400, 600};
 
 class Menus : public pktest::WidgetStage {
 protected:
@@ -47,13 +47,13 @@ protected:
 };
 
 TEST_F(Menus, ATouchOnAnItemIsTakenAndSwallowed) {
-    input().touchBegan(1, OnA);
+    input().touchBegan(1, ON_A);
     EXPECT_TRUE(a->isSelected());
     EXPECT_TRUE(a->getSelectedImage()->isVisible());
     EXPECT_FALSE(a->getNormalImage()->isVisible());
     EXPECT_EQ(belowTouches, 0);
     EXPECT_TRUE(activated.empty()) << "nothing happens before the finger lifts";
-    input().touchEnded(1, OnA2);
+    input().touchEnded(1, ON_A2);
     EXPECT_EQ(activated, (std::vector<std::string>{"a"}));
     EXPECT_FALSE(a->isSelected());
     EXPECT_TRUE(a->getNormalImage()->isVisible());
@@ -68,15 +68,15 @@ TEST_F(Menus, TouchPaths) {
         int below;
     };
     const Case cases[] = {
-        {"tap on a", {OnA, OnA}, {"a"}, 0},
-        {"tap on b", {OnB, OnB}, {"b"}, 0},
-        {"tap on no item goes through", {Off, Off}, {}, 1},
+        {"tap on a", {ON_A, ON_A}, {"a"}, 0},
+        {"tap on b", {ON_B, ON_B}, {"b"}, 0},
+        {"tap on no item goes through", {OFF, OFF}, {}, 1},
         {"tap on an item's edge", {Vec2(250, 320), Vec2(250, 320)}, {"a"}, 0},
-        {"off the item and lifted there", {OnA, Off, Off}, {}, 0},
-        {"off the item and back on", {OnA, Off, OnA2, OnA2}, {"a"}, 0},
-        {"slid onto another item", {OnA, OnB, OnB}, {"b"}, 0},
-        {"lifted on another item without a move", {OnA, OnB}, {}, 0},
-        {"begun off, slid onto an item", {Off, OnA, OnA}, {}, 1},
+        {"off the item and lifted there", {ON_A, OFF, OFF}, {}, 0},
+        {"off the item and back on", {ON_A, OFF, ON_A2, ON_A2}, {"a"}, 0},
+        {"slid onto another item", {ON_A, ON_B, ON_B}, {"b"}, 0},
+        {"lifted on another item without a move", {ON_A, ON_B}, {}, 0},
+        {"begun off, slid onto an item", {OFF, ON_A, ON_A}, {}, 1},
     };
     for (const Case& c : cases) {
         activated.clear();
@@ -89,13 +89,13 @@ TEST_F(Menus, TouchPaths) {
 }
 
 TEST_F(Menus, MovingOffUnselectsAndBackOnReselects) {
-    input().touchBegan(1, OnA);
-    input().touchMoved(1, Off);
+    input().touchBegan(1, ON_A);
+    input().touchMoved(1, OFF);
     EXPECT_FALSE(a->isSelected());
     EXPECT_TRUE(a->getNormalImage()->isVisible());
-    input().touchMoved(1, OnA2);
+    input().touchMoved(1, ON_A2);
     EXPECT_TRUE(a->isSelected());
-    input().touchCancelled(1, OnA2);
+    input().touchCancelled(1, ON_A2);
     EXPECT_FALSE(a->isSelected());
     EXPECT_TRUE(activated.empty()) << "a cancelled touch activates nothing";
 }
@@ -115,29 +115,29 @@ TEST_F(Menus, DisabledOrHiddenThingsTakeNoTouch) {
         activated.clear();
         belowTouches = 0;
         c.set(true);
-        touch({OnA, OnA});
+        touch({ON_A, ON_A});
         EXPECT_TRUE(activated.empty()) << c.name;
         EXPECT_EQ(belowTouches, 1) << c.name;
         c.set(false);
-        touch({OnA, OnA});
+        touch({ON_A, ON_A});
         EXPECT_EQ(activated.size(), 1u) << c.name << " switched back on";
     }
 }
 
 TEST_F(Menus, AnItemDisabledDuringTheTouchDoesNotActivate) {
-    input().touchBegan(1, OnA);
+    input().touchBegan(1, ON_A);
     a->setEnabled(false);
-    input().touchEnded(1, OnA);
+    input().touchEnded(1, ON_A);
     EXPECT_TRUE(activated.empty());
 }
 
 TEST_F(Menus, ATouchWhoseEndWasLostDoesNotBlockTheNextOne) {
-    input().touchBegan(1, OnA);
+    input().touchBegan(1, ON_A);
     dispatcher()->reset(); // the end of this touch never arrives, and the menu is re-entered
     menu->removeFromParent();
     scene->addChild(menu, 1);
     EXPECT_FALSE(a->isSelected());
-    touch({OnB, OnB});
+    touch({ON_B, ON_B});
     EXPECT_EQ(activated, (std::vector<std::string>{"b"}));
 }
 
@@ -215,14 +215,14 @@ TEST_F(Menus, ACallBackMayRemoveTheMenuOrTheItem) {
         menu->removeFromParent();
         menu = nullptr;
     });
-    touch({OnA, OnA});
+    touch({ON_A, ON_A});
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(b->getParent(), menu);
-    touch({OnB, OnB});
+    touch({ON_B, ON_B});
     EXPECT_EQ(calls, 2);
     AutoreleasePool::instance().drain();
     EXPECT_EQ(scene->getChildrenCount(), 1u);
-    touch({OnB, OnB});
+    touch({ON_B, ON_B});
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(belowTouches, 1);
     a = b = nullptr;
@@ -259,7 +259,7 @@ TEST_F(Menus, MissingPicturesGiveAnEmptyItemNotACrash) {
     EXPECT_EQ(item->getNormalImage(), nullptr);
     EXPECT_EQ(item->getContentSize(), Size(0, 0));
     menu->addChild(item);
-    touch({Off, Off});
+    touch({OFF, OFF});
     EXPECT_EQ(belowTouches, 1);
 }
 
@@ -273,10 +273,10 @@ TEST_F(Menus, AToggleWithoutItemsIsAProgrammingError) {
 TEST_F(Menus, AMenuRemovedAndAddedAgainStillTakesTouches) {
     RefPtr<Menu> keep(menu);
     menu->removeFromParent();
-    touch({OnA, OnA});
+    touch({ON_A, ON_A});
     EXPECT_TRUE(activated.empty());
     scene->addChild(menu, 1);
-    touch({OnA, OnA});
+    touch({ON_A, ON_A});
     EXPECT_EQ(activated, (std::vector<std::string>{"a"}));
 }
 

@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr float Eps = 1e-4f;
+constexpr float EPS = 1e-4f;
 
 void expectNear(pk::Vec2 actual, pk::Vec2 expected, const char* what) {
-    EXPECT_NEAR(actual.x, expected.x, Eps) << what;
-    EXPECT_NEAR(actual.y, expected.y, Eps) << what;
+    EXPECT_NEAR(actual.x, expected.x, EPS) << what;
+    EXPECT_NEAR(actual.y, expected.y, EPS) << what;
 }
 
 // Draws one node the way the scene walk does, from an untransformed world.

@@ -111,7 +111,7 @@ TEST_F(GameAppTest, FrameWidthPicksTheResourceClass) {
 namespace {
 
 pk::Scene* buildScene() { return pk::Scene::create(); }
-const SceneEntry TestScenes[] = {{0, &buildScene, 0.0f}, {1, &buildScene, 0.0f}};
+const SceneEntry TEST_SCENES[] = {{0, &buildScene, 0.0f}, {1, &buildScene, 0.0f}};
 
 } // namespace
 
@@ -125,12 +125,12 @@ TEST_F(GameAppTest, BackgroundSavesOnlyAStartedUnfinishedGameplayGame) {
         {0, true, false, false},  {2, true, false, false},
     };
     GameManager* game = GameManager::getInstance();
-    game->setSceneTable(TestScenes);
+    game->setSceneTable(TEST_SCENES);
     game->setGameMode(MODE_ENDLESS);
     for (const auto& c : cases) {
         std::filesystem::remove(file("endless.sav"));
         game->init();
-        game->setSceneTable(TestScenes);
+        game->setSceneTable(TEST_SCENES);
         game->setGameMode(MODE_ENDLESS);
         if (c.scene != 2) game->runSceneWithID(c.scene);
         game->setStarted(c.started);
@@ -153,7 +153,7 @@ TEST_F(GameAppTest, BackgroundPausesSoundAndForegroundResumesIt) {
 
 TEST_F(GameAppTest, BackgroundTwiceSavesTheSameGameTwice) {
     GameManager* game = GameManager::getInstance();
-    game->setSceneTable(TestScenes);
+    game->setSceneTable(TEST_SCENES);
     game->runSceneWithID(1);
     game->setStarted(true);
     game->setScore(321);

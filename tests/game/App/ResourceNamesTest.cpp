@@ -24,7 +24,7 @@ namespace {
 
 // Pictures the screens take from the sprite-frame cache (the four sheets and the two animation
 // files are loaded by the launch itself), or, for the two backgrounds, from files.
-constexpr std::string_view Frames[] = {
+constexpr std::string_view FRAMES[] = {
     "block_blue.png", "block_board.png", "block_green.png", "block_pink.png", "block_purple.png",
     "block_red.png", "block_white.png", "block_yellow.png", "block_thunder.png",
     "board_edge_top.png", "board_edge_bot.png", "board_edge_left.png", "board_edge_right.png",
@@ -43,15 +43,15 @@ constexpr std::string_view Frames[] = {
     "btn_menu_pause.png", "btn_menu_pause_click.png", "btn_replay_gover.png", "btn_replay_gover_click.png",
     "btn_menu_gover.png", "btn_menu_gover_click.png", "btn_share_gover.png", "btn_share_gover_click.png",
 };
-constexpr std::string_view Images[] = {"bg_menu.jpg", "bg_gameplay.jpg"};
-constexpr std::string_view Fonts[] = {
+constexpr std::string_view IMAGES[] = {"bg_menu.jpg", "bg_gameplay.jpg"};
+constexpr std::string_view FONTS[] = {
     "fonts/box_font-export2x.fnt", "fonts/t1-export.fnt", "fonts/font_new-export.fnt",
     "fonts/number_01-export2x.fnt", "fonts/number_02-export2x.fnt", "fonts/number_01-export.fnt",
 };
-constexpr std::string_view Particles[] = {
+constexpr std::string_view PARTICLES[] = {
     "hd/block_ptx_01.plist", "hd/block_ptx_common.plist", "hd/fever_bot.plist", "hd/fever_top.plist",
 };
-constexpr std::string_view Sounds[] = {
+constexpr std::string_view SOUNDS[] = {
     "sounds/btn_click_new.mp3", "sounds/popup.mp3", "sounds/tick_count_down.mp3", "sounds/3-2-1.mp3",
     "sounds/block_rotate_move.mp3", "sounds/block_fall.mp3", "sounds/block_landing.mp3",
     "sounds/no_more_move.mp3", "sounds/filled_row.mp3", "sounds/combo_2.wav", "sounds/level_up.mp3",
@@ -77,24 +77,24 @@ protected:
 };
 
 TEST_F(ResourceNamesTest, EveryNamedResourceLoadsThroughTheSearchPaths) {
-    for (std::string_view name : Frames) {
+    for (std::string_view name : FRAMES) {
         EXPECT_NE(pk::SpriteFrameCache::getInstance()->getSpriteFrameByName(std::string(name)), nullptr) << name;
     }
     EXPECT_NE(pk::AnimationCache::getInstance()->getAnimation("thunder"), nullptr);
-    for (std::string_view name : Images) {
+    for (std::string_view name : IMAGES) {
         EXPECT_NE(pk::TextureCache::getInstance()->addImage(std::string(name)), nullptr) << name;
     }
-    for (std::string_view name : Fonts) {
+    for (std::string_view name : FONTS) {
         pk::Label* label = pk::Label::createWithBMFont(std::string(name), "Plonkit! 0123456789 +-:x");
         ASSERT_NE(label, nullptr) << name;
         EXPECT_GT(label->getContentSize().width, 0) << name;
     }
-    for (std::string_view name : Particles) {
+    for (std::string_view name : PARTICLES) {
         pk::ParticleSystem* particles = pk::ParticleSystem::create(std::string(name));
         ASSERT_NE(particles, nullptr) << name;
         EXPECT_NE(particles->getConfig().texture, nullptr) << name;
     }
-    for (std::string_view name : Sounds) {
+    for (std::string_view name : SOUNDS) {
         EXPECT_FALSE(pk::FileUtils::getInstance()->fullPathForFilename(std::string(name)).empty()) << name;
     }
     EXPECT_TRUE(lines_.empty()) << lines_.front();
@@ -106,7 +106,7 @@ TEST_F(ResourceNamesTest, EveryEffectIsPreloadedAndNoMusicIs) {
         return std::find(std::begin(GameManager::EFFECT_SOUNDS), std::end(GameManager::EFFECT_SOUNDS), name) !=
                std::end(GameManager::EFFECT_SOUNDS);
     };
-    for (std::string_view name : Sounds) {
+    for (std::string_view name : SOUNDS) {
         const bool music = name.starts_with("sounds/bg_");
         EXPECT_EQ(preloaded(name), !music) << name;
     }

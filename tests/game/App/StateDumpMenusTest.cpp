@@ -45,7 +45,7 @@ TEST_F(StateDumpMenusTest, TheMenuScreenItsSwitchesAndItsButtonsTopMostFirst) {
     EXPECT_TRUE(has(dump(), ",\"sceneName\":null,\"popups\":[],\"menu\":null,\"buttons\":[],"));
     UserData::getInstance()->setSoundOn(false);
     UserData::getInstance()->setRated(true);
-    switchTo(SceneIds::MainMenu);
+    switchTo(SceneIds::MAIN_MENU);
     const std::string json = dump();
     EXPECT_TRUE(has(json, ",\"sceneName\":\"menu\","));
     EXPECT_TRUE(has(json, ",\"popups\":[{\"name\":\"confirm\",\"visible\":false,\"closeType\":1,\"labels\":{},"
@@ -68,7 +68,7 @@ TEST_F(StateDumpMenusTest, AShownPopupsButtonsComeFirstAndItsStateShows) {
     ModeSave save;
     save.canContinue = true;
     UserData::getInstance()->setSaveFile(save, MODE_CLASSIC);
-    switchTo(SceneIds::MainMenu);
+    switchTo(SceneIds::MAIN_MENU);
     tapDumped("classic");
     frames(40);
     const std::string json = dump();

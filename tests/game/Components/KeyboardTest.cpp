@@ -20,13 +20,13 @@ GameManager* game() { return GameManager::getInstance(); }
 
 pk::Scene* plainScene() { return pk::Scene::create(); }
 
-const SceneEntry kTestScenes[] = {{SceneIds::MainMenu, &plainScene, 0}, {SceneIds::Gameplay, &plainScene, 0}};
+const SceneEntry TEST_SCENES[] = {{SceneIds::MAIN_MENU, &plainScene, 0}, {SceneIds::GAMEPLAY, &plainScene, 0}};
 
 class SpawnerKeys : public SpawnerFixture {
 protected:
     void SetUp() override {
         SpawnerFixture::SetUp();
-        game()->setSceneTable(kTestScenes);
+        game()->setSceneTable(TEST_SCENES);
         game()->setDeveloperKeys(true);
         pk::NotificationCenter::getInstance()->addObserver(blockParent_, "pause", [this] { ++pauses_; });
     }
@@ -129,7 +129,7 @@ TEST_F(SpawnerKeys, ALockedTouchIgnoresEveryKey) {
         EXPECT_EQ(spawner_->getHoldNode(), nullptr);
         EXPECT_TRUE(spawner_->getPendingThunders().empty());
         EXPECT_EQ(pauses_, 0);
-        EXPECT_EQ(game()->getCurrentSceneID(), SceneIds::None);
+        EXPECT_EQ(game()->getCurrentSceneID(), SceneIds::NONE);
         EXPECT_FALSE(saved());
     }
 }
@@ -141,10 +141,10 @@ TEST_F(SpawnerKeys, EscapeAndBackspaceSaveAStartedGameAndChangeScene) {
         int scene;
         int scoreAfter;
     } cases[] = {
-        {Key::Escape, true, SceneIds::MainMenu, 700},
-        {Key::Escape, false, SceneIds::MainMenu, 700},
-        {Key::Backspace, true, SceneIds::Gameplay, 0},
-        {Key::Backspace, false, SceneIds::Gameplay, 0},
+        {Key::Escape, true, SceneIds::MAIN_MENU, 700},
+        {Key::Escape, false, SceneIds::MAIN_MENU, 700},
+        {Key::Backspace, true, SceneIds::GAMEPLAY, 0},
+        {Key::Backspace, false, SceneIds::GAMEPLAY, 0},
     };
     start();
     for (const Case& c : cases) {

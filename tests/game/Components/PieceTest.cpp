@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string kMoveSound = "sounds/block_rotate_move.mp3";
+const std::string MOVE_SOUND = "sounds/block_rotate_move.mp3";
 
 using PieceEnter = PieceFixture;
 
@@ -121,7 +121,7 @@ TEST_F(PieceMoves, SidewaysMoveUpdatesTheGridAndRefusalIsSilent) {
 
     piece->doMoveRight();
     EXPECT_EQ(indicesOf(piece), (Indices{{2, 5}, {1, 6}, {2, 6}, {3, 6}}));
-    EXPECT_EQ(played(), std::vector<std::string>{kMoveSound});
+    EXPECT_EQ(played(), std::vector<std::string>{MOVE_SOUND});
     EXPECT_EQ(ComBoardManager::getCell(0, 6), nullptr);
     expectRegistered(piece);
     EXPECT_EQ(cellCount(), 4);
@@ -173,7 +173,7 @@ TEST_P(PieceRotation, TurnsOrKicksOrStays) {
 
     piece->doRotate();
 
-    EXPECT_EQ(played(), std::vector<std::string>{kMoveSound}) << "the sound plays whatever the outcome";
+    EXPECT_EQ(played(), std::vector<std::string>{MOVE_SOUND}) << "the sound plays whatever the outcome";
     EXPECT_EQ(indicesOf(piece), c.after.empty() ? before : c.after);
     if (c.after.empty()) {
         EXPECT_EQ(piece->getOffsets(), offsetsBefore);
@@ -184,7 +184,7 @@ TEST_P(PieceRotation, TurnsOrKicksOrStays) {
     EXPECT_EQ(cellCount(), int(c.obstacles.size()) + inGrid);
 }
 
-const Cells kBarOfFive = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}};
+const Cells BAR_OF_FIVE = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}};
 
 // An empty `after` means the piece is left exactly as it was.
 INSTANTIATE_TEST_SUITE_P(
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         RotationCase{"IAtTheLeftWallKicksTwoCells", kShapeI, kAnchorI, 0, 5, 0, {},
                      {{3, 6}, {2, 6}, {1, 6}, {0, 6}}},
         RotationCase{"KickedPlaceTakenLeavesIUpright", kShapeI, kAnchorI, 9, 5, 0, {{6, 6}}, {}},
-        RotationCase{"ThirdKickIsRefused", kBarOfFive, kAnchorI, 0, 5, 0, {}, {}},
+        RotationCase{"ThirdKickIsRefused", BAR_OF_FIVE, kAnchorI, 0, 5, 0, {}, {}},
         RotationCase{"FloorBlocksTheTurn", kShapeI, kAnchorI, 4, -1, 1, {}, {}},
         RotationCase{"CellBlocksTheTurn", kShapeT, kAnchorT, 4, 5, 0, {{5, 7}}, {}},
         RotationCase{"BlockAboveTheGridDoesNotBlock", kShapeI, kAnchorI, 4, 20, 1, {},

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kFrame = pk::HeadlessDriver::FRAME_TIME;
+constexpr double FRAME = pk::HeadlessDriver::FRAME_TIME;
 
 GameManager* game() { return GameManager::getInstance(); }
 
@@ -28,8 +28,8 @@ protected:
     void gesture(pk::Vec2 from, const std::vector<pk::Vec2>& moves, pk::Vec2 end, int held) {
         const double begin = now();
         driver_->touchBegan(begin, from);
-        for (size_t i = 0; i < moves.size(); ++i) driver_->touchMoved(begin + double(i + 1) * kFrame, moves[i]);
-        driver_->touchEnded(begin + held * kFrame, end);
+        for (size_t i = 0; i < moves.size(); ++i) driver_->touchMoved(begin + double(i + 1) * FRAME, moves[i]);
+        driver_->touchEnded(begin + held * FRAME, end);
         play(held + 1);
     }
     void gesture(pk::Vec2 from, const std::vector<pk::Vec2>& moves, int held) {
@@ -44,7 +44,7 @@ protected:
     }
 };
 
-const pk::Vec2 kCentre(320, 568);
+const pk::Vec2 CENTRE(320, 568);
 
 TEST_F(Swipe, AShortStillTouchRotatesALongerOrWiderOneDoesNot) {
     struct Case {
@@ -60,7 +60,7 @@ TEST_F(Swipe, AShortStillTouchRotatesALongerOrWiderOneDoesNot) {
         SCOPED_TRACE(std::to_string(c.frames) + " frames, " + std::to_string(c.drift.x) + "," + std::to_string(c.drift.y));
         const std::vector<pk::Vec2> before = falling()->getOffsets();
         const float at = column();
-        gesture(kCentre, {}, kCentre + c.drift, c.frames);
+        gesture(CENTRE, {}, CENTRE + c.drift, c.frames);
         EXPECT_EQ(falling()->getOffsets() != before, c.rotates);
         EXPECT_EQ(column(), at);
     }
@@ -72,23 +72,23 @@ TEST_F(Swipe, DragsStepOneColumnPer36PointsFromTheLastStep) {
         std::vector<pk::Vec2> moves;
         int columns;
     } cases[] = {
-        {"100 right in steps of 10", path(kCentre, {10, 0}, 10), 2},
-        {"100 right at once", {kCentre + pk::Vec2(100, 0)}, 1},
-        {"100 left in steps of 10", path(kCentre, {-10, 0}, 10), -2},
-        {"35 right", {kCentre + pk::Vec2(35, 0)}, 0},
-        {"36 right, slanting", {kCentre + pk::Vec2(36, 20)}, 1},
+        {"100 right in steps of 10", path(CENTRE, {10, 0}, 10), 2},
+        {"100 right at once", {CENTRE + pk::Vec2(100, 0)}, 1},
+        {"100 left in steps of 10", path(CENTRE, {-10, 0}, 10), -2},
+        {"35 right", {CENTRE + pk::Vec2(35, 0)}, 0},
+        {"36 right, slanting", {CENTRE + pk::Vec2(36, 20)}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const float at = column();
-        gesture(kCentre, c.moves, int(c.moves.size()) + 1);
+        gesture(CENTRE, c.moves, int(c.moves.size()) + 1);
         EXPECT_EQ(column(), at + float(c.columns));
     }
 }
 
 TEST_F(Swipe, AVerticalDragOf90PointsSoftDropsOneRowPerTenthWithAPointEach) {
     driver_->touchBegan(now(), pk::Vec2(320, 700));
-    driver_->touchMoved(now() + kFrame, pk::Vec2(320, 620));
+    driver_->touchMoved(now() + FRAME, pk::Vec2(320, 620));
     play(2);
     EXPECT_FALSE(counter_->getIsSoftDrop()) << "80 points is not yet a drop";
     driver_->touchMoved(now(), pk::Vec2(320, 610));
@@ -116,7 +116,7 @@ TEST_F(Swipe, AVerticalDragOf90PointsSoftDropsOneRowPerTenthWithAPointEach) {
 
 TEST_F(Swipe, ReleasingASlowDragEndsTheSoftDropAfterOneMoreQuickRow) {
     driver_->touchBegan(now(), pk::Vec2(320, 700));
-    driver_->touchMoved(now() + kFrame, pk::Vec2(320, 600));
+    driver_->touchMoved(now() + FRAME, pk::Vec2(320, 600));
     play(2);
     // Wait for a soft step, then lift the finger at the start of the next frame.
     float row = nodeIndex().y;
@@ -169,19 +169,19 @@ TEST_F(Swipe, ATouchIsNotTakenWhileBlockedAndAnEndWhileBlockedStopsTheDrop) {
         SCOPED_TRACE(c.name);
         const pk::Vec2 at = nodeIndex();
         c.hold(true);
-        gesture(kCentre, path(kCentre, {20, 0}, 5), 6);
+        gesture(CENTRE, path(CENTRE, {20, 0}, 5), 6);
         play(120);
         EXPECT_EQ(nodeIndex(), at) << "no step and no gravity";
         EXPECT_FALSE(input()->isTouchActive());
 
         // A soft drop under way when the block comes: the finger lifts during it.
         c.hold(false);
-        driver_->touchBegan(now(), kCentre);
-        driver_->touchMoved(now() + kFrame, kCentre - pk::Vec2(0, 100));
+        driver_->touchBegan(now(), CENTRE);
+        driver_->touchMoved(now() + FRAME, CENTRE - pk::Vec2(0, 100));
         play(2);
         ASSERT_TRUE(counter_->getIsSoftDrop());
         c.hold(true);
-        driver_->touchEnded(now(), kCentre - pk::Vec2(0, 100));
+        driver_->touchEnded(now(), CENTRE - pk::Vec2(0, 100));
         play(1);
         EXPECT_FALSE(input()->isTouchActive());
         c.hold(false);

@@ -15,7 +15,7 @@
 
 namespace {
 
-const std::string kThunderSound = "sounds/thunder_clear.mp3";
+const std::string THUNDER_SOUND = "sounds/thunder_clear.mp3";
 
 class Thunder : public PieceFixture {
 protected:
@@ -68,7 +68,7 @@ TEST_F(Thunder, TwoRowItemShowsTwoOverlaysThatGoWhenUsedUp) {
     dynamic_cast<ComThunder*>(two->getComponent("COMTHUNDER"))->ActivateEffect();
     EXPECT_FALSE(two->getChildByName("thunder"));
     EXPECT_FALSE(two->getChildByName("thunder2"));
-    EXPECT_EQ(played(), std::vector<std::string>{kThunderSound});
+    EXPECT_EQ(played(), std::vector<std::string>{THUNDER_SOUND});
     ASSERT_EQ(blockParent_->getChildrenCount(), before + 1) << "the burst goes beside the block";
     frames(60);
     EXPECT_EQ(blockParent_->getChildrenCount(), before);
@@ -76,7 +76,7 @@ TEST_F(Thunder, TwoRowItemShowsTwoOverlaysThatGoWhenUsedUp) {
 
 TEST_F(Thunder, OneRowItemOnAnEmptyBoardStrikesTheEmptyRowZero) {
     ComBoardManager::onItemThunderActivate(THUNDER1);
-    EXPECT_EQ(played(), std::vector<std::string>{kThunderSound});
+    EXPECT_EQ(played(), std::vector<std::string>{THUNDER_SOUND});
     ASSERT_EQ(effects_->getChildrenCount(), 1u);
     pk::Node* lightning = effects_->getChildren()[0];
     EXPECT_EQ(lightning->getPosition(), pk::Vec2(320, 190));
@@ -91,7 +91,7 @@ TEST_F(Thunder, TwoRowItemWithAOneRowStackClearsItAndTheRowAbove) {
     ComBoardManager::onItemThunderActivate(THUNDER2);
     EXPECT_EQ(cellCount(), 0);
     EXPECT_EQ(effects_->getChildrenCount(), 2u);
-    EXPECT_EQ(timesPlayed(kThunderSound), 1);
+    EXPECT_EQ(timesPlayed(THUNDER_SOUND), 1);
     EXPECT_TRUE(touchLocked());
     frames(15);
     EXPECT_FALSE(touchLocked());
@@ -100,7 +100,7 @@ TEST_F(Thunder, TwoRowItemWithAOneRowStackClearsItAndTheRowAbove) {
 TEST_F(Thunder, TwoRowItemOnAnEmptyBoardBehavesLikeAOneRowItem) {
     ComBoardManager::onItemThunderActivate(THUNDER2);
     EXPECT_EQ(effects_->getChildrenCount(), 1u);
-    EXPECT_EQ(timesPlayed(kThunderSound), 1);
+    EXPECT_EQ(timesPlayed(THUNDER_SOUND), 1);
 }
 
 // Whatever rows are drawn, the strike removes whole rows and the rest closes up in order.
@@ -156,23 +156,23 @@ TEST_F(Thunder, TwoThunderBlocksInAClearedRowStrikeTwiceHalfASecondLater) {
         if (column != 2 && column != 7) putCell(column, 0);
 
     EXPECT_EQ(ComBoardManager::deleteFullRows(), 1);
-    EXPECT_EQ(timesPlayed(kThunderSound), 2) << "both items show they are used up";
+    EXPECT_EQ(timesPlayed(THUNDER_SOUND), 2) << "both items show they are used up";
     frames(29);
     EXPECT_EQ(effects_->getChildrenCount(), 0u);
     frames(1);
     EXPECT_EQ(effects_->getChildrenCount(), 2u);
-    EXPECT_EQ(timesPlayed(kThunderSound), 4);
+    EXPECT_EQ(timesPlayed(THUNDER_SOUND), 4);
     frames(120);
-    EXPECT_EQ(timesPlayed(kThunderSound), 4);
+    EXPECT_EQ(timesPlayed(THUNDER_SOUND), 4);
 }
 
 TEST_F(Thunder, ThunderCaughtInAThunderClearOnlyShowsItsEffect) {
     fillRow(0, 5);
     putThunderCell(5, 0, THUNDER2);
     ComBoardManager::doClearRow(0, 1);
-    EXPECT_EQ(timesPlayed(kThunderSound), 1);
+    EXPECT_EQ(timesPlayed(THUNDER_SOUND), 1);
     frames(60);
-    EXPECT_EQ(timesPlayed(kThunderSound), 1);
+    EXPECT_EQ(timesPlayed(THUNDER_SOUND), 1);
     EXPECT_EQ(effects_->getChildrenCount(), 0u);
 }
 

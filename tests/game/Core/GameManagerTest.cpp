@@ -213,17 +213,17 @@ TEST_F(GameManagerTest, EffectsHonourTheSoundSwitch) {
 }
 
 TEST_F(GameManagerTest, OnlyTheCountdownTickCanBeStopped) {
-    game()->playEffect(GameManager::TickSound);
+    game()->playEffect(GameManager::TICK_SOUND);
     int tick = audioCalls("play").at(0).id;
     game()->stopSound("sounds/block_landing.mp3");
     EXPECT_TRUE(audioCalls("stop").empty());
-    game()->stopSound(GameManager::TickSound);
+    game()->stopSound(GameManager::TICK_SOUND);
     ASSERT_EQ(audioCalls("stop").size(), 1u);
     EXPECT_EQ(audioCalls("stop")[0].id, tick);
 
     UserData::getInstance()->setSoundOn(false);
-    game()->playEffect(GameManager::TickSound);
-    game()->stopSound(GameManager::TickSound);
+    game()->playEffect(GameManager::TICK_SOUND);
+    game()->stopSound(GameManager::TICK_SOUND);
     EXPECT_EQ(audioCalls("stop").size(), 1u) << "a silent tick has id 0";
 }
 
@@ -286,7 +286,7 @@ pk::Scene* buildScene() {
 }
 pk::Scene* failToBuild() { return nullptr; }
 
-const SceneEntry TestScenes[] = {
+const SceneEntry TEST_SCENES[] = {
     {0, &buildScene, 0.0f},
     {1, &buildScene, 0.5f},
     {3, &failToBuild, 0.0f},
@@ -310,7 +310,7 @@ protected:
 } // namespace
 
 TEST_F(SceneSwitchTest, ScenesThatDoNotExistYetBehaveAsUnknownIds) {
-    game()->setSceneTable(TestScenes);
+    game()->setSceneTable(TEST_SCENES);
     for (int id : {4, 5, -1}) {
         game()->runSceneWithID(id);
         EXPECT_EQ(game()->getCurrentSceneID(), 2) << id;
@@ -319,7 +319,7 @@ TEST_F(SceneSwitchTest, ScenesThatDoNotExistYetBehaveAsUnknownIds) {
 }
 
 TEST_F(SceneSwitchTest, FirstSceneRunsAtOnceAndLaterOnesReplaceIt) {
-    game()->setSceneTable(TestScenes);
+    game()->setSceneTable(TEST_SCENES);
     pk::Director* director = pk::Director::getInstance();
     game()->runSceneWithID(0);
     EXPECT_EQ(game()->getCurrentSceneID(), 0);
@@ -337,7 +337,7 @@ TEST_F(SceneSwitchTest, FirstSceneRunsAtOnceAndLaterOnesReplaceIt) {
 }
 
 TEST_F(SceneSwitchTest, AFailedOrMissingSceneKeepsThePreviousOne) {
-    game()->setSceneTable(TestScenes);
+    game()->setSceneTable(TEST_SCENES);
     game()->runSceneWithID(0);
     pk::Scene* menu = pk::Director::getInstance()->getRunningScene();
     for (int id : {3, 4, 5}) {

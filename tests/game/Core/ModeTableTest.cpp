@@ -70,7 +70,7 @@ TEST_F(ModeTableTest, BestScoresKeepToTheirOwnSlotsOfTheSettingsFile) {
     }
     data->saveData();
     const std::vector<uint8_t> bytes = readBytes("data.sav");
-    ASSERT_EQ(bytes.size(), UserData::DataFileSize);
+    ASSERT_EQ(bytes.size(), UserData::DATA_FILE_SIZE);
     relaunch();
     for (const ModeEntry& row : MODES) {
         EXPECT_EQ(int32At(bytes, row.settingsOffset), 1000 + int(row.id)) << row.name;

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr const char* Watched[] = {"over", "holdright", "loadsetting", "preover", "pause"};
-constexpr double FrameTime = 1.0 / 60;
+constexpr const char* WATCHED[] = {"over", "holdright", "loadsetting", "preover", "pause"};
+constexpr double FRAME_TIME = 1.0 / 60;
 
 } // namespace
 
@@ -45,7 +45,7 @@ void GameplayFixture::SetUp() {
     pk::AudioEngine::clearRecordedCalls();
 
     listener_ = pk::Node::create();
-    for (const char* name : Watched)
+    for (const char* name : WATCHED)
         pk::NotificationCenter::getInstance()->addObserver(listener_.get(), name, [this, name] { posts_.push_back(name); });
 }
 
@@ -93,7 +93,7 @@ void GameplayFixture::place(LayerMainGameplay* layer) {
 }
 
 void GameplayFixture::frames(int n) {
-    for (int i = 0; i < n; ++i) pk::Director::getInstance()->runFrame(FrameTime);
+    for (int i = 0; i < n; ++i) pk::Director::getInstance()->runFrame(FRAME_TIME);
 }
 
 void GameplayFixture::runUntil(double seconds) {

@@ -36,7 +36,7 @@ bool showsLabel(const pk::Node* parent, const std::string& text) {
 /// The holder-box node: the layer's z-0 child that is not the counter's.
 pk::Node* boxesOf(const pk::Node* layer) {
     for (pk::Node* child : layer->getChildren())
-        if (child->getLocalZOrder() == 0 && child->getTag() != LayerMainGameplay::TagCounter) return child;
+        if (child->getLocalZOrder() == 0 && child->getTag() != LayerMainGameplay::TAG_COUNTER) return child;
     return nullptr;
 }
 
@@ -172,11 +172,11 @@ TEST_P(FrameAndBoxesTest, FrameEdgesAreStretchedAroundTheBoard) {
     useWindowWidth(g.windowWidth);
     build<PlainLayer>(MODE_CLASSIC);
     ASSERT_FLOAT_EQ(ResolutionManager::getInstance()->getScaleRatio(), g.ratio);
-    pk::Node* frame = layer_->getChildByTag(LayerMainGameplay::TagFrame);
+    pk::Node* frame = layer_->getChildByTag(LayerMainGameplay::TAG_FRAME);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->getLocalZOrder(), 15);
     expectNear(frame->getPosition(), {g.windowWidth / 2, 568}, "frame node");
-    pk::Node* backCells = layer_->getChildByTag(LayerMainGameplay::TagBackCell);
+    pk::Node* backCells = layer_->getChildByTag(LayerMainGameplay::TAG_BACK_CELL);
     ASSERT_NE(backCells, nullptr);
     EXPECT_EQ(backCells->getLocalZOrder(), 10);
     EXPECT_EQ(backCells->getChildrenCount(), 220u);
@@ -254,7 +254,7 @@ TEST_F(FrameAndBoxesTest, TheTopLeftBoxCountsTurnsOnlyInTheEndlessMode) {
 TEST_F(FrameAndBoxesTest, MissingFramePicturesLeaveTheBoardWithoutEdges) {
     pk::SpriteFrameCache::getInstance()->removeAll();
     build<PlainLayer>(MODE_CLASSIC);
-    pk::Node* frame = layer_->getChildByTag(LayerMainGameplay::TagFrame);
+    pk::Node* frame = layer_->getChildByTag(LayerMainGameplay::TAG_FRAME);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->getChildrenCount(), 0u);
     runIntoPlay();
@@ -336,7 +336,7 @@ TEST_F(RestoreTest, ACarriedOnGameComesBackWithWhiteBlocks) {
     EXPECT_EQ(gm().getHeldPiece().angle, 1);
 
     EXPECT_EQ(landedCells(), 3);
-    pk::Node* spawnerNode = layer_->getChildByTag(LayerMainGameplay::TagSpawner);
+    pk::Node* spawnerNode = layer_->getChildByTag(LayerMainGameplay::TAG_SPAWNER);
     EXPECT_EQ(spritesOf(spawnerNode, "block_white.png").size(), 3u);
     for (auto [column, row] : {std::pair{0, 0}, std::pair{3, 5}, std::pair{9, 19}}) {
         pk::Sprite* cell = ComBoardManager::getCell(column, row);
@@ -420,7 +420,7 @@ TEST_F(GameOverTest, BannerThenTwentyTwoWhiteRowsThenOverOnce) {
     EXPECT_FLOAT_EQ(banners[0]->getScale(), 8);
     EXPECT_EQ(banners[0]->getLocalZOrder(), 11);
 
-    pk::Node* spawnerNode = layer_->getChildByTag(LayerMainGameplay::TagSpawner);
+    pk::Node* spawnerNode = layer_->getChildByTag(LayerMainGameplay::TAG_SPAWNER);
     auto whiteFill = [&] {
         int count = 0;
         for (pk::Node* child : spawnerNode->getChildren()) count += child->getLocalZOrder() == 5;

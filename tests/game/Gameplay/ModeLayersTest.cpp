@@ -21,7 +21,7 @@
 
 namespace {
 
-const std::vector<GROUP_TYPE> kClassicShapes = {GROUP_O, GROUP_I, GROUP_T, GROUP_L, GROUP_J, GROUP_S, GROUP_Z};
+const std::vector<GROUP_TYPE> CLASSIC_SHAPES = {GROUP_O, GROUP_I, GROUP_T, GROUP_L, GROUP_J, GROUP_S, GROUP_Z};
 
 int cellsInRow(int row) {
     int count = 0;
@@ -37,10 +37,10 @@ using ModeLayersTest = GameplayFixture;
 
 TEST_F(ModeLayersTest, ClassicAndEndlessDealTheSevenClassicShapesOnly) {
     build<LayerClassic>(MODE_CLASSIC);
-    EXPECT_EQ(layer_->getSpawner()->getTypePool(), kClassicShapes);
+    EXPECT_EQ(layer_->getSpawner()->getTypePool(), CLASSIC_SHAPES);
     pk::Director::getInstance()->reset();
     build<LayerEndless>(MODE_ENDLESS);
-    EXPECT_EQ(layer_->getSpawner()->getTypePool(), kClassicShapes);
+    EXPECT_EQ(layer_->getSpawner()->getTypePool(), CLASSIC_SHAPES);
 }
 
 TEST_F(ModeLayersTest, TheTurnsBoxStartsAtTheHardLineCount) {
@@ -61,7 +61,7 @@ TEST_F(ModeLayersTest, ThreeEmptyLandingsBringOneGarbageRow) {
     counter->emptyCount();
     EXPECT_EQ(cellsInRow(0), 0);
     counter->emptyCount();
-    EXPECT_GE(cellsInRow(0), LayerEndless::FewestGarbage);
+    EXPECT_GE(cellsInRow(0), LayerEndless::FEWEST_GARBAGE);
     EXPECT_EQ(counter->getHardCount(), 3);
 }
 
@@ -69,7 +69,7 @@ TEST_F(ModeLayersTest, AGarbageRowHasFourToEightBlocksAndAHole) {
     build<LayerEndless>(MODE_ENDLESS);
     runIntoPlay();
     auto* endless = static_cast<LayerEndless*>(layer_);
-    pk::Node* spawnerNode = layer_->getChildByTag(LayerMainGameplay::TagSpawner);
+    pk::Node* spawnerNode = layer_->getChildByTag(LayerMainGameplay::TAG_SPAWNER);
     std::set<int> sizes;
     int total = 0;
     for (int raised = 1; raised <= 15; ++raised) {
@@ -77,8 +77,8 @@ TEST_F(ModeLayersTest, AGarbageRowHasFourToEightBlocksAndAHole) {
         const int filled = cellsInRow(0);
         total += filled;
         sizes.insert(filled);
-        EXPECT_GE(filled, LayerEndless::FewestGarbage) << raised;
-        EXPECT_LE(filled, LayerEndless::MostGarbage) << raised;
+        EXPECT_GE(filled, LayerEndless::FEWEST_GARBAGE) << raised;
+        EXPECT_LE(filled, LayerEndless::MOST_GARBAGE) << raised;
         EXPECT_FALSE(ComBoardManager::IsRowFull(0)) << raised;
         for (int column = 0; column < ComBoardManager::Columns; ++column) {
             pk::Sprite* cell = ComBoardManager::getCell(column, 0);
@@ -99,7 +99,7 @@ TEST_F(ModeLayersTest, ARefusedHardLineStartsTheGameOverInANewScene) {
     runIntoPlay();
     gm().setScore(900);
     pk::Sprite* top = pk::Sprite::createWithSpriteFrameName("block_red.png");
-    layer_->getChildByTag(LayerMainGameplay::TagSpawner)->addChild(top, 1, 13);
+    layer_->getChildByTag(LayerMainGameplay::TAG_SPAWNER)->addChild(top, 1, 13);
     ASSERT_TRUE(ComBoardManager::addNewCell(top, pk::Vec2(4, 21)));
     ComBoardManager::addNewCell(pk::Sprite::createWithSpriteFrameName("block_red.png"), pk::Vec2(4, 0));
 

@@ -77,7 +77,7 @@ TEST_F(SceneGameplayTest, StacksBackgroundModeLayerHudAndEffectLayer) {
             SCOPED_TRACE("mode " + std::to_string(mode) + " on a window " + std::to_string(w.width) + " wide");
             std::vector<int> zs;
             for (pk::Node* child : scene->getChildren()) zs.push_back(child->getLocalZOrder());
-            EXPECT_EQ(zs, (std::vector<int>{-2, 1, 2, 3, 5, 100, SceneGameplay::MenuFocusZ}));
+            EXPECT_EQ(zs, (std::vector<int>{-2, 1, 2, 3, 5, 100, SceneGameplay::MENU_FOCUS_Z}));
 
             auto* background = dynamic_cast<pk::Sprite*>(scene->getChildren().at(0));
             ASSERT_NE(background, nullptr);
@@ -260,8 +260,8 @@ TEST_F(SceneGameplayTest, HearsOverAndPauseWhileItLives) {
 TEST_F(SceneGameplayTest, TheGameManagerRunsItAsSceneOne) {
     game().setSceneTable(sceneTable());
     game().setGameMode(MODE_ENDLESS);
-    game().runSceneWithID(SceneIds::Gameplay);
-    EXPECT_EQ(game().getCurrentSceneID(), SceneIds::Gameplay);
+    game().runSceneWithID(SceneIds::GAMEPLAY);
+    EXPECT_EQ(game().getCurrentSceneID(), SceneIds::GAMEPLAY);
     auto* scene = dynamic_cast<SceneGameplay*>(pk::Director::getInstance()->getRunningScene());
     ASSERT_NE(scene, nullptr);
     EXPECT_NE(dynamic_cast<LayerEndless*>(scene->getModeLayer()), nullptr);

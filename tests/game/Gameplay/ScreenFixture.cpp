@@ -42,7 +42,7 @@ void ScreenFixture::TearDown() {
     pk::AutoreleasePool::instance().drain();
     // Later tests get the design screen and a board of design cells back.
     pk::Director::getInstance()->setFrameSize(kDesignScreen);
-    ResolutionManager::getInstance()->setStandarResolution(GameApp::DesignResolution);
+    ResolutionManager::getInstance()->setStandarResolution(GameApp::DESIGN_RESOLUTION);
     ComBoardManager::SizeCell = 36;
     ComBoardManager::resetBoards(22, 10);
     ComBoardManager::EffectNode = nullptr;
@@ -58,9 +58,9 @@ void ScreenFixture::useScreen(const pk::Size& framePixels) {
     driver_.reset();
     driver_ = std::make_unique<pk::HeadlessDriver>(framePixels);
     auto* director = pk::Director::getInstance();
-    director->setDesignResolutionSize(GameApp::DesignResolution.width, GameApp::DesignResolution.height,
+    director->setDesignResolutionSize(GameApp::DESIGN_RESOLUTION.width, GameApp::DESIGN_RESOLUTION.height,
                                       pk::ResolutionPolicy::FixedHeight);
-    ResolutionManager::getInstance()->setStandarResolution(GameApp::DesignResolution);
+    ResolutionManager::getInstance()->setStandarResolution(GameApp::DESIGN_RESOLUTION);
     ComBoardManager::SizeCell = 36 * ratio();
     ComBoardManager::resetBoards(22, 10);
     GameManager::getInstance()->init();

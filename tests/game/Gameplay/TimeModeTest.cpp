@@ -20,7 +20,7 @@ namespace {
 
 GameManager& gm() { return *GameManager::getInstance(); }
 const Archievement& achievements() { return UserData::getInstance()->getArchievement(); }
-const char* const TICK = GameManager::TickSound;
+const char* const TICK = GameManager::TICK_SOUND;
 
 /// The time layer with its seconds left set by hand.
 class TestTimely : public LayerTimely {

@@ -22,7 +22,7 @@
 
 namespace {
 
-const std::string kDir = std::string(PK_FIXTURES_DIR) + "/game/animations/";
+const std::string DIR = std::string(PK_FIXTURES_DIR) + "/game/animations/";
 
 AnimateSaxDelegator read(const std::vector<std::string_view>& buffers) {
     AnimateSaxDelegator delegator;
@@ -127,7 +127,7 @@ TEST(AnimateSaxDelegatorTest, IgnoresWhatItDoesNotKnow) {
 
 TEST_F(AnimatePackerTest, LoadsSheetsAndCachesEachAnimation) {
     pktest::LogCapture log;
-    packer.loadAnimations((kDir + "spin.xml").c_str());
+    packer.loadAnimations((DIR + "spin.xml").c_str());
 
     EXPECT_NE(pk::SpriteFrameCache::getInstance()->getSpriteFrameByName("spin_02.png"), nullptr);
     pk::Animation* spin = cached("spin");
@@ -145,13 +145,13 @@ TEST_F(AnimatePackerTest, LoadsSheetsAndCachesEachAnimation) {
     EXPECT_FALSE(entry->flipX) << "\"True\" is not \"true\"";
     EXPECT_TRUE(entry->flipY);
     EXPECT_FALSE(packer.getAnime("blink")->flipX) << "\"1\" is not \"true\"";
-    EXPECT_EQ(packer.getPlists(kDir + "spin.xml"), (std::vector<std::string>{"sheets/spin_sheet.plist"}));
-    EXPECT_EQ(packer.getFrameNames(kDir + "spin.xml"),
+    EXPECT_EQ(packer.getPlists(DIR + "spin.xml"), (std::vector<std::string>{"sheets/spin_sheet.plist"}));
+    EXPECT_EQ(packer.getFrameNames(DIR + "spin.xml"),
               (std::set<std::string>{"spin_01.png", "spin_02.png", "spin_03.png"}));
 }
 
 TEST_F(AnimatePackerTest, GetAnimatePlaysTheNamedAnimationOnce) {
-    packer.loadAnimations((kDir + "spin.xml").c_str());
+    packer.loadAnimations((DIR + "spin.xml").c_str());
     pk::Animate* animate = packer.getAnimate("spin");
     ASSERT_NE(animate, nullptr);
     EXPECT_EQ(animate->getAnimation(), cached("spin"));
@@ -164,14 +164,14 @@ TEST_F(AnimatePackerTest, GetAnimatePlaysTheNamedAnimationOnce) {
 }
 
 TEST_F(AnimatePackerTest, ReloadingReplacesAnimationsOfTheSameName) {
-    packer.loadAnimations((kDir + "spin.xml").c_str());
+    packer.loadAnimations((DIR + "spin.xml").c_str());
     pk::RefPtr<pk::Animation> first = cached("spin");
-    packer.loadAnimations((kDir + "spin.xml").c_str());
+    packer.loadAnimations((DIR + "spin.xml").c_str());
     ASSERT_NE(cached("spin"), nullptr);
     EXPECT_NE(cached("spin"), first.get());
     EXPECT_EQ(cached("spin")->getFrames().size(), 3u);
 
-    packer.loadAnimations((kDir + "spin_faster.xml").c_str());
+    packer.loadAnimations((DIR + "spin_faster.xml").c_str());
     ASSERT_EQ(cached("spin")->getFrames().size(), 2u);
     EXPECT_FLOAT_EQ(cached("spin")->getDelayPerUnit(), 0.05f);
     EXPECT_FLOAT_EQ(packer.getAnime("spin")->delay, 0.05f);
@@ -182,7 +182,7 @@ TEST_F(AnimatePackerTest, ReloadingReplacesAnimationsOfTheSameName) {
 TEST_F(AnimatePackerTest, FindsTheFileThroughTheSearchPaths) {
     pk::FileUtils* files = pk::FileUtils::getInstance();
     const std::vector<std::string> saved = files->getSearchPaths();
-    files->setSearchPaths({kDir});
+    files->setSearchPaths({DIR});
     packer.loadAnimations("spin.xml");
     files->setSearchPaths(saved);
     EXPECT_NE(cached("spin"), nullptr);
@@ -196,12 +196,12 @@ TEST_F(AnimatePackerTest, BadFilesLoadNothing) {
     } cases[] = {{"missing.xml", "missing.xml"}, {"broken.xml", "broken.xml"}};
     for (const auto& c : cases) {
         pktest::LogCapture log;
-        packer.loadAnimations((kDir + c.file).c_str());
+        packer.loadAnimations((DIR + c.file).c_str());
         EXPECT_TRUE(log.oneLineWith({c.logged})) << c.file << ": " << (log.lines.empty() ? "" : log.lines[0]);
         EXPECT_EQ(cached("half_read"), nullptr) << c.file;
         EXPECT_EQ(packer.getAnime("half_read"), nullptr) << c.file;
         EXPECT_EQ(pk::SpriteFrameCache::getInstance()->getSpriteFrameByName("spin_01.png"), nullptr) << c.file;
-        EXPECT_TRUE(packer.getPlists(kDir + c.file).empty()) << c.file;
+        EXPECT_TRUE(packer.getPlists(DIR + c.file).empty()) << c.file;
     }
     pktest::LogCapture log;
     packer.loadAnimations(nullptr);
@@ -210,7 +210,7 @@ TEST_F(AnimatePackerTest, BadFilesLoadNothing) {
 
 TEST_F(AnimatePackerTest, UnknownFrameIsLeftOutWithALineNamingIt) {
     pktest::LogCapture log;
-    packer.loadAnimations((kDir + "unknown_frame.xml").c_str());
+    packer.loadAnimations((DIR + "unknown_frame.xml").c_str());
     ASSERT_NE(cached("gappy"), nullptr);
     EXPECT_EQ(cached("gappy")->getFrames().size(), 2u);
     ASSERT_EQ(log.lines.size(), 2u);

@@ -46,7 +46,7 @@ protected:
     }
     void openMenu() {
         pk::Director::getInstance()->reset();
-        switchTo(SceneIds::MainMenu);
+        switchTo(SceneIds::MAIN_MENU);
         scene = dynamic_cast<SceneMainMenu*>(running());
         ASSERT_NE(scene, nullptr);
         layer = dynamic_cast<LayerMainMenu*>(scene->getChildren().at(0));
@@ -158,7 +158,7 @@ TEST_F(MainMenuTest, AModeWithoutAGameInProgressStartsAtOnceAfterAnInterstitial)
         EXPECT_EQ(calls("googleTracking").at(0).args, (std::vector<std::string>{"ux", c.analytics, "0"}));
         EXPECT_EQ(callsOf("showFullAds"), 1);
         EXPECT_EQ(timesPlayed(MenuActions::CLICK_SOUND), 1);
-        EXPECT_EQ(game().getCurrentSceneID(), SceneIds::Gameplay);
+        EXPECT_EQ(game().getCurrentSceneID(), SceneIds::GAMEPLAY);
         frames(40);
         EXPECT_NE(dynamic_cast<SceneGameplay*>(running()), nullptr);
     }
@@ -175,7 +175,7 @@ TEST_F(MainMenuTest, AModeWithAGameInProgressAsksFirstWithoutAnAdOrASwitch) {
     EXPECT_EQ(callsOf("showFullAds"), 0);
     frames(40);
     EXPECT_EQ(running(), scene);
-    EXPECT_EQ(game().getCurrentSceneID(), SceneIds::MainMenu);
+    EXPECT_EQ(game().getCurrentSceneID(), SceneIds::MAIN_MENU);
 }
 
 TEST_F(MainMenuTest, DigitKeysChooseTheModesSilentlyAndOtherKeysDoNothing) {
@@ -207,7 +207,7 @@ TEST_F(MainMenuTest, AModeKeyTwiceWhileTheQuestionOpensLeavesOnePopupAndTouchesW
     tapNode(find("close"));
     EXPECT_FALSE(scene->getConfirm()->isVisible());
     tapNode(find("endless"));
-    EXPECT_EQ(game().getCurrentSceneID(), SceneIds::Gameplay) << "no listener of the popup is left";
+    EXPECT_EQ(game().getCurrentSceneID(), SceneIds::GAMEPLAY) << "no listener of the popup is left";
 }
 
 TEST_F(MainMenuTest, TapsDuringTheFadeToAGameAreIgnored) {
@@ -268,7 +268,7 @@ TEST_F(MainMenuTest, RateOnceThenTheSpotOffersMoreGamesForGood) {
 
     tapNode(find("more"));
     ASSERT_EQ(callsOf("openURL"), 1);
-    EXPECT_EQ(calls("openURL")[0].args, std::vector<std::string>{ServiceSettings::MoreGamesLink});
+    EXPECT_EQ(calls("openURL")[0].args, std::vector<std::string>{ServiceSettings::MORE_GAMES_LINK});
     EXPECT_EQ(analytics(), (std::vector<std::string>{"smainmenu_button_rate", "smainmenu_button_moregame"}));
 
     data().init();

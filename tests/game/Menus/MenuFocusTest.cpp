@@ -37,8 +37,8 @@ bool within(const pk::Node* node, const pk::Node* ancestor) {
 
 int occupiedCells() {
     int cells = 0;
-    for (int row = 0; row < ComBoardManager::GameRows; ++row)
-        for (int column = 0; column < ComBoardManager::GameColumns; ++column)
+    for (int row = 0; row < ComBoardManager::GAME_ROWS; ++row)
+        for (int column = 0; column < ComBoardManager::GAME_COLUMNS; ++column)
             cells += ComBoardManager::getCell(column, row) != nullptr;
     return cells;
 }
@@ -47,7 +47,7 @@ class MenuFocusTest : public MenuFixture {
 protected:
     void openMenu() {
         pk::Director::getInstance()->reset();
-        switchTo(SceneIds::MainMenu);
+        switchTo(SceneIds::MAIN_MENU);
         ASSERT_NE(dynamic_cast<SceneMainMenu*>(running()), nullptr);
         ServiceCalls::clear();
         pk::AudioEngine::clearRecordedCalls();
@@ -175,7 +175,7 @@ TEST_F(MenuFocusTest, APopupKeepsTheHighlightToItselfAndTakesItAwayWhenItCloses)
 
 TEST_F(MenuFocusTest, PlayHasNoHighlightAndResumingByKeyDoesNotAlsoPlayTheKey) {
     game().setGameMode(MODE_CLASSIC);
-    switchTo(SceneIds::Gameplay);
+    switchTo(SceneIds::GAMEPLAY);
     auto* scene = dynamic_cast<SceneGameplay*>(running());
     ASSERT_NE(scene, nullptr);
     for (int i = 0; i < 600 && !game().isStarted(); ++i) frames(1);

@@ -35,7 +35,7 @@ protected:
             data().saveMode(m);
         }
         game().init();
-        switchTo(SceneIds::MainMenu);
+        switchTo(SceneIds::MAIN_MENU);
         menu = dynamic_cast<SceneMainMenu*>(running());
         ASSERT_NE(menu, nullptr);
         game().setGameMode(mode);

@@ -31,7 +31,7 @@ protected:
     void loseWith(eGameMode mode, int best, int score) {
         game().setGameMode(mode);
         data().SetHighScore(best);
-        switchTo(SceneIds::Gameplay);
+        switchTo(SceneIds::GAMEPLAY);
         for (int i = 0; i < 600 && !game().isStarted(); ++i) frames(1);
         ASSERT_TRUE(game().isStarted());
         game().setScore(score);
@@ -164,7 +164,7 @@ TEST_F(PopupGameoverTest, ShareSendsTheClassicBestWhateverModeWasPlayed) {
     EXPECT_EQ(calls("shareGame")[0].args,
               (std::vector<std::string>{"Plonkit!", MenuActions::shareText(4321), ""}));
     EXPECT_EQ(MenuActions::shareText(4321), std::string("I have just reached 4321 score in #Plonkit. Can you beat my score? ") +
-                                                ServiceSettings::StoreLink);
+                                                ServiceSettings::STORE_LINK);
 }
 
 } // namespace

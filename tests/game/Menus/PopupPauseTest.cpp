@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         MenuFixture::SetUp();
         game().setGameMode(MODE_CLASSIC);
-        switchTo(SceneIds::Gameplay);
+        switchTo(SceneIds::GAMEPLAY);
         scene = dynamic_cast<SceneGameplay*>(pk::Director::getInstance()->getRunningScene());
         ASSERT_NE(scene, nullptr);
         popup = scene->getPausePopup();
@@ -153,7 +153,7 @@ TEST_F(PopupPauseTest, HomeKeepsTheGameSavedEvenBeforeTheOpeningEnds) {
         tapNode(find("home"));
         frames(2);
         EXPECT_NE(dynamic_cast<SceneMainMenu*>(pk::Director::getInstance()->getRunningScene()), nullptr);
-        EXPECT_EQ(game().getCurrentSceneID(), SceneIds::MainMenu);
+        EXPECT_EQ(game().getCurrentSceneID(), SceneIds::MAIN_MENU);
         EXPECT_TRUE(saveFileContinues());
         EXPECT_FALSE(game().isPaused()) << "the pause ended with its scene";
     }

@@ -34,7 +34,7 @@ std::vector<uint8_t> savedGame() {
 }
 
 std::vector<uint8_t> settings() {
-    std::vector<uint8_t> bytes(UserData::DataFileSize, 0);
+    std::vector<uint8_t> bytes(UserData::DATA_FILE_SIZE, 0);
     bytes[0] = 1;
     bytes[22] = 1;
     bytes[6] = 0x39;
@@ -43,7 +43,7 @@ std::vector<uint8_t> settings() {
 }
 
 std::vector<uint8_t> achievements() {
-    std::vector<uint8_t> bytes(Archievement::FileSize, 0);
+    std::vector<uint8_t> bytes(Archievement::FILE_SIZE, 0);
     bytes[0] = bytes[2] = bytes[12] = 1;
     bytes[8] = 42;
     bytes[36] = 3;
@@ -56,7 +56,7 @@ constexpr std::pair<size_t, size_t> SETTINGS_FIELDS[] = {{0, 1},  {1, 1},  {2, 4
 
 // An accepted settings file is written back whole, with the fields it covered as they were read.
 bool rewrittenAsRead(const std::vector<uint8_t>& read, const std::vector<uint8_t>& now) {
-    if (now.size() != UserData::DataFileSize) return false;
+    if (now.size() != UserData::DATA_FILE_SIZE) return false;
     for (auto [offset, width] : SETTINGS_FIELDS) {
         if (offset + width > read.size()) continue;
         for (size_t at = offset; at < offset + width; ++at) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::array<const char*, 4> ModeFiles = {"classic.sav", "challenge.sav", "endless.sav", "time.sav"};
+const std::array<const char*, 4> MODE_FILES = {"classic.sav", "challenge.sav", "endless.sav", "time.sav"};
 
 // A board cell holding a sprite with the given tag (13 landed, 12 falling).
 void putCell(int column, int row, int tag) {
@@ -52,7 +52,7 @@ using UserDataFirstStart = SaveDirTest;
 TEST_F(UserDataFirstStart, CreatesSettingsAndAchievementsButNoSavedGames) {
     EXPECT_EQ(readBytes("data.sav").size(), 23u);
     EXPECT_EQ(readBytes("archievement.sav"), std::vector<uint8_t>(44, 0));
-    for (const char* name : ModeFiles) EXPECT_FALSE(exists(name)) << name;
+    for (const char* name : MODE_FILES) EXPECT_FALSE(exists(name)) << name;
     UserData* data = UserData::getInstance();
     for (int mode = 0; mode < 4; ++mode) {
         EXPECT_EQ(data->getSaveFile(eGameMode(mode)), ModeSave{}) << mode;

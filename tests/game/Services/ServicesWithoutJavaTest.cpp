@@ -31,11 +31,11 @@ TEST_F(ServicesWithoutJavaTest, EveryCallGivesItsDefault) {
     NativeUtils::showLeaderboards();
     NativeUtils::submitScore(ServiceSettings::leaderboardId(0), -5);
     NativeUtils::rateApp();
-    NativeUtils::openURL(ServiceSettings::MoreGamesLink);
+    NativeUtils::openURL(ServiceSettings::MORE_GAMES_LINK);
     NativeUtils::googleTracking("ux", "smainmenu_button_share", 0);
     NativeUtils::shareGame("Plonkit!", "text", "");
-    AdmobHelper::loadBannerAd(ServiceSettings::BannerAdUnitId);
-    AdmobHelper::loadInterstitialAd(ServiceSettings::InterstitialAdUnitId);
+    AdmobHelper::loadBannerAd(ServiceSettings::BANNER_AD_UNIT_ID);
+    AdmobHelper::loadInterstitialAd(ServiceSettings::INTERSTITIAL_AD_UNIT_ID);
     AdmobHelper::showBanner(true);
     AdmobHelper::showInterstitial();
     AdmobHelper::showRewardAd();
@@ -45,7 +45,7 @@ TEST_F(ServicesWithoutJavaTest, EveryCallGivesItsDefault) {
 TEST_F(ServicesWithoutJavaTest, ShowBannerLogsEvenWithoutJava) {
     AdmobHelper::showBanner(false);
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), std::string(ServiceSettings::AdsLogPrefix) + "AdmobHelper showBanner visible 0");
+    EXPECT_EQ(lines.front(), std::string(ServiceSettings::ADS_LOG_PREFIX) + "AdmobHelper showBanner visible 0");
 }
 
 TEST_F(ServicesWithoutJavaTest, MyAdmobListenerLogsALoadedVideoAndShowsNothing) {
@@ -53,8 +53,8 @@ TEST_F(ServicesWithoutJavaTest, MyAdmobListenerLogsALoadedVideoAndShowsNothing) 
     listener.onRewardedVideoAdLoaded();
     listener.onAdFailedToLoad("no fill");
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines.front(), std::string(ServiceSettings::AdsLogPrefix) + "MyAdmobListener onRewardedVideoAdLoaded");
-    EXPECT_EQ(lines.back(), std::string(ServiceSettings::AdsLogPrefix) + "MyAdmobListener onAdFailedToLoad :no fill");
+    EXPECT_EQ(lines.front(), std::string(ServiceSettings::ADS_LOG_PREFIX) + "MyAdmobListener onRewardedVideoAdLoaded");
+    EXPECT_EQ(lines.back(), std::string(ServiceSettings::ADS_LOG_PREFIX) + "MyAdmobListener onAdFailedToLoad :no fill");
 }
 
 TEST(ServiceSettingsTest, EachModeHasItsOwnLeaderboardAndOtherValuesNone) {

@@ -46,7 +46,7 @@ struct Callback {
     const char* myListenerLine;
 };
 
-constexpr Callback Callbacks[] = {
+constexpr Callback CALLBACKS[] = {
     {"nativeRewardedVideoAdLoaded", "onRewardedVideoAdLoaded", false, "MyAdmobListener onRewardedVideoAdLoaded"},
     {"nativeRewardedVideoAdOpened", "onRewardedVideoAdOpened", false, "MyAdmobListener onRewardedVideoAdOpened"},
     {"nativeRewardedVideoStarted", "onRewardedVideoStarted", false, "MyAdmobListener onRewardedVideoStarted"},
@@ -76,7 +76,7 @@ protected:
 
 TEST_F(AdmobCallbacksTest, EveryCallbackReachesTheListenerOperationOfItsName) {
     AdmobHelper::getInstance()->setListener(&listener);
-    for (const auto& c : Callbacks) {
+    for (const auto& c : CALLBACKS) {
         listener.events.clear();
         java.fire(c.javaName, u"unit-7");
         EXPECT_EQ(listener.events, Calls{expectedEvent(c, "unit-7")}) << c.javaName;
@@ -84,7 +84,7 @@ TEST_F(AdmobCallbacksTest, EveryCallbackReachesTheListenerOperationOfItsName) {
 }
 
 TEST_F(AdmobCallbacksTest, EveryCallbackIsHarmlessWithoutAListener) {
-    for (const auto& c : Callbacks) {
+    for (const auto& c : CALLBACKS) {
         java.fire(c.javaName, u"unit-7");
         java.fire(c.javaName, std::nullopt);
     }
@@ -94,7 +94,7 @@ TEST_F(AdmobCallbacksTest, EveryCallbackIsHarmlessWithoutAListener) {
 
 TEST_F(AdmobCallbacksTest, ANullStringFromJavaArrivesEmpty) {
     AdmobHelper::getInstance()->setListener(&listener);
-    for (const auto& c : Callbacks) {
+    for (const auto& c : CALLBACKS) {
         if (!c.takesText) continue;
         listener.events.clear();
         java.fire(c.javaName, std::nullopt);
@@ -131,11 +131,11 @@ TEST_F(AdmobCallbacksTest, ACallbackFromASecondJavaThreadIsForwardedOnThatThread
 TEST_F(AdmobCallbacksTest, MyAdmobListenerLogsEveryEvent) {
     MyAdmobListener mine;
     AdmobHelper::getInstance()->setListener(&mine);
-    for (const auto& c : Callbacks) {
+    for (const auto& c : CALLBACKS) {
         LogCapture lines;
         java.fire(c.javaName, u"unit-7");
         ASSERT_FALSE(lines.lines().empty()) << c.javaName;
-        EXPECT_EQ(lines.lines()[0], std::string(ServiceSettings::AdsLogPrefix) + c.myListenerLine);
+        EXPECT_EQ(lines.lines()[0], std::string(ServiceSettings::ADS_LOG_PREFIX) + c.myListenerLine);
     }
     java.takeCalls();
 }

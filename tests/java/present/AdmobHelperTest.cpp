@@ -16,8 +16,8 @@ TEST_F(AdmobHelperTest, EveryOperationReachesItsJavaMethodWithItsArguments) {
         std::function<void()> call;
         std::string reached;
     } cases[] = {
-        {"loadBannerAd", [] { AdmobHelper::loadBannerAd(ServiceSettings::BannerAdUnitId); },
-         std::string("LoadBannerAd(") + ServiceSettings::BannerAdUnitId + ")"},
+        {"loadBannerAd", [] { AdmobHelper::loadBannerAd(ServiceSettings::BANNER_AD_UNIT_ID); },
+         std::string("LoadBannerAd(") + ServiceSettings::BANNER_AD_UNIT_ID + ")"},
         {"loadInterstitialAd", [] { AdmobHelper::loadInterstitialAd("ca-app-pub-1/2"); }, "LoadInterstitialAd(ca-app-pub-1/2)"},
         {"showBanner true", [] { AdmobHelper::showBanner(true); }, "ShowBanner(true)"},
         {"showBanner false", [] { AdmobHelper::showBanner(false); }, "ShowBanner(false)"},
@@ -54,7 +54,7 @@ TEST_F(AdmobHelperTest, ShowBannerAndShowInterstitialLogBeforeCallingJava) {
         java.throwOnNextCall();
         c.call();
         ASSERT_EQ(lines.lines().size(), 2u) << c.line;
-        EXPECT_EQ(lines.lines()[0], std::string(ServiceSettings::AdsLogPrefix) + c.line);
+        EXPECT_EQ(lines.lines()[0], std::string(ServiceSettings::ADS_LOG_PREFIX) + c.line);
         EXPECT_NE(lines.lines()[1].find(c.method), std::string::npos) << lines.lines()[1];
     }
     java.takeCalls();

@@ -23,7 +23,7 @@ struct ColorF {
 struct ParticleConfig {
     enum class Mode { Gravity, Radius };
     /// The designer's "start size equals end size" marker for finishParticleSize.
-    static constexpr float SameSizeAsStart = -1;
+    static constexpr float SAME_SIZE_AS_START = -1;
 
     Mode mode = Mode::Gravity;
     float maxParticles = 0;

@@ -43,7 +43,7 @@ struct WindowOptions {
 
 /// Input as the window delivered it, for recorders.
 struct WindowInput {
-    enum Kind { TouchBegan, TouchMoved, TouchEnded, KeyPressed, Background, Foreground } kind;
+    enum Kind { TOUCH_BEGAN, TOUCH_MOVED, TOUCH_ENDED, KEY_PRESSED, BACKGROUND, FOREGROUND } kind;
     Vec2 location;
     KeyCode key = KeyCode::None;
 };
