@@ -18,10 +18,14 @@ struct EventSpec {
 };
 
 constexpr EventSpec EVENTS[] = {
-    {"touch-begin", ScriptEvent::TOUCH_BEGAN, "X Y", 2},  {"touch-move", ScriptEvent::TOUCH_MOVED, "X Y", 2},
-    {"touch-end", ScriptEvent::TOUCH_ENDED, "X Y", 2},    {"key", ScriptEvent::KEY, "NAME", 1},
-    {"background", ScriptEvent::BACKGROUND, "", 0},     {"foreground", ScriptEvent::FOREGROUND, "", 0},
-    {"screenshot", ScriptEvent::SCREENSHOT, "FILE", 1},  {"dump", ScriptEvent::DUMP, "FILE", 1},
+    {"touch-begin", ScriptEvent::TOUCH_BEGAN, "X Y", 2},
+    {"touch-move", ScriptEvent::TOUCH_MOVED, "X Y", 2},
+    {"touch-end", ScriptEvent::TOUCH_ENDED, "X Y", 2},
+    {"key", ScriptEvent::KEY, "NAME", 1},
+    {"background", ScriptEvent::BACKGROUND, "", 0},
+    {"foreground", ScriptEvent::FOREGROUND, "", 0},
+    {"screenshot", ScriptEvent::SCREENSHOT, "FILE", 1},
+    {"dump", ScriptEvent::DUMP, "FILE", 1},
     {"quit", ScriptEvent::QUIT, "", 0},
 };
 
@@ -31,12 +35,27 @@ struct KeySpec {
 };
 
 constexpr KeySpec KEYS[] = {
-    {"left", pk::KeyCode::LeftArrow}, {"right", pk::KeyCode::RightArrow}, {"up", pk::KeyCode::UpArrow},
-    {"down", pk::KeyCode::DownArrow}, {"space", pk::KeyCode::Space}, {"enter", pk::KeyCode::Enter}, {"pad-a", pk::KeyCode::GamepadA}, {"pad-up", pk::KeyCode::GamepadUp},      {"backspace", pk::KeyCode::Backspace},
-    {"escape", pk::KeyCode::Escape},  {"p", pk::KeyCode::P},              {"0", pk::KeyCode::Key0},
-    {"1", pk::KeyCode::Key1},         {"2", pk::KeyCode::Key2},           {"3", pk::KeyCode::Key3},
-    {"4", pk::KeyCode::Key4},         {"5", pk::KeyCode::Key5},           {"6", pk::KeyCode::Key6},
-    {"7", pk::KeyCode::Key7},         {"8", pk::KeyCode::Key8},           {"9", pk::KeyCode::Key9},
+    {"left", pk::KeyCode::LeftArrow},
+    {"right", pk::KeyCode::RightArrow},
+    {"up", pk::KeyCode::UpArrow},
+    {"down", pk::KeyCode::DownArrow},
+    {"space", pk::KeyCode::Space},
+    {"enter", pk::KeyCode::Enter},
+    {"pad-a", pk::KeyCode::GamepadA},
+    {"pad-up", pk::KeyCode::GamepadUp},
+    {"backspace", pk::KeyCode::Backspace},
+    {"escape", pk::KeyCode::Escape},
+    {"p", pk::KeyCode::P},
+    {"0", pk::KeyCode::Key0},
+    {"1", pk::KeyCode::Key1},
+    {"2", pk::KeyCode::Key2},
+    {"3", pk::KeyCode::Key3},
+    {"4", pk::KeyCode::Key4},
+    {"5", pk::KeyCode::Key5},
+    {"6", pk::KeyCode::Key6},
+    {"7", pk::KeyCode::Key7},
+    {"8", pk::KeyCode::Key8},
+    {"9", pk::KeyCode::Key9},
 };
 
 // A headless run without limits plays to its last line, so an absurd time would run for ever.
@@ -53,12 +72,14 @@ std::optional<double> readNumber(const std::string& text) {
 bool fitsFloat(double value) { return std::fabs(value) <= double{std::numeric_limits<float>::max()}; }
 
 const EventSpec* findEvent(const std::string& name) {
-    const auto* found = std::find_if(std::begin(EVENTS), std::end(EVENTS), [&](const EventSpec& e) { return name == e.name; });
+    const auto* found =
+        std::find_if(std::begin(EVENTS), std::end(EVENTS), [&](const EventSpec& e) { return name == e.name; });
     return found == std::end(EVENTS) ? nullptr : found;
 }
 
 std::optional<pk::KeyCode> findKey(const std::string& name) {
-    const auto* found = std::find_if(std::begin(KEYS), std::end(KEYS), [&](const KeySpec& k) { return name == k.name; });
+    const auto* found =
+        std::find_if(std::begin(KEYS), std::end(KEYS), [&](const KeySpec& k) { return name == k.name; });
     if (found == std::end(KEYS)) return std::nullopt;
     return found->key;
 }
@@ -81,13 +102,16 @@ std::string parseLine(const std::vector<std::string>& w, ScriptEvent& event) {
     }
     event.at = *at;
     event.kind = spec->kind;
-    if (spec->kind == ScriptEvent::TOUCH_BEGAN || spec->kind == ScriptEvent::TOUCH_MOVED || spec->kind == ScriptEvent::TOUCH_ENDED) {
+    if (spec->kind == ScriptEvent::TOUCH_BEGAN || spec->kind == ScriptEvent::TOUCH_MOVED ||
+        spec->kind == ScriptEvent::TOUCH_ENDED) {
         const std::optional<double> x = readNumber(w[2]), y = readNumber(w[3]);
-        if (!x || !y || !fitsFloat(*x) || !fitsFloat(*y)) return std::string(spec->name) + " wants X Y as numbers, not '" + w[2] + " " + w[3] + "'";
+        if (!x || !y || !fitsFloat(*x) || !fitsFloat(*y))
+            return std::string(spec->name) + " wants X Y as numbers, not '" + w[2] + " " + w[3] + "'";
         event.location = pk::Vec2(static_cast<float>(*x), static_cast<float>(*y));
     } else if (spec->kind == ScriptEvent::KEY) {
         const std::optional<pk::KeyCode> key = findKey(w[2]);
-        if (!key) return "unknown key '" + w[2] + "' (left right up down space enter pad-a pad-up backspace escape p 0-9)";
+        if (!key)
+            return "unknown key '" + w[2] + "' (left right up down space enter pad-a pad-up backspace escape p 0-9)";
         event.key = *key;
     } else if (spec->count == 1) {
         event.file = w[2];
@@ -146,12 +170,14 @@ ParsedScript parseInputScript(const std::string& text, const std::string& source
 }
 
 const char* scriptKeyName(pk::KeyCode key) {
-    const auto* found = std::find_if(std::begin(KEYS), std::end(KEYS), [key](const KeySpec& k) { return k.key == key; });
+    const auto* found =
+        std::find_if(std::begin(KEYS), std::end(KEYS), [key](const KeySpec& k) { return k.key == key; });
     return found == std::end(KEYS) ? nullptr : found->name;
 }
 
 std::string formatScriptLine(const ScriptEvent& event) {
-    const auto* spec = std::find_if(std::begin(EVENTS), std::end(EVENTS), [&](const EventSpec& e) { return e.kind == event.kind; });
+    const auto* spec =
+        std::find_if(std::begin(EVENTS), std::end(EVENTS), [&](const EventSpec& e) { return e.kind == event.kind; });
     // Six decimals keep a frame start time (n/60) from rounding past the frame it belongs to.
     char line[512];
     int length = std::snprintf(line, sizeof line, "%.6f %s", event.at, spec->name);
@@ -165,4 +191,3 @@ std::string formatScriptLine(const ScriptEvent& event) {
     }
     return line;
 }
-

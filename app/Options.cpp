@@ -120,7 +120,8 @@ ParsedOptions parseOptions(int argc, const char* const argv[]) {
         if (name == "-h") name = "--help";
         const OptionSpec* spec = findOption(name);
         if (!spec) {
-            parsed.error = (name.rfind('-', 0) == 0 ? "unknown option '" : "unexpected argument '") + name + "' (see --help)";
+            parsed.error =
+                (name.rfind('-', 0) == 0 ? "unknown option '" : "unexpected argument '") + name + "' (see --help)";
             return parsed;
         }
         if (!spec->wants) {

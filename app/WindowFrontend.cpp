@@ -30,7 +30,7 @@ namespace {
 
 ScriptEvent scriptEventFor(const pk::WindowInput& input, double at) {
     constexpr ScriptEvent::Kind KINDS[] = {ScriptEvent::TOUCH_BEGAN, ScriptEvent::TOUCH_MOVED, ScriptEvent::TOUCH_ENDED,
-                                           ScriptEvent::KEY,        ScriptEvent::BACKGROUND, ScriptEvent::FOREGROUND};
+                                           ScriptEvent::KEY,         ScriptEvent::BACKGROUND,  ScriptEvent::FOREGROUND};
     ScriptEvent event;
     event.at = at;
     event.kind = KINDS[input.kind];
@@ -121,9 +121,8 @@ public:
             }
         }
         const double at = now();
-        const bool open = window_->pollEvents(app_, [&](const pk::WindowInput& input) {
-            recorder_.record(scriptEventFor(input, at));
-        });
+        const bool open = window_->pollEvents(
+            app_, [&](const pk::WindowInput& input) { recorder_.record(scriptEventFor(input, at)); });
         if (!open) return false;
         pk::Director::getInstance()->runFrame(pk::FixedStepClock::STEP);
         --owed_;

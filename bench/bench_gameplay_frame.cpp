@@ -211,7 +211,8 @@ public:
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
         auto target = std::make_unique<Target>();
         target->window_ = SDL_CreateWindow("bench", 0, 0, FRAME_WIDTH, FRAME_HEIGHT, 0);
-        target->renderer_ = target->window_ ? SDL_CreateRenderer(target->window_, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        target->renderer_ =
+            target->window_ ? SDL_CreateRenderer(target->window_, -1, SDL_RENDERER_ACCELERATED) : nullptr;
         if (!target->renderer_) {
             error = std::string("no GL renderer: ") + SDL_GetError();
             return nullptr;
@@ -244,10 +245,8 @@ public:
     }
     /// Makes the renderer finish the frame's work.
     void end() const {
-        if (window_)
-            SDL_RenderPresent(renderer_);
-        else
-            SDL_RenderFlush(renderer_);
+        if (window_) SDL_RenderPresent(renderer_);
+        else SDL_RenderFlush(renderer_);
     }
 
 private:
@@ -308,10 +307,8 @@ void drawFrame(benchmark::State& state, Moment moment, TargetMaker make, bool pl
         target->begin();
         if (plain) {
             for (const PlainBatch& batch : batches) {
-                if (batch.texture)
-                    SDL_SetTextureBlendMode(batch.texture, batch.blend);
-                else
-                    SDL_SetRenderDrawBlendMode(target->renderer(), batch.blend);
+                if (batch.texture) SDL_SetTextureBlendMode(batch.texture, batch.blend);
+                else SDL_SetRenderDrawBlendMode(target->renderer(), batch.blend);
                 SDL_RenderGeometry(target->renderer(), batch.texture, batch.vertices.data(), int(batch.vertices.size()),
                                    batch.indices.data(), int(batch.indices.size()));
             }
@@ -335,9 +332,10 @@ void registerDraws(const char* moment, Moment which) {
                 {"DrawSoftware_Engine", &Target::software, false},
                 {"DrawSoftware_PlainSDL", &Target::software, true}};
     for (const auto& way : ways)
-        benchmark::RegisterBenchmark((std::string("BM_") + moment + way.name).c_str(),
-                                     [which, way](benchmark::State& state) { drawFrame(state, which, way.make, way.plain); })
-            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("BM_") + moment + way.name).c_str(), [which,
+                                                                                        way](benchmark::State& state) {
+            drawFrame(state, which, way.make, way.plain);
+        })->Unit(benchmark::kMicrosecond);
 }
 
 #endif
@@ -347,7 +345,8 @@ const bool REGISTERED = [] {
 #ifdef PK_HAS_SDL
     registerDraws("", Moment::PLAIN);
 #endif
-    benchmark::RegisterBenchmark("BM_FeverFrameUpdate", [](benchmark::State& state) { frameUpdate(state, Moment::FEVER); });
+    benchmark::RegisterBenchmark("BM_FeverFrameUpdate",
+                                 [](benchmark::State& state) { frameUpdate(state, Moment::FEVER); });
     benchmark::RegisterBenchmark("BM_FeverFrameUpdateAndDrawList",
                                  [](benchmark::State& state) { frameUpdateAndDrawList(state, Moment::FEVER); });
 #ifdef PK_HAS_SDL

@@ -61,7 +61,8 @@ BENCHMARK(BM_ParticleFrame);
 
 void BM_LabelLayout(benchmark::State& state) {
     useGameResources();
-    pk::RefPtr<pk::Label> label = pk::Label::createWithBMFont("fonts/font_new-export.fnt", "", pk::TextHAlignment::Center, 400);
+    pk::RefPtr<pk::Label> label =
+        pk::Label::createWithBMFont("fonts/font_new-export.fnt", "", pk::TextHAlignment::Center, 400);
     if (!label) return state.SkipWithError("font did not load");
     const std::string texts[] = {"Clear rows to score points, build combos and fever!",
                                  "Clear rows to score points, build combos and fever?"};

@@ -15,7 +15,6 @@
 #include <pk/render/SpriteFrame.h>
 #include <pk/sched/Director.h>
 
-
 const GameApp::Resource GameApp::SMALL_RESOURCE = {pk::Size(320, 568), "hd"};
 const GameApp::Resource GameApp::MEDIUM_RESOURCE = {pk::Size(640, 1136), "hd"};
 const GameApp::Resource GameApp::LARGE_RESOURCE = {pk::Size(1280, 2272), "hd"};

@@ -20,7 +20,7 @@ public:
     static constexpr pk::Size DESIGN_RESOLUTION{640, 1136};
     /// The sprite-frame sheets launch loads, from the search paths.
     static constexpr const char* SPRITE_SHEETS[] = {"board_edge.plist", "plonkit_plus_0.plist", "plonkit_plus_1.plist",
-                                                   "plonkit_plus_2.plist"};
+                                                    "plonkit_plus_2.plist"};
 
     /// The scene launch opens: the main menu unless a script asked to go straight to a game
     /// (the game manager's mode is then the one to play). Before launch.

@@ -85,9 +85,8 @@ const T* findNode() {
 // The spawner and the counter each ride on one node of the gameplay layer.
 template <class T>
 const T* findComponent(COMPONENT_ENUM name) {
-    return searchTree(pk::Director::getInstance()->getRunningScene(), [name](const pk::Node* node) -> const T* {
-        return componentOf<T>(node, name);
-    });
+    return searchTree(pk::Director::getInstance()->getRunningScene(),
+                      [name](const pk::Node* node) -> const T* { return componentOf<T>(node, name); });
 }
 
 std::string counterObject() {
@@ -122,8 +121,8 @@ std::string blockCells(const ComGroup& piece) {
 std::string pieceObject(const ComSpawner* spawner) {
     const ComGroup* piece = spawner ? ComSpawner::pieceOf(spawner->getCurrentNode()) : nullptr;
     if (!piece || piece->getBlocks().empty()) return "null";
-    return "{\"type\":" + std::to_string(piece->getGroupType()) + ",\"color\":" +
-           std::to_string(piece->getGroupColor()) + ",\"cells\":" + blockCells(*piece) +
+    return "{\"type\":" + std::to_string(piece->getGroupType()) +
+           ",\"color\":" + std::to_string(piece->getGroupColor()) + ",\"cells\":" + blockCells(*piece) +
            ",\"thunders\":" + thunderTypes(piece->getThunders()) + "}";
 }
 
@@ -157,17 +156,18 @@ std::string poolTypes(const ComSpawner* spawner) {
 std::string spawnerFields() {
     const ComSpawner* spawner = findComponent<ComSpawner>(COMSPAWNER);
     return ",\"piece\":" + pieceObject(spawner) + ",\"ghost\":" + ghostObject(spawner) +
-           ",\"next\":" + nextTypes(spawner) + ",\"hold\":" + holdObject(spawner) +
-           ",\"pool\":" + poolTypes(spawner);
+           ",\"next\":" + nextTypes(spawner) + ",\"hold\":" + holdObject(spawner) + ",\"pool\":" + poolTypes(spawner);
 }
 
 std::string optionalNumber(const std::optional<float>& value) { return value ? number(*value) : "null"; }
 
 std::string effectKind(const pk::Node& node) {
     if (dynamic_cast<const pk::ParticleSystem*>(&node)) return "\"particles\"";
-    if (const auto* label = dynamic_cast<const pk::Label*>(&node)) return "\"label\",\"text\":" + quoted(label->getString());
+    if (const auto* label = dynamic_cast<const pk::Label*>(&node))
+        return "\"label\",\"text\":" + quoted(label->getString());
     if (const auto* sprite = dynamic_cast<const pk::Sprite*>(&node))
-        return "\"sprite\",\"frame\":" + quoted(pk::SpriteFrameCache::getInstance()->getNameOf(sprite->getSpriteFrame()));
+        return "\"sprite\",\"frame\":" +
+               quoted(pk::SpriteFrameCache::getInstance()->getNameOf(sprite->getSpriteFrame()));
     return "\"node\"";
 }
 
@@ -201,7 +201,8 @@ std::string gameplayFields() {
     return ",\"effects\":" + effectsArray(layer) + ",\"gameplay\":" + gameplayObject(layer);
 }
 
-constexpr const char* HUD_LABELS[] = {"lbScore", "lbBest", "lbMode", "lbCombo", "lbLevel", "lbGoal", "lbTimeM", "lbTimeS"};
+constexpr const char* HUD_LABELS[] = {"lbScore", "lbBest", "lbMode",  "lbCombo",
+                                      "lbLevel", "lbGoal", "lbTimeM", "lbTimeS"};
 
 // The display's texts as the player sees them; null while it is not on the running scene.
 std::string hudObject() {
@@ -210,7 +211,8 @@ std::string hudObject() {
     std::string out = "{";
     for (const char* name : HUD_LABELS) {
         const auto* label = dynamic_cast<const pk::Label*>(hud->getChildByName(name));
-        out += std::string(out.size() > 1 ? "," : "") + quoted(name) + ":" + (label ? quoted(label->getString()) : "null");
+        out +=
+            std::string(out.size() > 1 ? "," : "") + quoted(name) + ":" + (label ? quoted(label->getString()) : "null");
     }
     return out + "}";
 }
@@ -223,8 +225,8 @@ std::string toJson(unsigned long frame, double seconds, SoundMark& sounds) {
            ",\"scene\":" + std::to_string(game.getCurrentSceneID()) +
            ",\"mode\":" + std::to_string(game.getGameMode()) + ",\"game\":" + gameObject(game) +
            ",\"board\":" + array(boardRows()) + ",\"sounds\":" + array(soundsSince(sounds)) +
-           ",\"counter\":" + counterObject() + spawnerFields() + gameplayFields() +
-           ",\"hud\":" + hudObject() + menuFields(sounds.servicesSeen) + "}";
+           ",\"counter\":" + counterObject() + spawnerFields() + gameplayFields() + ",\"hud\":" + hudObject() +
+           menuFields(sounds.servicesSeen) + "}";
 }
 
 } // namespace StateDump

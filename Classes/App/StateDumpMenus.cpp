@@ -47,7 +47,8 @@ std::string contentFields(const BasePopup& popup) {
     eachNode(popup.getContent(), [&](const pk::Node& node) {
         if (node.getName().empty() || &node == popup.getContent()) return;
         if (const auto* label = dynamic_cast<const pk::Label*>(&node)) {
-            labels += std::string(labels.size() > 1 ? "," : "") + quoted(label->getName()) + ":" + quoted(label->getString());
+            labels +=
+                std::string(labels.size() > 1 ? "," : "") + quoted(label->getName()) + ":" + quoted(label->getString());
         } else if (shownWithin(node, *popup.getContent())) {
             shown.push_back(node.getName());
         }
@@ -115,7 +116,8 @@ std::string focusName(const pk::Scene* scene) {
 std::string servicesArray(size_t& seen) {
     std::string out = "[";
     for (const ServiceCall& call : ServiceCalls::since(seen))
-        out += std::string(out.size() > 1 ? "," : "") + "{\"name\":" + quoted(call.name) + ",\"args\":" + array(call.args) + "}";
+        out += std::string(out.size() > 1 ? "," : "") + "{\"name\":" + quoted(call.name) +
+               ",\"args\":" + array(call.args) + "}";
     seen = ServiceCalls::count();
     return out + "]";
 }

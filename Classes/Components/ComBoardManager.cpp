@@ -188,10 +188,8 @@ void ComBoardManager::doClearRow(int row, int thunder) {
             unlockAt = start + CLEAR_UNLOCK_AFTER;
         }
     }
-    if (unlocker)
-        unlockTouchAfter(unlocker, unlockAt);
-    else
-        GameManager::getInstance()->lockTouch(false);
+    if (unlocker) unlockTouchAfter(unlocker, unlockAt);
+    else GameManager::getInstance()->lockTouch(false);
 }
 
 void ComBoardManager::doDecreaseRow(int row, bool delayed) {
@@ -222,9 +220,9 @@ void ComBoardManager::doIncreaseRow(int row) {
         Boards[column][row + 1] = sprite;
         sprite->stopAllActions();
         pk::Vec2 target = GetPosFromIndex(pk::Vec2(float(column), float(row + 1)));
-        sprite->runAction(pk::Sequence::create(
-            {pk::Ease::create(pk::MoveTo::create(0.5f, target), pk::EaseCurve::ExponentialOut),
-             pk::CallBack::create([] { GameManager::getInstance()->lockTouch(false); })}));
+        sprite->runAction(
+            pk::Sequence::create({pk::Ease::create(pk::MoveTo::create(0.5f, target), pk::EaseCurve::ExponentialOut),
+                                  pk::CallBack::create([] { GameManager::getInstance()->lockTouch(false); })}));
         moved = true;
     }
     if (!moved) GameManager::getInstance()->lockTouch(false);

@@ -100,8 +100,8 @@ void ComCounter::countUpLine(int rows) {
 int ComCounter::lineScore(int rows) const {
     const int level = game()->getLevel();
     const int reward = configInt(LINE_REWARDS[std::min(rows, MAX_ROWS) - 1]);
-    const float combo = GameManager::getConfigNum("reward.basecombo") * static_cast<float>(comboCount_ - 1) *
-                        static_cast<float>(level);
+    const float combo =
+        GameManager::getConfigNum("reward.basecombo") * static_cast<float>(comboCount_ - 1) * static_cast<float>(level);
     return SafeInt::add(SafeInt::clampToInt(double(reward) * level), SafeInt::clampToInt(combo));
 }
 

@@ -26,7 +26,7 @@ const char* const HARD_DROP_PARTICLES = "hd/block_ptx_01.plist";
 const char* const SOFT_DROP_PARTICLES = "hd/block_ptx_common.plist";
 
 // Colour to block picture for the drawn colours; the rest (other, none) are white.
-const TexturePacker COLOR_PICTURES[] = {TP_BLOCK_BLUE, TP_BLOCK_GREEN,  TP_BLOCK_PINK,  TP_BLOCK_PURPLE,
+const TexturePacker COLOR_PICTURES[] = {TP_BLOCK_BLUE, TP_BLOCK_GREEN, TP_BLOCK_PINK,  TP_BLOCK_PURPLE,
                                         TP_BLOCK_RED,  TP_BLOCK_WHITE, TP_BLOCK_YELLOW};
 
 GameManager* game() { return GameManager::getInstance(); }
@@ -85,9 +85,7 @@ void ComGroup::copyOffsetsFrom(const std::vector<pk::Vec2>& source) {
     std::copy_n(source.begin(), std::min(source.size(), offsets_.size()), offsets_.begin());
 }
 
-pk::Vec2 ComGroup::nodePosition() const {
-    return getOwner() ? getOwner()->getPosition() : pk::Vec2();
-}
+pk::Vec2 ComGroup::nodePosition() const { return getOwner() ? getOwner()->getPosition() : pk::Vec2(); }
 
 bool ComGroup::ownsBlock(const pk::Sprite* sprite) const {
     return std::any_of(blocks_.begin(), blocks_.end(), [sprite](const auto& block) { return block.get() == sprite; });
@@ -167,10 +165,8 @@ void ComGroup::doMoveDown(bool soft) {
         return;
     }
     moveBy(-step);
-    if (counter_ && counter_->getIsSoftDrop())
-        addParticlesAtBlocks(SOFT_DROP_PARTICLES);
-    else
-        addLandingFlash();
+    if (counter_ && counter_->getIsSoftDrop()) addParticlesAtBlocks(SOFT_DROP_PARTICLES);
+    else addLandingFlash();
     checkGameover();
 }
 
@@ -300,12 +296,9 @@ void ComGroup::scoreLanding(int clearedRows) {
     } else {
         counter_->countUpLine(clearedRows);
     }
-    if (counter_->getIsHardDrop() && counter_->getDropDistance() > 1)
-        game()->playEffect("sounds/block_fall.mp3");
-    else if (counter_->getIsSoftDrop() && counter_->getSoftDistance() > 1)
-        game()->playEffect(MOVE_SOUND);
-    else
-        game()->playEffect("sounds/block_landing.mp3");
+    if (counter_->getIsHardDrop() && counter_->getDropDistance() > 1) game()->playEffect("sounds/block_fall.mp3");
+    else if (counter_->getIsSoftDrop() && counter_->getSoftDistance() > 1) game()->playEffect(MOVE_SOUND);
+    else game()->playEffect("sounds/block_landing.mp3");
     counter_->setDropDistance(0);
     counter_->setIsHardDrop(false);
     counter_->setSoftDistance(0);

@@ -53,9 +53,8 @@ const Shape SHAPES[] = {
 static_assert(std::size(SHAPES) == GROUP_NONE, "one shape per drawable type");
 
 const char* const KEY_HELP[] = {
-    "Space : move bottom",     "Left Right : move", "Up : rotate",      "Down : move down 1 cell",
-    "BackSpace : Reset game", "Escape : MainMenu", "0 : hold block",   "1 : locktouch",
-    "2 : unlocktouch",        "3 : thunder1",
+    "Space : move bottom", "Left Right : move", "Up : rotate",   "Down : move down 1 cell", "BackSpace : Reset game",
+    "Escape : MainMenu",   "0 : hold block",    "1 : locktouch", "2 : unlocktouch",         "3 : thunder1",
 };
 
 GameManager* game() { return GameManager::getInstance(); }
@@ -182,13 +181,9 @@ pk::Vec2 ComSpawner::getCenterHolderPos(const ComGroup* piece, float factor) {
     return sum / float(piece->getOffsets().size()) * factor;
 }
 
-pk::Vec2 ComSpawner::getInitPosition() {
-    return pk::Vec2(window().width / 2, window().height / 2 + SPAWN_HEIGHT);
-}
+pk::Vec2 ComSpawner::getInitPosition() { return pk::Vec2(window().width / 2, window().height / 2 + SPAWN_HEIGHT); }
 
-ComGroup* ComSpawner::pieceOf(const pk::Node* node) {
-    return componentOf<ComGroup>(node, COMGROUP);
-}
+ComGroup* ComSpawner::pieceOf(const pk::Node* node) { return componentOf<ComGroup>(node, COMGROUP); }
 
 void ComSpawner::clearNode(pk::Node* node) {
     if (!node) return;

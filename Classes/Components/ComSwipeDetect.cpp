@@ -149,10 +149,8 @@ void ComSwipeDetect::onTouchEnded(pk::Touch* touch) {
     if (within(held, TAP_TIME) && distanceBetweenPoints(startPoint_, endPoint_) <= TAP_DISTANCE) {
         doTab();
     } else if (checkSwipeDirection(startPoint_, endPoint_, direction)) {
-        if (direction == DOWN && within(held, FLICK_TIME) && direction_ == DOWN)
-            flick();
-        else
-            doTouchRelease();
+        if (direction == DOWN && within(held, FLICK_TIME) && direction_ == DOWN) flick();
+        else doTouchRelease();
     }
     endTouch();
 }

@@ -50,9 +50,8 @@ void ComThunder::ActivateEffect() {
     if (!parent || !burst) return;
     burst->setScale(0.5f);
     burst->setPosition(block->getPosition());
-    burst->runAction(pk::Spawn::create(
-        {pk::Ease::create(pk::ScaleTo::create(1, 2), pk::EaseCurve::ExponentialOut),
-         pk::Ease::create(pk::FadeOut::create(1), pk::EaseCurve::ExponentialOut)}));
+    burst->runAction(pk::Spawn::create({pk::Ease::create(pk::ScaleTo::create(1, 2), pk::EaseCurve::ExponentialOut),
+                                        pk::Ease::create(pk::FadeOut::create(1), pk::EaseCurve::ExponentialOut)}));
     burst->runAction(pk::Sequence::create({pk::Delay::create(1), pk::RemoveSelf::create()}));
     parent->addChild(burst, 2);
 }
@@ -61,7 +60,7 @@ void ComThunder::OnItemActivated() {
     pk::Node* block = getOwner();
     if (!block) return;
     eThunderType type = type_;
-    block->runAction(pk::Sequence::create(
-        {pk::Delay::create(STRIKE_DELAY),
-         pk::CallBack::create([type] { ComBoardManager::onItemThunderActivate(type); })}));
+    block->runAction(pk::Sequence::create({pk::Delay::create(STRIKE_DELAY), pk::CallBack::create([type] {
+                                               ComBoardManager::onItemThunderActivate(type);
+                                           })}));
 }

@@ -158,9 +158,7 @@ int GameManager::requiredScoreAt(int level) {
     return SafeInt::clampToInt(static_cast<double>(getConfigNum("value.level")) * (static_cast<double>(level) + 1));
 }
 
-void GameManager::setHighScore() {
-    FloorHooks::storeBest(s_.score);
-}
+void GameManager::setHighScore() { FloorHooks::storeBest(s_.score); }
 
 int GameManager::wholeSeconds() const { return std::max(0, SafeInt::clampToInt(s_.time)); }
 

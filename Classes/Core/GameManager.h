@@ -23,11 +23,21 @@ class GameManager : public Singleton<GameManager> {
 public:
     static constexpr const char* TICK_SOUND = "sounds/tick_count_down.mp3";
     /// Every short sound the game plays (the music aside), decoded ahead at launch.
-    static constexpr const char* EFFECT_SOUNDS[] = {
-        "sounds/btn_click_new.mp3", "sounds/popup.mp3", TICK_SOUND, "sounds/3-2-1.mp3",
-        "sounds/block_rotate_move.mp3", "sounds/block_fall.mp3", "sounds/block_landing.mp3",
-        "sounds/no_more_move.mp3", "sounds/filled_row.mp3", "sounds/combo_2.wav", "sounds/level_up.mp3",
-        "sounds/new_score.mp3", "sounds/game_over.mp3", "sounds/thunder_appear.mp3", "sounds/thunder_clear.mp3"};
+    static constexpr const char* EFFECT_SOUNDS[] = {"sounds/btn_click_new.mp3",
+                                                    "sounds/popup.mp3",
+                                                    TICK_SOUND,
+                                                    "sounds/3-2-1.mp3",
+                                                    "sounds/block_rotate_move.mp3",
+                                                    "sounds/block_fall.mp3",
+                                                    "sounds/block_landing.mp3",
+                                                    "sounds/no_more_move.mp3",
+                                                    "sounds/filled_row.mp3",
+                                                    "sounds/combo_2.wav",
+                                                    "sounds/level_up.mp3",
+                                                    "sounds/new_score.mp3",
+                                                    "sounds/game_over.mp3",
+                                                    "sounds/thunder_appear.mp3",
+                                                    "sounds/thunder_clear.mp3"};
 
     /// Every field back to its value at start-up (scene id 2: no scene yet).
     bool init() override;

@@ -5,16 +5,14 @@
 #include <array>
 
 const std::map<GROUP_TYPE, std::string> GroupTypeNames = {
-    {GROUP_O, "blocko"},   {GROUP_I, "blocki"},       {GROUP_T, "blockt"},   {GROUP_L, "blockl"},
-    {GROUP_J, "blockj"},   {GROUP_S, "blocks"},       {GROUP_Z, "blockz"},   {GROUP_PLUS, "blockplus"},
-    {GROUP_S1, "blocks1"}, {GROUP_Z1, "blockz1"},     {GROUP_U, "blocku"},   {GROUP_Q, "blockq"},
-    {GROUP_H, "blockh"},   {GROUP_V, "blockv"},
+    {GROUP_O, "blocko"}, {GROUP_I, "blocki"}, {GROUP_T, "blockt"},       {GROUP_L, "blockl"},   {GROUP_J, "blockj"},
+    {GROUP_S, "blocks"}, {GROUP_Z, "blockz"}, {GROUP_PLUS, "blockplus"}, {GROUP_S1, "blocks1"}, {GROUP_Z1, "blockz1"},
+    {GROUP_U, "blocku"}, {GROUP_Q, "blockq"}, {GROUP_H, "blockh"},       {GROUP_V, "blockv"},
 };
 
 const std::map<COMPONENT_ENUM, std::string> ComponentNames = {
-    {COMBOARDMANAGER, "COMBOARDMANAGER"}, {COMDRAWBACKCELL, "COMDRAWBACKCELL"},
-    {COMGROUP, "COMGROUP"},               {COMSPAWNER, "COMSPAWNER"},
-    {COMSWIPEDETECT, "COMSWIPEDETECT"},   {COMHINT, "COMHINT"},
+    {COMBOARDMANAGER, "COMBOARDMANAGER"}, {COMDRAWBACKCELL, "COMDRAWBACKCELL"}, {COMGROUP, "COMGROUP"},
+    {COMSPAWNER, "COMSPAWNER"},           {COMSWIPEDETECT, "COMSWIPEDETECT"},   {COMHINT, "COMHINT"},
     {COMCOUNTER, "COMCOUNTER"},           {COMTHUNDER, "COMTHUNDER"},
 };
 
@@ -22,8 +20,8 @@ namespace Resources {
 namespace {
 
 constexpr std::array<const char*, 8> TEXTURE_NAMES = {
-    "block_blue.png", "block_board.png", "block_green.png", "block_pink.png",
-    "block_purple.png", "block_red.png", "block_white.png", "block_yellow.png",
+    "block_blue.png",   "block_board.png", "block_green.png", "block_pink.png",
+    "block_purple.png", "block_red.png",   "block_white.png", "block_yellow.png",
 };
 
 } // namespace

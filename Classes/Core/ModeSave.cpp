@@ -7,8 +7,8 @@ namespace {
 
 // The integers after the cells, in file order from offset 800.
 constexpr int32_t ModeSave::*INT_FIELDS[] = {
-    &ModeSave::clock,     &ModeSave::clockCopy, &ModeSave::level,     &ModeSave::score,
-    &ModeSave::hardCount, &ModeSave::goal,      &ModeSave::combo,     &ModeSave::holdType,
+    &ModeSave::clock,     &ModeSave::clockCopy, &ModeSave::level,         &ModeSave::score,
+    &ModeSave::hardCount, &ModeSave::goal,      &ModeSave::combo,         &ModeSave::holdType,
     &ModeSave::holdColor, &ModeSave::holdAngle, &ModeSave::holdThunders1, &ModeSave::holdThunders2,
 };
 // The flags from offset 848; byte 851 is padding.
@@ -41,12 +41,14 @@ bool hardCountReachable(int32_t hardCount) {
 bool countersPlausible(const ModeSave& save) {
     return inRange(save.level, 1, ModeSave::MAX_LEVEL) &&
            inRange(save.goal, 0, GameManager::requiredScoreAt(save.level)) && save.score >= 0 && save.combo >= 0 &&
-           inRange(save.clock, 0, ModeSave::MAX_CLOCK) && save.clockCopy == save.clock && hardCountReachable(save.hardCount);
+           inRange(save.clock, 0, ModeSave::MAX_CLOCK) && save.clockCopy == save.clock &&
+           hardCountReachable(save.hardCount);
 }
 
 bool holdPlausible(const ModeSave& save) {
     return inRange(save.holdType, GROUP_O, GROUP_NONE) && inRange(save.holdColor, COLOR_BLUE, COLOR_NONE) &&
-           inRange(save.holdAngle, 0, ModeSave::MAX_HOLD_ANGLE) && inRange(save.holdThunders1, 0, ModeSave::MAX_THUNDERS) &&
+           inRange(save.holdAngle, 0, ModeSave::MAX_HOLD_ANGLE) &&
+           inRange(save.holdThunders1, 0, ModeSave::MAX_THUNDERS) &&
            inRange(save.holdThunders2, 0, ModeSave::MAX_THUNDERS);
 }
 

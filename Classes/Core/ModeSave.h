@@ -44,7 +44,9 @@ struct ModeSave {
     bool reservedFlag = false;
 
     int32_t& cell(int column, int row) { return cells[static_cast<size_t>(column) * Rows + static_cast<size_t>(row)]; }
-    int32_t cell(int column, int row) const { return cells[static_cast<size_t>(column) * Rows + static_cast<size_t>(row)]; }
+    int32_t cell(int column, int row) const {
+        return cells[static_cast<size_t>(column) * Rows + static_cast<size_t>(row)];
+    }
 
     /// The file's bytes, little-endian.
     std::vector<uint8_t> toBytes() const;

@@ -10,14 +10,12 @@ namespace TuningValues {
 namespace {
 
 constexpr std::pair<std::string_view, float> FIXED_VALUES[] = {
-    {"reward.clear4", 30},      {"reward.combo", 30},      {"reward.high", 30},
-    {"reward.basecombo", 50},   {"reward.line1", 100},     {"reward.line2", 300},
-    {"reward.line3", 400},      {"reward.line4", 800},     {"reward.soft", 1},
-    {"reward.hard", 2},         {"value.fevertime", 5},    {"value.maxspeed", 3},
-    {"value.levelspeed", 10},   {"value.defaulttime", 1},  {"value.level", 5},
-    {"value.defaultspeed", 1},  {"cond.clear4", 4},        {"cond.combo", 6},
-    {"cond.thunder1", 2},       {"cond.thunder2", 2},      {"cond.fever", 2},
-    {"cond.hardline", 3},       {"cond.comboeff", 2},      {"cond.fast", 4},
+    {"reward.clear4", 30},    {"reward.combo", 30},     {"reward.high", 30},    {"reward.basecombo", 50},
+    {"reward.line1", 100},    {"reward.line2", 300},    {"reward.line3", 400},  {"reward.line4", 800},
+    {"reward.soft", 1},       {"reward.hard", 2},       {"value.fevertime", 5}, {"value.maxspeed", 3},
+    {"value.levelspeed", 10}, {"value.defaulttime", 1}, {"value.level", 5},     {"value.defaultspeed", 1},
+    {"cond.clear4", 4},       {"cond.combo", 6},        {"cond.thunder1", 2},   {"cond.thunder2", 2},
+    {"cond.fever", 2},        {"cond.hardline", 3},     {"cond.comboeff", 2},   {"cond.fast", 4},
     {"cond.warning", 10},
 };
 

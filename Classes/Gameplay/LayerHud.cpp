@@ -228,8 +228,10 @@ void LayerHud::update(float) {
     const bool turns = mode && mode->firstBox == FirstBox::Turns;
     const int topLeft = turns ? game->getHardCount() : game->getCombo();
     const std::pair<pk::Label*, std::string> texts[] = {
-        {refreshed_.timeM, game->formatTimeM()},      {refreshed_.timeS, game->formatTimeS()},
-        {refreshed_.combo, std::to_string(topLeft)}, {refreshed_.goal, std::to_string(game->getGoalNumber())},
+        {refreshed_.timeM, game->formatTimeM()},
+        {refreshed_.timeS, game->formatTimeS()},
+        {refreshed_.combo, std::to_string(topLeft)},
+        {refreshed_.goal, std::to_string(game->getGoalNumber())},
         {refreshed_.level, std::to_string(game->getLevel())},
     };
     for (const auto& [label, text] : texts)

@@ -133,7 +133,8 @@ void LayerMainGameplay::initNodes() {
     spawner_->setCounter(counter_);
     counter_->setMainGameEvent(this);
 
-    runAction(pk::Sequence::create({pk::Delay::create(FIRST_COUNT_DELAY), pk::CallBack::create([this] { countStart(); })}));
+    runAction(
+        pk::Sequence::create({pk::Delay::create(FIRST_COUNT_DELAY), pk::CallBack::create([this] { countStart(); })}));
 }
 
 void LayerMainGameplay::initEdgeBg() {
@@ -217,14 +218,16 @@ void LayerMainGameplay::initHolderBox() {
     pk::Menu* menu = pk::Menu::create(std::vector<pk::MenuItem*>{});
     menu->setPosition(windowCentre());
     addChild(menu, -1);
-    pk::MenuItemImage* hold = pk::MenuItemImage::create(BOX_FRAME, BOX_FRAME, [this](pk::Node* sender) { onSelected(sender); });
+    pk::MenuItemImage* hold =
+        pk::MenuItemImage::create(BOX_FRAME, BOX_FRAME, [this](pk::Node* sender) { onSelected(sender); });
     hold->setPosition(boxCentre(HOLD_SLOT));
     hold->setScale(BOX_SCALE * r);
     menu->addChild(hold, 1, "holdright");
 }
 
 void LayerMainGameplay::onSelected(pk::Node* sender) {
-    if (sender && sender->getName() == "holdright") pk::NotificationCenter::getInstance()->postNotification("holdright");
+    if (sender && sender->getName() == "holdright")
+        pk::NotificationCenter::getInstance()->postNotification("holdright");
 }
 
 void LayerMainGameplay::setLayerEffect(pk::Node* layer) {
@@ -238,10 +241,8 @@ pk::Node* LayerMainGameplay::spawnerNode() const { return getChildByTag(TAG_SPAW
 
 void LayerMainGameplay::countStart() {
     if (countdown_ == 3) game()->playEffect(COUNT_SOUND);
-    if (countdown_ > 0)
-        showCountdownNumber();
-    else
-        showStartBanner();
+    if (countdown_ > 0) showCountdownNumber();
+    else showStartBanner();
 }
 
 void LayerMainGameplay::showCountdownNumber() {
@@ -259,11 +260,12 @@ void LayerMainGameplay::showCountdownNumber() {
     number->setScale(COUNT_TINY_SCALE);
     effects()->addChild(number, COUNT_Z);
     number->runAction(pk::Sequence::create({
-        pk::Spawn::create({pk::MoveTo::create(0.3f, {win.width / 2, y}), pk::ScaleTo::create(0.3f, 1), pk::FadeIn::create(0.3f)}),
+        pk::Spawn::create(
+            {pk::MoveTo::create(0.3f, {win.width / 2, y}), pk::ScaleTo::create(0.3f, 1), pk::FadeIn::create(0.3f)}),
         pk::ScaleTo::create(0.15f, 1.4f),
         pk::ScaleTo::create(0.15f, 1),
-        pk::Spawn::create({pk::MoveTo::create(0.3f, {win.width + COUNT_OFF_RIGHT, y}), pk::ScaleTo::create(0.3f, COUNT_TINY_SCALE),
-                           pk::FadeOut::create(0.15f)}),
+        pk::Spawn::create({pk::MoveTo::create(0.3f, {win.width + COUNT_OFF_RIGHT, y}),
+                           pk::ScaleTo::create(0.3f, COUNT_TINY_SCALE), pk::FadeOut::create(0.15f)}),
         removeThen(number, [self] { self->countStart(); }),
     }));
 }
@@ -280,7 +282,8 @@ void LayerMainGameplay::showStartBanner() {
     banner->setPosition(win.width / 2, win.height / 2 + START_RISE);
     banner->setScale(0);
     effects()->addChild(banner, COUNT_Z);
-    pk::FiniteTimeAction* pulse = pk::Sequence::create({pk::ScaleTo::create(0.14f, 1.5f), pk::ScaleTo::create(0.14f, 1)});
+    pk::FiniteTimeAction* pulse =
+        pk::Sequence::create({pk::ScaleTo::create(0.14f, 1.5f), pk::ScaleTo::create(0.14f, 1)});
     banner->runAction(pk::Sequence::create({
         pk::Repeat::create(pulse, 2),
         pk::Delay::create(0.2f),

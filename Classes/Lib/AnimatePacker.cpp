@@ -39,10 +39,10 @@ void AnimatePacker::cacheAnimation(const Anime& anime, const std::string& file) 
     std::vector<pk::SpriteFrame*> frames;
     for (const std::string& name : anime.spriteFrames) {
         pk::SpriteFrame* frame = pk::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-        if (frame)
-            frames.push_back(frame);
+        if (frame) frames.push_back(frame);
         else
-            pk::log("%s: animation \"%s\" names the unknown frame \"%s\"", file.c_str(), anime.name.c_str(), name.c_str());
+            pk::log("%s: animation \"%s\" names the unknown frame \"%s\"", file.c_str(), anime.name.c_str(),
+                    name.c_str());
     }
     pk::log(">>>>>>>>>>>>>>>>>>>>>>> %s", anime.name.c_str());
     pk::AnimationCache::getInstance()->addAnimation(pk::Animation::create(frames, anime.delay, 1), anime.name);

@@ -39,13 +39,21 @@ struct ModeButton {
 
 // Top to bottom; the rows' places come from the menu's alignment, their scale is the ratio.
 constexpr ModeButton MODE_BUTTONS[] = {
-    {{"classic", "btn_classic_mode.png", "btn_classic_mode_click.png", {}, 1, 0}, MODE_CLASSIC,
-     "smainmenu_button_classic", pk::KeyCode::Key1},
-    {{"endless", "btn_endless_mode.png", "btn_endless_mode_click.png", {}, 1, 0}, MODE_ENDLESS,
-     "smainmenu_button_endless", pk::KeyCode::Key2},
-    {{"challenge", "btn_challenge_mode.png", "btn_challenge_mode_click.png", {}, 1, 0}, MODE_CHALLENGE,
-     "smainmenu_button_challenge", pk::KeyCode::Key3},
-    {{"timely", "btn_time_mode.png", "btn_time_mode_click.png", {}, 1, 0}, MODE_TIME, "smainmenu_button_timely",
+    {{"classic", "btn_classic_mode.png", "btn_classic_mode_click.png", {}, 1, 0},
+     MODE_CLASSIC,
+     "smainmenu_button_classic",
+     pk::KeyCode::Key1},
+    {{"endless", "btn_endless_mode.png", "btn_endless_mode_click.png", {}, 1, 0},
+     MODE_ENDLESS,
+     "smainmenu_button_endless",
+     pk::KeyCode::Key2},
+    {{"challenge", "btn_challenge_mode.png", "btn_challenge_mode_click.png", {}, 1, 0},
+     MODE_CHALLENGE,
+     "smainmenu_button_challenge",
+     pk::KeyCode::Key3},
+    {{"timely", "btn_time_mode.png", "btn_time_mode_click.png", {}, 1, 0},
+     MODE_TIME,
+     "smainmenu_button_timely",
      pk::KeyCode::Key4},
 };
 
@@ -113,8 +121,8 @@ void LayerMainMenu::addServiceMenu() {
     rate_ = makeImageItem(RATE, RATE.scale * r, handler);
     music_ = makeToggle(MUSIC, MUSIC.scale * r, userData()->isMusicOn(), handler);
     sound_ = makeToggle(SOUND, SOUND.scale * r, userData()->isSoundOn(), handler);
-    pk::Menu* menu = pk::Menu::create(
-        {makeImageItem(RANK, RANK.scale * r, handler), makeImageItem(SHARE, SHARE.scale * r, handler), rate_, music_, sound_});
+    pk::Menu* menu = pk::Menu::create({makeImageItem(RANK, RANK.scale * r, handler),
+                                       makeImageItem(SHARE, SHARE.scale * r, handler), rate_, music_, sound_});
     menu->alignItemsHorizontallyWithPadding(SERVICE_PADDING);
     // The more-games item takes the rate item's spot once the player has rated.
     more_ = makeImageItem(MORE, MORE.scale, handler);

@@ -44,8 +44,9 @@ pk::MenuItemImage* makeImageItem(const PressRow& row, float scale, const PressHa
 }
 
 pk::MenuItemToggle* makeToggle(const ToggleRow& row, float scale, bool on, const PressHandler& handler) {
-    pk::MenuItemToggle* toggle = pk::MenuItemToggle::create(
-        handler, {pk::MenuItemImage::create(row.on, row.on, nullptr), pk::MenuItemImage::create(row.off, row.off, nullptr)});
+    pk::MenuItemToggle* toggle =
+        pk::MenuItemToggle::create(handler, {pk::MenuItemImage::create(row.on, row.on, nullptr),
+                                             pk::MenuItemImage::create(row.off, row.off, nullptr)});
     if (!toggle) return nullptr;
     toggle->setSelectedIndex(on ? 0 : 1);
     toggle->setLocalZOrder(row.z);

@@ -24,8 +24,10 @@ constexpr PressRow BUTTONS[] = {
     {"home", "btn_menu_pause.png", "btn_menu_pause_click.png", {0, -90}, 1, 2},
 };
 constexpr int TOGGLE_MENU_Z = 2;
-constexpr ToggleRow MUSIC_TOGGLE = {"music", "btn_music_pause_on.png", "btn_music_pause_off.png", {-60, -190}, 0.74f, 1};
-constexpr ToggleRow SOUND_TOGGLE = {"effect", "btn_sound_pause_on.png", "btn_sound_pause_off.png", {60, -190}, 0.74f, 1};
+constexpr ToggleRow MUSIC_TOGGLE = {"music", "btn_music_pause_on.png", "btn_music_pause_off.png", {-60, -190}, 0.74f,
+                                    1};
+constexpr ToggleRow SOUND_TOGGLE = {"effect", "btn_sound_pause_on.png", "btn_sound_pause_off.png", {60, -190}, 0.74f,
+                                    1};
 
 constexpr float WOBBLE_STEP = 0.15f;
 constexpr float WOBBLE_REST = 1.0f;

@@ -17,12 +17,28 @@ struct AwardSlot {
 
 // In Award order.
 constexpr AwardSlot AWARD_SLOTS[] = {
-    {"HighScore", 4},     {"LevelUp", 12},       {"NotBad", 13},        {"GoingSoFar", 14},
-    {"UltimateZorlin", 15}, {"YouDidItRight", 16}, {"Wow", 17},         {"Zorlinminator", 18},
-    {"Master", 19},       {"Expert", 20},        {"ICantStop", 28},     {"NiceTry", 29},
-    {"GoodJob", 30},      {"MorePower", 31},     {"OverClocking", 32},  {"Challenging", 33},
-    {"YouUnderestimateMe", 34}, {"KeepGoing", 35}, {"CountDown", 40},   {"TimeIsShort", 41},
-    {"TimeKiller", 42},   {"TooMuchTime", 43},
+    {"HighScore", 4},
+    {"LevelUp", 12},
+    {"NotBad", 13},
+    {"GoingSoFar", 14},
+    {"UltimateZorlin", 15},
+    {"YouDidItRight", 16},
+    {"Wow", 17},
+    {"Zorlinminator", 18},
+    {"Master", 19},
+    {"Expert", 20},
+    {"ICantStop", 28},
+    {"NiceTry", 29},
+    {"GoodJob", 30},
+    {"MorePower", 31},
+    {"OverClocking", 32},
+    {"Challenging", 33},
+    {"YouUnderestimateMe", 34},
+    {"KeepGoing", 35},
+    {"CountDown", 40},
+    {"TimeIsShort", 41},
+    {"TimeKiller", 42},
+    {"TooMuchTime", 43},
 };
 
 constexpr size_t MODES_AT = 0;
@@ -102,8 +118,8 @@ void Archievement::scoreInMode(eGameMode mode, int score) {
     const ModeEntry* entry = findMode(mode);
     if (!entry) return;
     const auto& bands = entry->scoreAwards;
-    auto reached = std::find_if(bands.begin(), bands.end(),
-                                [score](const ModeScoreAward& band) { return score >= band.atLeast; });
+    auto reached =
+        std::find_if(bands.begin(), bands.end(), [score](const ModeScoreAward& band) { return score >= band.atLeast; });
     if (reached == bands.end()) return;
     auto slot = std::find_if(std::begin(AWARD_SLOTS), std::end(AWARD_SLOTS),
                              [&](const AwardSlot& each) { return each.name == reached->award; });
@@ -144,8 +160,10 @@ bool Archievement::isModeStarted(int mode) const {
 
 std::vector<uint8_t> Archievement::toBytes() const {
     std::vector<uint8_t> bytes(FILE_SIZE, 0);
-    for (size_t mode = 0; mode < modesStarted_.size(); ++mode) ByteIO::putBool(&bytes[MODES_AT + mode], modesStarted_[mode]);
-    for (size_t award = 0; award < AWARD_COUNT; ++award) ByteIO::putBool(&bytes[AWARD_SLOTS[award].offset], earned_[award]);
+    for (size_t mode = 0; mode < modesStarted_.size(); ++mode)
+        ByteIO::putBool(&bytes[MODES_AT + mode], modesStarted_[mode]);
+    for (size_t award = 0; award < AWARD_COUNT; ++award)
+        ByteIO::putBool(&bytes[AWARD_SLOTS[award].offset], earned_[award]);
     ByteIO::putInt32(&bytes[LINES_AT], clearedLines_);
     ByteIO::putInt32(&bytes[SECONDS_AT], timeSeconds_);
     ByteIO::putInt32(&bytes[TIME_GAMES_AT], timeGamesFinished_);
@@ -167,7 +185,8 @@ std::optional<Archievement> Archievement::fromBytes(std::span<const uint8_t> byt
         plausible = plausible && count >= 0;
         return count;
     };
-    for (size_t mode = 0; mode < record.modesStarted_.size(); ++mode) record.modesStarted_[mode] = readFlag(MODES_AT + mode);
+    for (size_t mode = 0; mode < record.modesStarted_.size(); ++mode)
+        record.modesStarted_[mode] = readFlag(MODES_AT + mode);
     for (size_t award = 0; award < AWARD_COUNT; ++award) record.earned_[award] = readFlag(AWARD_SLOTS[award].offset);
     record.clearedLines_ = readCounter(LINES_AT);
     record.timeSeconds_ = readCounter(SECONDS_AT);

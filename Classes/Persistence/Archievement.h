@@ -58,9 +58,29 @@ public:
 
 private:
     enum Award : size_t {
-        HIGH_SCORE, LEVEL_UP, NOT_BAD, GOING_SO_FAR, ULTIMATE_ZORLIN, YOU_DID_IT_RIGHT, WOW, ZORLINMINATOR,
-        MASTER, EXPERT, I_CANT_STOP, NICE_TRY, GOOD_JOB, MORE_POWER, OVER_CLOCKING, CHALLENGING,
-        YOU_UNDERESTIMATE_ME, KEEP_GOING, COUNT_DOWN, TIME_IS_SHORT, TIME_KILLER, TOO_MUCH_TIME, AWARD_COUNT,
+        HIGH_SCORE,
+        LEVEL_UP,
+        NOT_BAD,
+        GOING_SO_FAR,
+        ULTIMATE_ZORLIN,
+        YOU_DID_IT_RIGHT,
+        WOW,
+        ZORLINMINATOR,
+        MASTER,
+        EXPERT,
+        I_CANT_STOP,
+        NICE_TRY,
+        GOOD_JOB,
+        MORE_POWER,
+        OVER_CLOCKING,
+        CHALLENGING,
+        YOU_UNDERESTIMATE_ME,
+        KEEP_GOING,
+        COUNT_DOWN,
+        TIME_IS_SHORT,
+        TIME_KILLER,
+        TOO_MUCH_TIME,
+        AWARD_COUNT,
     };
     void earn(Award award);
     void addTimeSeconds(int seconds);

@@ -18,7 +18,8 @@ std::optional<std::vector<uint8_t>> readPrefix(const std::string& path, size_t m
 /// Replaces the file with `bytes` through the engine's file writer: a write cut short leaves the
 /// previous file whole, an unchanged file is not rewritten, and the write may finish after this
 /// returns. `written` hears whether the bytes reached the disk (a failure logs a line naming the file).
-void writeReplacing(const std::string& path, std::vector<uint8_t> bytes, std::function<void(bool written)> written = {});
+void writeReplacing(const std::string& path, std::vector<uint8_t> bytes,
+                    std::function<void(bool written)> written = {});
 
 /// Removes the temporary file a write of `path` cut short by a kill or a power loss left behind.
 void removeStaleTemporary(const std::string& path);

@@ -156,8 +156,7 @@ void UserData::saveData() {
     for (const ModeEntry& mode : MODES) ByteIO::putInt32(&bytes[mode.settingsOffset], *bestScore(mode.id));
     ByteIO::putBool(&bytes[RATED_AT], rated_);
     SaveFile::writeReplacing(SaveFile::pathOf(DATA_FILE), bytes);
-    for (eGameMode mode : MODES_LISTED)
-        pk::log("%s : %d", capitalised(MODES[mode].name).c_str(), getHighScore(mode));
+    for (eGameMode mode : MODES_LISTED) pk::log("%s : %d", capitalised(MODES[mode].name).c_str(), getHighScore(mode));
 }
 
 bool UserData::CheckHigh(int score) const {

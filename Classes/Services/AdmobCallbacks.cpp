@@ -41,19 +41,23 @@ void forward(const char* event, void (AdmobListener::*operation)(const std::stri
 
 extern "C" {
 
-JNIEXPORT void JNICALL Java_com_googleplay_services_AdmobRewardedVideoListener_nativeRewardedVideoAdLoaded(JNIEnv*, jclass) {
+JNIEXPORT void JNICALL Java_com_googleplay_services_AdmobRewardedVideoListener_nativeRewardedVideoAdLoaded(JNIEnv*,
+                                                                                                           jclass) {
     forward("onRewardedVideoAdLoaded", &AdmobListener::onRewardedVideoAdLoaded);
 }
 
-JNIEXPORT void JNICALL Java_com_googleplay_services_AdmobRewardedVideoListener_nativeRewardedVideoAdOpened(JNIEnv*, jclass) {
+JNIEXPORT void JNICALL Java_com_googleplay_services_AdmobRewardedVideoListener_nativeRewardedVideoAdOpened(JNIEnv*,
+                                                                                                           jclass) {
     forward("onRewardedVideoAdOpened", &AdmobListener::onRewardedVideoAdOpened);
 }
 
-JNIEXPORT void JNICALL Java_com_googleplay_services_AdmobRewardedVideoListener_nativeRewardedVideoStarted(JNIEnv*, jclass) {
+JNIEXPORT void JNICALL Java_com_googleplay_services_AdmobRewardedVideoListener_nativeRewardedVideoStarted(JNIEnv*,
+                                                                                                          jclass) {
     forward("onRewardedVideoStarted", &AdmobListener::onRewardedVideoStarted);
 }
 
-JNIEXPORT void JNICALL Java_com_googleplay_services_AdmobRewardedVideoListener_nativeRewardedVideoAdClosed(JNIEnv*, jclass) {
+JNIEXPORT void JNICALL Java_com_googleplay_services_AdmobRewardedVideoListener_nativeRewardedVideoAdClosed(JNIEnv*,
+                                                                                                           jclass) {
     forward("onRewardedVideoAdClosed", &AdmobListener::onRewardedVideoAdClosed);
 }
 
@@ -61,11 +65,13 @@ JNIEXPORT void JNICALL Java_com_googleplay_services_AdmobRewardedVideoListener_n
     forward("onRewarded", &AdmobListener::onRewarded);
 }
 
-JNIEXPORT void JNICALL Java_com_googleplay_services_AdmobRewardedVideoListener_nativeRewardedVideoAdLeftApplication(JNIEnv*, jclass) {
+JNIEXPORT void JNICALL
+Java_com_googleplay_services_AdmobRewardedVideoListener_nativeRewardedVideoAdLeftApplication(JNIEnv*, jclass) {
     forward("onRewardedVideoAdLeftApplication", &AdmobListener::onRewardedVideoAdLeftApplication);
 }
 
-JNIEXPORT void JNICALL Java_com_googleplay_services_AdmobRewardedVideoListener_nativeRewardedVideoAdFailedToLoad(JNIEnv*, jclass) {
+JNIEXPORT void JNICALL
+Java_com_googleplay_services_AdmobRewardedVideoListener_nativeRewardedVideoAdFailedToLoad(JNIEnv*, jclass) {
     forward("onRewardedVideoAdFailedToLoad", &AdmobListener::onRewardedVideoAdFailedToLoad);
 }
 
@@ -73,11 +79,13 @@ JNIEXPORT void JNICALL Java_com_googleplay_services_AdmobListener_nativeAdClosed
     forward("onAdClosed", &AdmobListener::onAdClosed, env, text);
 }
 
-JNIEXPORT void JNICALL Java_com_googleplay_services_AdmobListener_nativeAdFailedToLoad(JNIEnv* env, jclass, jstring text) {
+JNIEXPORT void JNICALL Java_com_googleplay_services_AdmobListener_nativeAdFailedToLoad(JNIEnv* env, jclass,
+                                                                                       jstring text) {
     forward("onAdFailedToLoad", &AdmobListener::onAdFailedToLoad, env, text);
 }
 
-JNIEXPORT void JNICALL Java_com_googleplay_services_AdmobListener_nativeAdLeftApplication(JNIEnv* env, jclass, jstring text) {
+JNIEXPORT void JNICALL Java_com_googleplay_services_AdmobListener_nativeAdLeftApplication(JNIEnv* env, jclass,
+                                                                                          jstring text) {
     forward("onAdLeftApplication", &AdmobListener::onAdLeftApplication, env, text);
 }
 
@@ -93,7 +101,8 @@ JNIEXPORT void JNICALL Java_com_googleplay_services_AdmobListener_nativeAdClicke
     forward("onAdClicked", &AdmobListener::onAdClicked, env, text);
 }
 
-JNIEXPORT void JNICALL Java_com_googleplay_services_AdmobListener_nativeAdImpression(JNIEnv* env, jclass, jstring text) {
+JNIEXPORT void JNICALL Java_com_googleplay_services_AdmobListener_nativeAdImpression(JNIEnv* env, jclass,
+                                                                                     jstring text) {
     forward("onAdImpression", &AdmobListener::onAdImpression, env, text);
 }
 

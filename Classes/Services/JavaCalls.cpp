@@ -95,15 +95,15 @@ void JavaCalls::jniCommonVoidCall(const char* method, const char* classPath, con
     callStatic(Returns::Nothing, method, classPath, "(Ljava/lang/String;J)V", text, value);
 }
 
-void JavaCalls::jniCommonVoidCall(const char* method, const char* classPath, const char* first,
-                                  const char* second, int64_t value) {
+void JavaCalls::jniCommonVoidCall(const char* method, const char* classPath, const char* first, const char* second,
+                                  int64_t value) {
     callStatic(Returns::Nothing, method, classPath, "(Ljava/lang/String;Ljava/lang/String;J)V", first, second, value);
 }
 
-void JavaCalls::jniCommonVoidCall(const char* method, const char* classPath, const char* first,
-                                  const char* second, const char* third) {
-    callStatic(Returns::Nothing, method, classPath, "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-               first, second, third);
+void JavaCalls::jniCommonVoidCall(const char* method, const char* classPath, const char* first, const char* second,
+                                  const char* third) {
+    callStatic(Returns::Nothing, method, classPath, "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", first,
+               second, third);
 }
 
 void JavaCalls::jniCommonVoidCall(const char* method, const char* classPath, bool flag) {

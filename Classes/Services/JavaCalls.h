@@ -16,11 +16,11 @@ public:
     /// "(Ljava/lang/String;J)V"
     static void jniCommonVoidCall(const char* method, const char* classPath, const char* text, int64_t value);
     /// "(Ljava/lang/String;Ljava/lang/String;J)V"
-    static void jniCommonVoidCall(const char* method, const char* classPath, const char* first,
-                                  const char* second, int64_t value);
+    static void jniCommonVoidCall(const char* method, const char* classPath, const char* first, const char* second,
+                                  int64_t value);
     /// "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"
-    static void jniCommonVoidCall(const char* method, const char* classPath, const char* first,
-                                  const char* second, const char* third);
+    static void jniCommonVoidCall(const char* method, const char* classPath, const char* first, const char* second,
+                                  const char* third);
     /// "(Z)V"
     static void jniCommonVoidCall(const char* method, const char* classPath, bool flag);
     /// "()Z"; false when the method is missing or throws.

@@ -47,9 +47,7 @@ JNIEnv* currentEnv() {
     switch (vm->GetEnv(&env, JNI_VERSION_1_6)) {
     case JNI_OK: return static_cast<JNIEnv*>(env);
     case JNI_EDETACHED: return attach(vm);
-    default:
-        log("JNI: the Java VM does not offer JNI version 1.6");
-        return nullptr;
+    default: log("JNI: the Java VM does not offer JNI version 1.6"); return nullptr;
     }
 }
 

@@ -78,7 +78,8 @@ struct Dump {
 class MenuProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = pktest::tempPath("plonkit_menus_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ = pktest::tempPath("plonkit_menus_" +
+                                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "seed");
         // An endless game in progress, saved when the app went to the background.
@@ -199,8 +200,10 @@ TEST_F(MenuProgramTest, NewErasesOnlyItsModeThenALostGameRollsItsScoreAndCannotB
     EXPECT_EQ(rolled.popupLabel("over", "score"), std::to_string(final));
     EXPECT_EQ(rolled.popupLabel("over", "best"), std::to_string(final)) << "a new best rolls with the score";
     const Dump stamped = until(shownAt + 0.3);
-    EXPECT_TRUE(stamped.popupShows("over", "newscore")) << "the first game beats a best of 0: stamped at once, before it blinks: " << stamped.json;
-    EXPECT_NE(rolled.json.find("{\"name\":\"submitScore\",\"args\":[\"CgkIplonkit_classicEAIQAQ\",\"" + std::to_string(final) + "\"]}"),
+    EXPECT_TRUE(stamped.popupShows("over", "newscore"))
+        << "the first game beats a best of 0: stamped at once, before it blinks: " << stamped.json;
+    EXPECT_NE(rolled.json.find("{\"name\":\"submitScore\",\"args\":[\"CgkIplonkit_classicEAIQAQ\",\"" +
+                               std::to_string(final) + "\"]}"),
               std::string::npos);
 
     // Only the drops the lost game used, so the next game hears none.

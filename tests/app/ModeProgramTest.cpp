@@ -120,8 +120,10 @@ TEST_F(ModeProgramTest, AnUnknownOrMissingModeSaysSoInOneLine) {
         int status;
         const char* says;
     };
-    for (const Case& c : {Case{"--mode timely --frames 1", 2, "plonkit: --mode wants classic, endless, challenge or time, not 'timely'\n"},
-                          Case{"--frames 1 --mode", 2, "plonkit: --mode needs classic, endless, challenge or time\n"}}) {
+    for (const Case& c :
+         {Case{"--mode timely --frames 1", 2,
+               "plonkit: --mode wants classic, endless, challenge or time, not 'timely'\n"},
+          Case{"--frames 1 --mode", 2, "plonkit: --mode needs classic, endless, challenge or time\n"}}) {
         const Outcome r = run(c.args);
         EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_EQ(r.err, c.says) << c.args;
@@ -182,7 +184,8 @@ TEST_F(ModeProgramTest, ATimeGameEndsWhenTheTimeRunsOutOrWhenThePiecesStackUp) {
 
 TEST_F(ModeProgramTest, EndlessGarbageRisesAfterThreeEmptyLandingsUntilTheGameIsLost) {
     std::string dumps;
-    for (int tenth = 42; tenth <= 80; ++tenth) dumps += std::to_string(tenth / 10.0) + " dump " + dumpFile(tenth) + "\n";
+    for (int tenth = 42; tenth <= 80; ++tenth)
+        dumps += std::to_string(tenth / 10.0) + " dump " + dumpFile(tenth) + "\n";
     writeDrops("in.txt", 60, dumps);
     const Outcome r = run("--mode endless --seed 7 --input in.txt --seconds 40 --dump-state -");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -197,7 +200,8 @@ TEST_F(ModeProgramTest, EndlessGarbageRisesAfterThreeEmptyLandingsUntilTheGameIs
     for (int tenth = 43; tenth <= 80; ++tenth) {
         const std::string after = dump(dumpFile(tenth));
         const int turnsBefore = intOf(before, "hardCount", "counter");
-        if (turnsBefore == 1 && intOf(after, "hardCount", "counter") == 3 && valueOf(after, "gameOver", "game") == "false") {
+        if (turnsBefore == 1 && intOf(after, "hardCount", "counter") == 3 &&
+            valueOf(after, "gameOver", "game") == "false") {
             const auto board = boardOf(after);
             ASSERT_EQ(board.size(), 22u);
             const int bottom = cellsIn(board.back());

@@ -15,8 +15,9 @@ ParsedOptions parse(std::vector<const char*> args) {
 }
 
 TEST(Options, EveryOptionReadsItsValue) {
-    const ParsedOptions p = parse({"--headless", "--frames", "120", "--seconds=2.5", "--seed", "4294967295", "--data-dir", "/tmp/d",
-                                   "--input", "in.txt", "--dump-state", "-", "--screenshot", "s.png", "--window", "300x500"});
+    const ParsedOptions p =
+        parse({"--headless", "--frames", "120", "--seconds=2.5", "--seed", "4294967295", "--data-dir", "/tmp/d",
+               "--input", "in.txt", "--dump-state", "-", "--screenshot", "s.png", "--window", "300x500"});
     ASSERT_EQ(p.error, "");
     const Options& o = p.options;
     EXPECT_TRUE(o.headless);
@@ -81,20 +82,19 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
 }
 
 TEST(InputScript, ReadsEveryEventWithCommentsAndBlankLines) {
-    const ParsedScript s = parseInputScript(
-        "# a demo\n"
-        "\n"
-        "0.5 touch-begin 320 400   # the centre\n"
-        "0.6 touch-move 320.5 -10\n"
-        "0.7 touch-end 1e2 0\n"
-        "1 key left\n"
-        "  1.25\tkey 7\n"
-        "2 background\n"
-        "3 foreground\n"
-        "4 screenshot out.png\n"
-        "5 dump -\n"
-        "6 quit\n",
-        "demo.txt");
+    const ParsedScript s = parseInputScript("# a demo\n"
+                                            "\n"
+                                            "0.5 touch-begin 320 400   # the centre\n"
+                                            "0.6 touch-move 320.5 -10\n"
+                                            "0.7 touch-end 1e2 0\n"
+                                            "1 key left\n"
+                                            "  1.25\tkey 7\n"
+                                            "2 background\n"
+                                            "3 foreground\n"
+                                            "4 screenshot out.png\n"
+                                            "5 dump -\n"
+                                            "6 quit\n",
+                                            "demo.txt");
     ASSERT_EQ(s.error, "");
     ASSERT_EQ(s.events.size(), 10u);
     EXPECT_EQ(s.events[0].kind, ScriptEvent::TOUCH_BEGAN);
@@ -119,7 +119,8 @@ TEST(InputScript, OutOfOrderLinesPlayInTimeOrderKeepingTies) {
     for (const ScriptEvent& e : s.events) keys.push_back(e.key);
     EXPECT_EQ(keys, (std::vector<pk::KeyCode>{pk::KeyCode::DownArrow, pk::KeyCode::LeftArrow, pk::KeyCode::RightArrow,
                                               pk::KeyCode::UpArrow}));
-    EXPECT_EQ(s.warning, "x:2: its time 1 is before line 1's; lines are acted on in time order") << "once, at the first";
+    EXPECT_EQ(s.warning, "x:2: its time 1 is before line 1's; lines are acted on in time order")
+        << "once, at the first";
 }
 
 TEST(InputScript, LinesInTimeOrderGiveNoWarning) {

@@ -49,7 +49,8 @@ protected:
 
     /// Runs the program with `args` (shell words) in the test's directory; `env` goes before it.
     Outcome run(const std::string& args, const std::string& env = "") {
-        const std::string command = "cd '" + dir.string() + "' && " + env + " '" PK_PLONKIT "' " + args + " >out.txt 2>err.txt";
+        const std::string command =
+            "cd '" + dir.string() + "' && " + env + " '" PK_PLONKIT "' " + args + " >out.txt 2>err.txt";
         const int raw = std::system(command.c_str());
         Outcome result;
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -79,7 +80,8 @@ TEST_F(ProgramTest, HelpListsEveryOption) {
 }
 
 TEST_F(ProgramTest, BadOptionsGiveOneLineAndStatusTwo) {
-    for (const char* args : {"--bogus", "--frames", "--frames x", "--window 12", "--headless --record r.txt", "extra"}) {
+    for (const char* args :
+         {"--bogus", "--frames", "--frames x", "--window 12", "--headless --record r.txt", "extra"}) {
         const Outcome r = run(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(r.err.rfind("plonkit: ", 0), 0u) << args << ": " << r.err;
@@ -91,7 +93,9 @@ TEST_F(ProgramTest, BadInputLineNamesItsLineAndNothingRuns) {
     write("in.txt", "# demo\n0.5 key left\n1 key jump\n");
     const Outcome r = headless("--input in.txt --dump-state -");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "plonkit: in.txt:3: unknown key 'jump' (left right up down space enter pad-a pad-up backspace escape p 0-9)\n");
+    EXPECT_EQ(
+        r.err,
+        "plonkit: in.txt:3: unknown key 'jump' (left right up down space enter pad-a pad-up backspace escape p 0-9)\n");
     EXPECT_EQ(r.out, "") << "no dump from a run that never started";
 }
 
@@ -102,15 +106,14 @@ TEST_F(ProgramTest, MissingInputFileIsAClearError) {
 }
 
 TEST_F(ProgramTest, InputDrivesTheRunAndDumpsLandWhenScripted) {
-    write("in.txt",
-          "0.1 touch-begin 320 500\n"
-          "0.2 touch-move 360 500\n"
-          "0.3 touch-end 360 500\n"
-          "0.4 key left\n"
-          "0.5 dump half.json\n"
-          "0.75 screenshot mid.png\n"
-          "1 quit\n"
-          "5 key right  # after quit: never reached\n");
+    write("in.txt", "0.1 touch-begin 320 500\n"
+                    "0.2 touch-move 360 500\n"
+                    "0.3 touch-end 360 500\n"
+                    "0.4 key left\n"
+                    "0.5 dump half.json\n"
+                    "0.75 screenshot mid.png\n"
+                    "1 quit\n"
+                    "5 key right  # after quit: never reached\n");
     const Outcome r = headless("--input in.txt --dump-state -");
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string half = slurp(dir / "half.json");
@@ -133,7 +136,7 @@ TEST_F(ProgramTest, HeadlessStopsAtItsLimitsOrAfterTheLastLine) {
         {"--frames 7", "\"frame\":7,"},
         {"--seconds 0.5", "\"frame\":30,"},
         {"--seconds 0.5 --frames 3", "\"frame\":3,"},
-        {"--input in.txt", "\"frame\":16,"},  // the frame that starts at 0.25 s runs with the key
+        {"--input in.txt", "\"frame\":16,"}, // the frame that starts at 0.25 s runs with the key
         {"--input in.txt --frames 2", "\"frame\":2,"},
         {"", "\"frame\":0,"},
     };
@@ -157,13 +160,12 @@ TEST_F(ProgramTest, SameSeedAndInputGiveTheSameRun) {
 // The window runs the game in the same fixed 1/60 s steps as the headless clock, and its clock
 // runs on in the background, so a line after "background" still fires there.
 TEST_F(ProgramTest, TheSameInputGivesTheSameGameHeadlessAndInAWindow) {
-    write("in.txt",
-          "3.2 key left\n3.4 key space\n"
-          "3.6 touch-begin 300 600\n3.7 touch-move 345 600\n3.8 touch-move 390 600\n3.9 touch-end 390 600\n"
-          "4.0 touch-begin 320 600\n4.05 touch-end 320 600\n"
-          "4.2 background\n4.6 foreground\n"
-          "4.7 touch-begin 320 700\n4.75 touch-move 320 590\n4.8 touch-end 320 560\n"
-          "5.0 key 0\n5.2 key up\n5.3 dump mid.json\n");
+    write("in.txt", "3.2 key left\n3.4 key space\n"
+                    "3.6 touch-begin 300 600\n3.7 touch-move 345 600\n3.8 touch-move 390 600\n3.9 touch-end 390 600\n"
+                    "4.0 touch-begin 320 600\n4.05 touch-end 320 600\n"
+                    "4.2 background\n4.6 foreground\n"
+                    "4.7 touch-begin 320 700\n4.75 touch-move 320 590\n4.8 touch-end 320 560\n"
+                    "5.0 key 0\n5.2 key up\n5.3 dump mid.json\n");
     const std::string args = "--mode classic --seed 5 --input in.txt --window 90x160 --seconds 5.5 --dump-state -";
     const Outcome headlessRun = headless(args);
     const std::string headlessMid = slurp(dir / "mid.json");
@@ -171,7 +173,8 @@ TEST_F(ProgramTest, TheSameInputGivesTheSameGameHeadlessAndInAWindow) {
     fs::create_directories(dir / "data");
     const Outcome windowRun = run("--data-dir data " + args, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
     EXPECT_EQ(windowRun.status, 0) << windowRun.err;
-    EXPECT_NE(headlessRun.out.find("\"paused\":false"), std::string::npos) << "foreground came back: " << headlessRun.out;
+    EXPECT_NE(headlessRun.out.find("\"paused\":false"), std::string::npos)
+        << "foreground came back: " << headlessRun.out;
     EXPECT_EQ(windowRun.out, headlessRun.out);
     EXPECT_EQ(slurp(dir / "mid.json"), headlessMid);
 }
@@ -190,11 +193,13 @@ TEST_F(ProgramTest, ALongBotPlayedGameReplays) {
             std::snprintf(line, sizeof line, "%.2f key %s\n", at, keys[pick]);
         } else {
             const double x = 200 + roll(240), y = 400 + roll(400), dx = (pick == 6) * 80.0, dy = (pick == 7) * -120.0;
-            std::snprintf(line, sizeof line, "%.2f touch-begin %.0f %.0f\n%.2f touch-move %.0f %.0f\n%.2f touch-end %.0f %.0f\n",
-                          at, x, y, at + 0.05, x + dx / 2, y + dy, at + 0.1, x + dx, y + dy);
+            std::snprintf(line, sizeof line,
+                          "%.2f touch-begin %.0f %.0f\n%.2f touch-move %.0f %.0f\n%.2f touch-end %.0f %.0f\n", at, x, y,
+                          at + 0.05, x + dx / 2, y + dy, at + 0.1, x + dx, y + dy);
         }
         script += line;
-        if (static_cast<int>(at * 10) % 100 == 0) script += std::to_string(at) + " dump d" + std::to_string(int(at)) + ".json\n";
+        if (static_cast<int>(at * 10) % 100 == 0)
+            script += std::to_string(at) + " dump d" + std::to_string(int(at)) + ".json\n";
     }
     script += "60 background\n61 foreground\n";
     write("bot.txt", script);
@@ -222,14 +227,16 @@ TEST_F(ProgramTest, HeadlessScreenshotHasTheFrameSize) {
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     auto bigEndian = [&](size_t at) {
-        return (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) | (uint8_t(png[at + 2]) << 8) | uint8_t(png[at + 3]);
+        return (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) | (uint8_t(png[at + 2]) << 8) |
+               uint8_t(png[at + 3]);
     };
     EXPECT_EQ(bigEndian(16), 90u);
     EXPECT_EQ(bigEndian(20), 160u);
 }
 
 TEST_F(ProgramTest, OutputsThatCannotBeWrittenFailTheRun) {
-    for (const char* args : {"--frames 1 --dump-state no/such/dir/state.json", "--frames 1 --screenshot no/such/dir/shot.png"}) {
+    for (const char* args :
+         {"--frames 1 --dump-state no/such/dir/state.json", "--frames 1 --screenshot no/such/dir/shot.png"}) {
         const Outcome r = headless(args);
         EXPECT_EQ(r.status, 1) << args;
         EXPECT_NE(r.err.find("no/such/dir/"), std::string::npos) << args << ": " << r.err;
@@ -244,8 +251,9 @@ TEST_F(ProgramTest, NoDisplayNamesHeadless) {
 }
 
 TEST_F(ProgramTest, WindowRunsFramesAndWritesItsScreenshotAndRecording) {
-    const Outcome r = run("--data-dir data --frames 5 --window 90x160 --screenshot shot.png --record rec.txt --dump-state -",
-                      "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+    const Outcome r =
+        run("--data-dir data --frames 5 --window 90x160 --screenshot shot.png --record rec.txt --dump-state -",
+            "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"frame\":5,"), std::string::npos) << r.out;
     EXPECT_TRUE(fs::exists(dir / "shot.png"));
@@ -272,10 +280,12 @@ TEST_F(ProgramTest, AWindowKeepsTheTerminalQuietAndLogsToItsDataDirectory) {
     const Outcome verbose = run(args + " --verbose", env);
     EXPECT_EQ(verbose.status, 0) << verbose.err;
     EXPECT_NE(verbose.err.find("cpp ComSwipeDetect::onTouchEnded"), std::string::npos) << verbose.err;
-    EXPECT_NE(slurp(dir / "data/plonkit.log.1").find("no/such/dir/shot.png: "), std::string::npos) << "the last run's log";
+    EXPECT_NE(slurp(dir / "data/plonkit.log.1").find("no/such/dir/shot.png: "), std::string::npos)
+        << "the last run's log";
 
     const Outcome headlessRun = headless("--mode classic --input in.txt --seconds 4.5");
-    EXPECT_NE(headlessRun.err.find("cpp ComSwipeDetect::onTouchEnded"), std::string::npos) << "headless prints every line";
+    EXPECT_NE(headlessRun.err.find("cpp ComSwipeDetect::onTouchEnded"), std::string::npos)
+        << "headless prints every line";
 }
 
 TEST_F(ProgramTest, DeveloperKeysActOnlyWhenAskedFor) {
@@ -300,8 +310,10 @@ TEST_F(ProgramTest, WindowSizesAreThoseTheRendererCanDraw) {
     for (const char* size : {"8193x100", "100x8193", "100x12276", "0x100", "19999x19999"}) {
         const Outcome r = headless(std::string("--frames 1 --window ") + size + " --screenshot x.png");
         EXPECT_EQ(r.status, 2) << size;
-        EXPECT_EQ(r.err, std::string("plonkit: --window wants WIDTHxHEIGHT in pixels, each from 1 to 8192, e.g. 450x800, not '") +
-                             size + "'\n");
+        EXPECT_EQ(
+            r.err,
+            std::string("plonkit: --window wants WIDTHxHEIGHT in pixels, each from 1 to 8192, e.g. 450x800, not '") +
+                size + "'\n");
     }
     for (const char* size : {"1x1", "8192x1", "1x8192"}) {
         const Outcome r = headless(std::string("--frames 1 --window ") + size + " --screenshot x.png");
@@ -330,7 +342,8 @@ TEST_F(ProgramTest, AWindowReopensWhereItWasLeft) {
 
 // A window writes its saves on a worker thread; the program ends only once they are on disk.
 TEST_F(ProgramTest, AWindowEndsWithItsLastSaveOnDisk) {
-    const Outcome r = run("--data-dir data --mode classic --seconds 4.5 --window 90x160", "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+    const Outcome r = run("--data-dir data --mode classic --seconds 4.5 --window 90x160",
+                          "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(slurp(dir / "data/plonkit.log").find("#save classic.sav"), std::string::npos);
     ASSERT_TRUE(fs::exists(dir / "data" / "classic.sav"));

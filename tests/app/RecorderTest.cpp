@@ -33,7 +33,7 @@ TEST(Recorder, WritesLinesThatReplayAsPlayed) {
         input(ScriptEvent::TOUCH_MOVED, 2.0 / 60, {356.5f, 600}),
         input(ScriptEvent::TOUCH_ENDED, 3.0 / 60, {356.5f, 598}),
         input(ScriptEvent::KEY, 100.0 / 60, {}, pk::KeyCode::Space),
-        input(ScriptEvent::KEY, 101.0 / 60, {}, pk::KeyCode::Tab),  // no script name: left out
+        input(ScriptEvent::KEY, 101.0 / 60, {}, pk::KeyCode::Tab), // no script name: left out
         input(ScriptEvent::BACKGROUND, 2),
         input(ScriptEvent::FOREGROUND, 2),
     };

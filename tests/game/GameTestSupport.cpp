@@ -66,7 +66,8 @@ Indices indicesOf(const ComGroup* piece) {
 }
 
 void loadGameSheets() {
-    for (const char* sheet : GameApp::SPRITE_SHEETS) pk::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    for (const char* sheet : GameApp::SPRITE_SHEETS)
+        pk::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
 }
 
 const PlayStopper PlayStoppers[3] = {

@@ -147,8 +147,10 @@ void JavaTestHost::resetRecorder() {
 void JavaTestHost::fire(const std::string& callback, const std::optional<std::u16string>& text, bool onNewThread) {
     jstring javaCallback = env_->NewStringUTF(callback.c_str());
     jstring javaText = nullptr;
-    if (text) javaText = env_->NewString(reinterpret_cast<const jchar*>(text->data()), static_cast<jsize>(text->size()));
-    callDriver(onNewThread ? "fireOnNewThread" : "fire", "(Ljava/lang/String;Ljava/lang/String;)V", javaCallback, javaText);
+    if (text)
+        javaText = env_->NewString(reinterpret_cast<const jchar*>(text->data()), static_cast<jsize>(text->size()));
+    callDriver(onNewThread ? "fireOnNewThread" : "fire", "(Ljava/lang/String;Ljava/lang/String;)V", javaCallback,
+               javaText);
     if (javaText) env_->DeleteLocalRef(javaText);
     env_->DeleteLocalRef(javaCallback);
 }

@@ -112,9 +112,9 @@ TEST(DrawListRenderer, SolidQuadsLandWhereDesignUnitsSayWithYUp) {
     list.add(solid(Rect(0, 0, 16, 8), {255, 0, 0, 255}));
     list.add(solid(Rect(16, 24, 16, 8), {0, 0, 255, 255}));
     SurfacePtr frame = draw(list);
-    expectPixel(frame.get(), 4, FRAME - 4, {255, 0, 0});  // bottom-left in design = bottom rows
-    expectPixel(frame.get(), 20, 4, {0, 0, 255});          // top-right
-    expectPixel(frame.get(), 4, 4, {0, 0, 0});             // untouched stays black
+    expectPixel(frame.get(), 4, FRAME - 4, {255, 0, 0}); // bottom-left in design = bottom rows
+    expectPixel(frame.get(), 20, 4, {0, 0, 255});        // top-right
+    expectPixel(frame.get(), 4, 4, {0, 0, 0});           // untouched stays black
     expectPixel(frame.get(), 20, FRAME - 4, {0, 0, 0});
 }
 
@@ -147,7 +147,8 @@ TEST(DrawListRenderer, BlendsColourAndOpacity) {
         list.add(solid(Rect(8, 8, 16, 16), c.over, c.blend));
         SurfacePtr frame = draw(list);
         expectPixel(frame.get(), 16, 16, c.want);
-        expectPixel(frame.get(), 2, 2, {c.under.r * c.under.a / 255, c.under.g * c.under.a / 255, c.under.b * c.under.a / 255});
+        expectPixel(frame.get(), 2, 2,
+                    {c.under.r * c.under.a / 255, c.under.g * c.under.a / 255, c.under.b * c.under.a / 255});
     }
 }
 
@@ -163,8 +164,8 @@ TEST(DrawListRenderer, RotatedQuadCoversItsDiamondNotItsBoundingBox) {
     list.add(q);
     SurfacePtr frame = draw(list);
     expectPixel(frame.get(), 16, 16, {255, 255, 0});
-    expectPixel(frame.get(), 16, 6, {255, 255, 0});   // near the top point
-    expectPixel(frame.get(), 7, 7, {0, 0, 0});        // corner of the bounding box
+    expectPixel(frame.get(), 16, 6, {255, 255, 0}); // near the top point
+    expectPixel(frame.get(), 7, 7, {0, 0, 0});      // corner of the bounding box
     expectPixel(frame.get(), 25, 25, {0, 0, 0});
 }
 
@@ -173,7 +174,7 @@ TEST(DrawListRenderer, TexturesMapTheirCoordinatesAndTakeTheColour) {
     DrawList list;
     list.add(textured(texture, Rect(0, 0, 32, 32)));
     SurfacePtr frame = draw(list);
-    expectPixel(frame.get(), 4, 4, {255, 0, 0});     // the picture's top-left is drawn top-left
+    expectPixel(frame.get(), 4, 4, {255, 0, 0}); // the picture's top-left is drawn top-left
     expectPixel(frame.get(), 27, 4, {0, 255, 0});
     expectPixel(frame.get(), 4, 27, {0, 0, 255});
     expectPixel(frame.get(), 27, 27, {255, 255, 255});

@@ -40,7 +40,9 @@ std::string writeTone(const std::string& name, double seconds) {
 
 class LogCapture {
 public:
-    LogCapture() { setLogSink([this](const std::string& line) { lines.push_back(line); }); }
+    LogCapture() {
+        setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
     ~LogCapture() { setLogSink({}); }
     std::vector<std::string> lines;
 };
@@ -63,7 +65,7 @@ TEST_F(SdlAudioDeviceTest, PlaysPausesResumesAndStopsById) {
     device->pause(1);
     EXPECT_FALSE(device->isFinished(1)) << "paused is not finished";
     device->resume(1);
-    device->setVolume(1, 2.0f);  // out of range volumes are clamped, not refused
+    device->setVolume(1, 2.0f); // out of range volumes are clamped, not refused
     device->stop(1);
     EXPECT_TRUE(device->isFinished(1));
     EXPECT_FALSE(device->isFinished(2)) << "stopping one id leaves the others";

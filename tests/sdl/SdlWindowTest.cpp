@@ -114,16 +114,14 @@ protected:
     std::vector<WindowInput> seen;
 };
 
-TEST_F(SdlWindowTest, FrameIsTheDrawableAtLaunch) {
-    EXPECT_EQ(window->frameSize(), Size(90, 160));
-}
+TEST_F(SdlWindowTest, FrameIsTheDrawableAtLaunch) { EXPECT_EQ(window->frameSize(), Size(90, 160)); }
 
 TEST_F(SdlWindowTest, LeftMouseIsTheTouchInDesignUnitsYUp) {
     push(mouse(SDL_MOUSEBUTTONDOWN, 45, 160));
     push(mouse(SDL_MOUSEMOTION, 45, 80));
     push(mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT));
     push(mouse(SDL_MOUSEBUTTONUP, 0, 0));
-    push(mouse(SDL_MOUSEMOTION, 20, 20));  // no button held: not a touch
+    push(mouse(SDL_MOUSEMOTION, 20, 20)); // no button held: not a touch
     EXPECT_TRUE(poll());
     ASSERT_EQ(seen.size(), 3u);
     expectTouch(0, WindowInput::TOUCH_BEGAN, {45 * UNITS_PER_PIXEL, 0});
@@ -147,10 +145,10 @@ TEST_F(SdlWindowTest, ResizedWindowLetterboxesInput) {
 TEST_F(SdlWindowTest, OneFingerAtATimeAndNoMouseCopiesOfIt) {
     push(finger(SDL_FINGERDOWN, 7, 0.5f, 1.0f));
     push(mouse(SDL_MOUSEBUTTONDOWN, 45, 160, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
-    push(finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f));    // a second finger is ignored
+    push(finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f)); // a second finger is ignored
     push(finger(SDL_FINGERMOTION, 8, 0.2f, 0.2f));
     push(finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f));
-    push(mouse(SDL_MOUSEBUTTONDOWN, 10, 10));       // the mouse waits for the finger
+    push(mouse(SDL_MOUSEBUTTONDOWN, 10, 10)); // the mouse waits for the finger
     push(finger(SDL_FINGERUP, 8, 0.2f, 0.2f));
     push(finger(SDL_FINGERUP, 7, 0.0f, 0.0f));
     EXPECT_TRUE(poll());
@@ -165,7 +163,7 @@ TEST_F(SdlWindowTest, KeysBecomeEngineCodesAndOnlyMovesRepeat) {
     push(key(SDL_KEYDOWN, SDLK_LEFT, true));
     push(key(SDL_KEYUP, SDLK_LEFT));
     push(key(SDL_KEYDOWN, SDLK_SPACE));
-    push(key(SDL_KEYDOWN, SDLK_SPACE, true));  // holding space must not drop piece after piece
+    push(key(SDL_KEYDOWN, SDLK_SPACE, true)); // holding space must not drop piece after piece
     push(key(SDL_KEYDOWN, SDLK_q));
     push(key(SDL_KEYDOWN, SDLK_AC_BACK));
     EXPECT_TRUE(poll());
@@ -183,11 +181,11 @@ TEST(SdlKeys, TableCoversTheGamesKeys) {
         KeyCode want;
     };
     const Case cases[] = {
-        {SDLK_LEFT, KeyCode::LeftArrow},   {SDLK_RIGHT, KeyCode::RightArrow}, {SDLK_UP, KeyCode::UpArrow},
-        {SDLK_DOWN, KeyCode::DownArrow},   {SDLK_SPACE, KeyCode::Space},      {SDLK_BACKSPACE, KeyCode::Backspace},
-        {SDLK_ESCAPE, KeyCode::Escape},    {SDLK_AC_BACK, KeyCode::Escape},   {SDLK_p, KeyCode::P},
-        {SDLK_0, KeyCode::Key0},           {SDLK_9, KeyCode::Key9},           {SDLK_KP_4, KeyCode::Key4},
-        {SDLK_q, KeyCode::None},           {SDLK_F12, KeyCode::None},         {SDLK_RETURN, KeyCode::Enter},
+        {SDLK_LEFT, KeyCode::LeftArrow}, {SDLK_RIGHT, KeyCode::RightArrow}, {SDLK_UP, KeyCode::UpArrow},
+        {SDLK_DOWN, KeyCode::DownArrow}, {SDLK_SPACE, KeyCode::Space},      {SDLK_BACKSPACE, KeyCode::Backspace},
+        {SDLK_ESCAPE, KeyCode::Escape},  {SDLK_AC_BACK, KeyCode::Escape},   {SDLK_p, KeyCode::P},
+        {SDLK_0, KeyCode::Key0},         {SDLK_9, KeyCode::Key9},           {SDLK_KP_4, KeyCode::Key4},
+        {SDLK_q, KeyCode::None},         {SDLK_F12, KeyCode::None},         {SDLK_RETURN, KeyCode::Enter},
     };
     for (const Case& c : cases) EXPECT_EQ(keyCodeFromSdl(c.sdl), c.want) << SDL_GetKeyName(c.sdl);
     EXPECT_EQ(static_cast<int>(keyCodeFromSdl(SDLK_1)), 77) << "the menu's digit shortcuts use 77-80";
@@ -196,7 +194,7 @@ TEST(SdlKeys, TableCoversTheGamesKeys) {
 TEST_F(SdlWindowTest, MinimiseRestoreAndBackgroundEventsCallTheAppOncePerChange) {
     push(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
     push(plain(SDL_APP_WILLENTERBACKGROUND));
-    push(mouse(SDL_MOUSEBUTTONDOWN, 10, 10));  // nothing to touch while away
+    push(mouse(SDL_MOUSEBUTTONDOWN, 10, 10)); // nothing to touch while away
     push(key(SDL_KEYDOWN, SDLK_LEFT));
     push(windowEvent(SDL_WINDOWEVENT_RESTORED));
     push(plain(SDL_APP_DIDENTERFOREGROUND));
@@ -264,7 +262,8 @@ TEST_F(SdlWindowTest, F12ScreenshotsWithinASecondGetNamesOfTheirOwn) {
     poll();
     std::filesystem::current_path(before);
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     ASSERT_EQ(names.size(), 3u);
     for (const std::string& name : names) EXPECT_EQ(name.rfind("demo-", 0), 0u) << "the program's id first: " << name;
     pk::Application::setProgramName({});
@@ -311,10 +310,10 @@ TEST_F(SdlWindowTest, AGamepadPluggedInPlaysThroughTheGamesKeys) {
         KeyCode key;
     };
     const Press presses[] = {
-        {SDL_CONTROLLER_BUTTON_A, KeyCode::GamepadA},        {SDL_CONTROLLER_BUTTON_B, KeyCode::Space},
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::GamepadUp},    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyCode::Key0},
+        {SDL_CONTROLLER_BUTTON_A, KeyCode::GamepadA},         {SDL_CONTROLLER_BUTTON_B, KeyCode::Space},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::GamepadUp},  {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyCode::Key0},
         {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, KeyCode::Key0}, {SDL_CONTROLLER_BUTTON_START, KeyCode::P},
-        {SDL_CONTROLLER_BUTTON_BACK, KeyCode::Back},        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::RightArrow},
+        {SDL_CONTROLLER_BUTTON_BACK, KeyCode::Back},          {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::RightArrow},
     };
     for (const Press& press : presses) {
         SDL_JoystickSetVirtualButton(pad, press.button, 1);

@@ -11,7 +11,9 @@ namespace pktest {
 
 class LogCapture {
 public:
-    LogCapture() { pk::setLogSink([this](const std::string& line) { lines.push_back(line); }); }
+    LogCapture() {
+        pk::setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
     ~LogCapture() { pk::setLogSink({}); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;

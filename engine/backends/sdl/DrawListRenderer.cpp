@@ -41,7 +41,8 @@ int piecesAlong(Vec2 a, Vec2 b) {
 
 } // namespace
 
-DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, ImageDecoder* decoder) : renderer_(renderer), decoder_(decoder) {}
+DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, ImageDecoder* decoder)
+    : renderer_(renderer), decoder_(decoder) {}
 
 DrawListRenderer::~DrawListRenderer() {
     for (const RefPtr<Texture>& texture : uploaded_) {
@@ -72,7 +73,8 @@ SDL_Texture* DrawListRenderer::textureFor(const Texture* texture) {
 void DrawListRenderer::uploadAhead(double budgetSeconds) {
     if (!decoder_) return;
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budgetSeconds));
+    const Clock::time_point until =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budgetSeconds));
     for (const Texture* texture : decoder_->finished()) {
         if (Clock::now() >= until) return;
         textureFor(texture);
@@ -87,7 +89,8 @@ void DrawListRenderer::draw(const DrawList& list, const FrameMapping& mapping) {
     for (const DrawQuad& quad : list.quads()) {
         SDL_Texture* texture = quad.texture ? textureFor(quad.texture) : nullptr;
         if (quad.texture && !texture) continue;
-        if (!vertices_.empty() && (texture != batchTexture || quad.blend != batchBlend)) flush(batchTexture, batchBlend);
+        if (!vertices_.empty() && (texture != batchTexture || quad.blend != batchBlend))
+            flush(batchTexture, batchBlend);
         batchTexture = texture;
         batchBlend = quad.blend;
         addQuad(quad, mapping);
@@ -103,7 +106,8 @@ void DrawListRenderer::addQuad(const DrawQuad& quad, const FrameMapping& mapping
     const SDL_Color color = sdlColor(quad.color);
     // Neighbouring pieces compute their shared corners alike, so no seam opens between them.
     auto vertex = [&](int i, int j) {
-        const float s = static_cast<float>(i) / static_cast<float>(across), t = static_cast<float>(j) / static_cast<float>(up);
+        const float s = static_cast<float>(i) / static_cast<float>(across),
+                    t = static_cast<float>(j) / static_cast<float>(up);
         const Vec2 at = within(frame, s, t), uv = within(quad.uv, s, t);
         return SDL_Vertex{{at.x, at.y}, color, {uv.x, uv.y}};
     };
@@ -122,10 +126,12 @@ void DrawListRenderer::flush(SDL_Texture* texture, BlendMode blend) {
         SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend));
     }
     const int corners = static_cast<int>(vertices_.size());
-    for (int base = static_cast<int>(indices_.size()) / QUAD_INDICES * QUAD_CORNERS; base < corners; base += QUAD_CORNERS) {
+    for (int base = static_cast<int>(indices_.size()) / QUAD_INDICES * QUAD_CORNERS; base < corners;
+         base += QUAD_CORNERS) {
         indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), corners, indices_.data(), corners / QUAD_CORNERS * QUAD_INDICES);
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), corners, indices_.data(),
+                       corners / QUAD_CORNERS * QUAD_INDICES);
     vertices_.clear();
     ++batches_;
 }

@@ -162,7 +162,8 @@ void SdlAudioDevice::play(int id, const std::string& fullPath, bool loop, float 
         return;
     }
     Mix_Volume(channel, mixVolume(volume));
-    if (auto previous = idByChannel_.find(channel); previous != idByChannel_.end()) channelById_.erase(previous->second);
+    if (auto previous = idByChannel_.find(channel); previous != idByChannel_.end())
+        channelById_.erase(previous->second);
     channelById_[id] = channel;
     idByChannel_[channel] = id;
 }

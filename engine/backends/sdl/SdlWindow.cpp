@@ -85,7 +85,8 @@ SDL_Rect chooseWindowRect(const WindowOptions& options) {
     const bool sizeGiven = options.width > 0 && options.height > 0;
     const SDL_Rect usable = usableArea(last && !sizeGiven ? last->display : 0);
     if (usable.w <= 0 || usable.h <= 0) {
-        return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, sizeGiven ? options.width : 450, sizeGiven ? options.height : 800};
+        return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, sizeGiven ? options.width : 450,
+                sizeGiven ? options.height : 800};
     }
     SDL_Rect wanted = fitPortraitWindow(usable);
     if (sizeGiven) {
@@ -134,8 +135,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
 
 bool SdlWindow::createRenderer(std::string& error) {
     renderer_ = rendererFor(window_);
-    target_ = renderer_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, int(frame_.width),
-                                            int(frame_.height))
+    target_ = renderer_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                            int(frame_.width), int(frame_.height))
                         : nullptr;
     if (!target_) {
         error = SDL_GetError();
@@ -197,7 +198,8 @@ bool SdlWindow::pollEvents(Application& app, const std::function<void(const Wind
     return !closed_;
 }
 
-void SdlWindow::handle(const SDL_Event& event, Application& app, const std::function<void(const WindowInput&)>& observer) {
+void SdlWindow::handle(const SDL_Event& event, Application& app,
+                       const std::function<void(const WindowInput&)>& observer) {
     std::vector<Gamepads::KeyChange> changes;
     if (gamepads_.handle(event, changes)) {
         deliverKeys(changes, observer);
@@ -270,7 +272,9 @@ void SdlWindow::handlePointer(const SDL_Event& event, const std::function<void(c
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
         // Touch screens also send mouse events; the finger events already carry those touches.
-        if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID || pointer_ != Pointer::None) return;
+        if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID ||
+            pointer_ != Pointer::None)
+            return;
         pointer_ = Pointer::Mouse;
         touch(WindowInput::TOUCH_BEGAN, Vec2(float(event.button.x), float(event.button.y)), observer);
         break;
@@ -279,7 +283,9 @@ void SdlWindow::handlePointer(const SDL_Event& event, const std::function<void(c
         touch(WindowInput::TOUCH_MOVED, Vec2(float(event.motion.x), float(event.motion.y)), observer);
         break;
     case SDL_MOUSEBUTTONUP:
-        if (pointer_ != Pointer::Mouse || event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) return;
+        if (pointer_ != Pointer::Mouse || event.button.button != SDL_BUTTON_LEFT ||
+            event.button.which == SDL_TOUCH_MOUSEID)
+            return;
         pointer_ = Pointer::None;
         touch(WindowInput::TOUCH_ENDED, Vec2(float(event.button.x), float(event.button.y)), observer);
         break;
@@ -301,7 +307,8 @@ void SdlWindow::handlePointer(const SDL_Event& event, const std::function<void(c
     }
 }
 
-void SdlWindow::touch(WindowInput::Kind kind, Vec2 windowPoint, const std::function<void(const WindowInput&)>& observer) {
+void SdlWindow::touch(WindowInput::Kind kind, Vec2 windowPoint,
+                      const std::function<void(const WindowInput&)>& observer) {
     if (background_) return;
     const Vec2 at = windowPointToDesign(windowPoint);
     constexpr int TOUCH_ID = 0;
@@ -375,9 +382,11 @@ void SdlWindow::showFrame() {
 }
 
 bool SdlWindow::saveScreenshot(const std::string& path) {
-    SurfacePtr pixels(SDL_CreateRGBSurfaceWithFormat(0, int(frame_.width), int(frame_.height), 32, SDL_PIXELFORMAT_RGBA32));
+    SurfacePtr pixels(
+        SDL_CreateRGBSurfaceWithFormat(0, int(frame_.width), int(frame_.height), 32, SDL_PIXELFORMAT_RGBA32));
     SDL_SetRenderTarget(renderer_, target_);
-    const bool read = pixels && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) == 0;
+    const bool read =
+        pixels && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) == 0;
     SDL_SetRenderTarget(renderer_, nullptr);
     if (!read) {
         log("%s: cannot read the frame for the screenshot: %s", path.c_str(), SDL_GetError());

@@ -50,9 +50,7 @@ void IntervalAction::advanceClock(float dt) {
     if (dt > 0) elapsed_ += dt;
 }
 
-bool IntervalAction::isDone() const {
-    return !firstTick_ && elapsed_ >= duration_ - END_TOLERANCE;
-}
+bool IntervalAction::isDone() const { return !firstTick_ && elapsed_ >= duration_ - END_TOLERANCE; }
 
 float IntervalAction::progress() const {
     if (isDone()) return 1;
@@ -60,9 +58,7 @@ float IntervalAction::progress() const {
     return static_cast<float>(std::clamp(elapsed_ / duration_, 0.0, 1.0));
 }
 
-double IntervalAction::getOvershoot() const {
-    return isDone() ? std::max(0.0, elapsed_ - duration_) : 0.0;
-}
+double IntervalAction::getOvershoot() const { return isDone() ? std::max(0.0, elapsed_ - duration_) : 0.0; }
 
 void IntervalAction::step(float dt) {
     advanceClock(dt);

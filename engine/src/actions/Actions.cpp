@@ -14,9 +14,7 @@ float lerp(float from, float to, float t) { return from + (to - from) * t; }
 
 // ── MoveTo / MoveBy ─────────────────────────────────────────────────────────────────────────
 
-MoveTo* MoveTo::create(float duration, const Vec2& position) {
-    return createObject<MoveTo>(duration, position);
-}
+MoveTo* MoveTo::create(float duration, const Vec2& position) { return createObject<MoveTo>(duration, position); }
 
 bool MoveTo::init(float duration, const Vec2& position) {
     end_ = position;
@@ -34,9 +32,7 @@ void MoveTo::update(float t) {
     if (target_) target_->setPosition(Vec2(lerp(start_.x, end_.x, t), lerp(start_.y, end_.y, t)));
 }
 
-MoveBy* MoveBy::create(float duration, const Vec2& delta) {
-    return createObject<MoveBy>(duration, delta);
-}
+MoveBy* MoveBy::create(float duration, const Vec2& delta) { return createObject<MoveBy>(duration, delta); }
 
 bool MoveBy::init(float duration, const Vec2& delta) {
     delta_ = delta;
@@ -86,9 +82,7 @@ void ScaleTo::update(float t) {
 
 // ── RotateTo / RotateBy ─────────────────────────────────────────────────────────────────────
 
-RotateTo* RotateTo::create(float duration, float degrees) {
-    return createObject<RotateTo>(duration, degrees);
-}
+RotateTo* RotateTo::create(float duration, float degrees) { return createObject<RotateTo>(duration, degrees); }
 
 bool RotateTo::init(float duration, float degrees) {
     end_ = degrees;
@@ -110,9 +104,7 @@ void RotateTo::update(float t) {
     target_->setRotation(t >= 1 ? end_ : start_ + delta_ * t);
 }
 
-RotateBy* RotateBy::create(float duration, float degrees) {
-    return createObject<RotateBy>(duration, degrees);
-}
+RotateBy* RotateBy::create(float duration, float degrees) { return createObject<RotateBy>(duration, degrees); }
 
 bool RotateBy::init(float duration, float degrees) {
     delta_ = degrees;
@@ -133,9 +125,7 @@ void RotateBy::update(float t) {
 
 // ── Fades ───────────────────────────────────────────────────────────────────────────────────
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity) {
-    return createObject<FadeTo>(duration, opacity);
-}
+FadeTo* FadeTo::create(float duration, uint8_t opacity) { return createObject<FadeTo>(duration, opacity); }
 
 bool FadeTo::init(float duration, uint8_t opacity) {
     end_ = opacity;
@@ -207,9 +197,7 @@ Delay* Delay::reverse() const { return clone(); }
 
 // ── Instant actions ─────────────────────────────────────────────────────────────────────────
 
-CallBack* CallBack::create(std::function<void()> function) {
-    return createObject<CallBack>(std::move(function));
-}
+CallBack* CallBack::create(std::function<void()> function) { return createObject<CallBack>(std::move(function)); }
 
 bool CallBack::init(std::function<void()> function) {
     function_ = std::move(function);
@@ -252,4 +240,3 @@ void Hide::update(float) {
 }
 
 } // namespace pk
-

@@ -81,9 +81,7 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
     return create(std::vector<FiniteTimeAction*>(actions));
 }
 
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    return createObject<Sequence>(actions);
-}
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) { return createObject<Sequence>(actions); }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
     if (actions.size() < 2 || anyNull(actions)) {
@@ -139,9 +137,7 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
     return create(std::vector<FiniteTimeAction*>(actions));
 }
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    return createObject<Spawn>(actions);
-}
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return createObject<Spawn>(actions); }
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     if (anyNull(actions)) {
@@ -203,9 +199,7 @@ void Spawn::advance(double dt) {
 
 // ── Repeat ──────────────────────────────────────────────────────────────────────────────────
 
-Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
-    return createObject<Repeat>(action, times);
-}
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) { return createObject<Repeat>(action, times); }
 
 bool Repeat::init(FiniteTimeAction* action, unsigned times) {
     if (!action) {
@@ -260,9 +254,7 @@ void Repeat::advance(double dt) {
 
 // ── RepeatForever ───────────────────────────────────────────────────────────────────────────
 
-RepeatForever* RepeatForever::create(IntervalAction* action) {
-    return createObject<RepeatForever>(action);
-}
+RepeatForever* RepeatForever::create(IntervalAction* action) { return createObject<RepeatForever>(action); }
 
 bool RepeatForever::init(IntervalAction* action) {
     if (!action) {

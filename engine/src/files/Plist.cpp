@@ -120,8 +120,8 @@ public:
         collecting_ = true;
         if (std::strcmp(name, "dict") == 0 || std::strcmp(name, "array") == 0) {
             if (stack_.size() >= MAX_DEPTH) return fail("nested too deeply");
-            stack_.push_back({PlistValue(*name == 'd' ? PlistValue::Type::Dict : PlistValue::Type::Array),
-                              std::move(pendingKey_)});
+            stack_.push_back(
+                {PlistValue(*name == 'd' ? PlistValue::Type::Dict : PlistValue::Type::Array), std::move(pendingKey_)});
             pendingKey_.reset();
             collecting_ = false;
         }
@@ -282,8 +282,7 @@ std::optional<Size> parsePlistSize(std::string_view text) {
 std::optional<Rect> parsePlistRect(std::string_view text) {
     auto n = numbersInString(text);
     if (n.size() != 4) return std::nullopt;
-    return Rect(static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]),
-                static_cast<float>(n[3]));
+    return Rect(static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]), static_cast<float>(n[3]));
 }
 
 } // namespace pk

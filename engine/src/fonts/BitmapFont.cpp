@@ -47,7 +47,9 @@ struct TagLine {
 TagLine splitLine(std::string_view line) {
     TagLine out;
     size_t at = 0;
-    auto skipBlanks = [&] { while (at < line.size() && isBlank(line[at])) ++at; };
+    auto skipBlanks = [&] {
+        while (at < line.size() && isBlank(line[at])) ++at;
+    };
     auto word = [&](auto stop) {
         size_t start = at;
         while (at < line.size() && !stop(line[at])) ++at;
@@ -133,9 +135,10 @@ private:
     void readChar(const TagLine& line) {
         auto id = line.number("id");
         BitmapGlyph glyph;
-        glyph.rect = Rect(static_cast<float>(line.number("x").value_or(-1)), static_cast<float>(line.number("y").value_or(-1)),
-                          static_cast<float>(line.number("width").value_or(0)),
-                          static_cast<float>(line.number("height").value_or(0)));
+        glyph.rect =
+            Rect(static_cast<float>(line.number("x").value_or(-1)), static_cast<float>(line.number("y").value_or(-1)),
+                 static_cast<float>(line.number("width").value_or(0)),
+                 static_cast<float>(line.number("height").value_or(0)));
         glyph.xOffset = static_cast<float>(line.number("xoffset").value_or(0));
         glyph.yOffset = static_cast<float>(line.number("yoffset").value_or(0));
         glyph.xAdvance = static_cast<float>(line.number("xadvance").value_or(0));
@@ -161,7 +164,8 @@ private:
 
     void readKerning(const TagLine& line) {
         auto first = line.number("first"), second = line.number("second"), amount = line.number("amount");
-        if (!first || !second || !amount || *first < 0 || *second < 0 || *first > 0x10FFFF || *second > 0x10FFFF) return;
+        if (!first || !second || !amount || *first < 0 || *second < 0 || *first > 0x10FFFF || *second > 0x10FFFF)
+            return;
         uint64_t key = (static_cast<uint64_t>(*first) << 32) | static_cast<uint32_t>(*second);
         font_.kernings_[key] = static_cast<float>(*amount);
     }
@@ -205,7 +209,8 @@ Texture* BitmapFont::getPageTexture(int page) const {
         pageTried_[index] = true;
         std::string problem;
         pageTextures_[index] = TextureCache::getInstance()->addImage(pageFiles_[index], &problem);
-        if (!pageTextures_[index]) log("%s: page %d \"%s\": %s", path_.c_str(), page, pageFiles_[index].c_str(), problem.c_str());
+        if (!pageTextures_[index])
+            log("%s: page %d \"%s\": %s", path_.c_str(), page, pageFiles_[index].c_str(), problem.c_str());
     }
     return pageTextures_[index].get();
 }

@@ -142,7 +142,8 @@ std::shared_ptr<const ParticleConfig> ParticleConfig::fromPlist(const PlistValue
     }
     config->mode = number(root, "emitterType") == 1 ? Mode::Radius : Mode::Gravity;
     config->sourcePosition = Vec2(number(root, "sourcePositionx"), number(root, "sourcePositiony"));
-    config->sourcePositionVariance = Vec2(number(root, "sourcePositionVariancex"), number(root, "sourcePositionVariancey"));
+    config->sourcePositionVariance =
+        Vec2(number(root, "sourcePositionVariancex"), number(root, "sourcePositionVariancey"));
     config->gravity = Vec2(number(root, "gravityx"), number(root, "gravityy"));
     config->blendSource = blendFactor(root, "blendFuncSource");
     config->blendDestination = blendFactor(root, "blendFuncDestination");

@@ -90,7 +90,8 @@ ImageHeader readImageHeader(const std::vector<uint8_t>& bytes) {
         if (bytes.size() >= 8) size = tiffSize(bytes);
     }
     if (!size) return {ImageHeader::NOT_AN_IMAGE, {}};
-    bool sane = size->width >= 1 && size->height >= 1 && size->width <= MAX_IMAGE_SIDE && size->height <= MAX_IMAGE_SIDE;
+    bool sane =
+        size->width >= 1 && size->height >= 1 && size->width <= MAX_IMAGE_SIDE && size->height <= MAX_IMAGE_SIDE;
     return {sane ? ImageHeader::OK : ImageHeader::ABSURD_SIZE, *size};
 }
 

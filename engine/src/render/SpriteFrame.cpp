@@ -41,7 +41,9 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const { return impl_->find(name); }
 
-std::string SpriteFrameCache::getNameOf(const SpriteFrame* frame) const { return frame ? impl_->nameOf(frame) : std::string(); }
+std::string SpriteFrameCache::getNameOf(const SpriteFrame* frame) const {
+    return frame ? impl_->nameOf(frame) : std::string();
+}
 
 void SpriteFrameCache::removeAll() { impl_->clear(); }
 

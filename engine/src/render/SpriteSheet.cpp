@@ -123,7 +123,8 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
             log("%s: frame \"%s\" skipped: %s", path.c_str(), name.c_str(), problem.c_str());
             continue;
         }
-        SpriteFrame* frame = SpriteFrame::create(texture, entry->rect, entry->rotated, entry->offset, entry->originalSize);
+        SpriteFrame* frame =
+            SpriteFrame::create(texture, entry->rect, entry->rotated, entry->offset, entry->originalSize);
         addSpriteFrame(frame, name);
         for (const std::string& alias : entry->aliases) addSpriteFrame(frame, alias);
         ++added;

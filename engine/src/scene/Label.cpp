@@ -168,7 +168,8 @@ void Label::layout() {
         walkGlyphs(*font_, lines[i].codePoints, [&](const BitmapGlyph& glyph, float pen) {
             const Rect& r = glyph.rect;
             if (r.size.width <= 0 || r.size.height <= 0) return;
-            Rect local(left + pen + glyph.xOffset, lineTop - glyph.yOffset - r.size.height, r.size.width, r.size.height);
+            Rect local(left + pen + glyph.xOffset, lineTop - glyph.yOffset - r.size.height, r.size.width,
+                       r.size.height);
             glyphs_.push_back({local, r, glyph.page});
         });
     }

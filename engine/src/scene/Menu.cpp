@@ -102,9 +102,7 @@ void MenuItemToggle::unselected() {
 
 // ── Menu ────────────────────────────────────────────────────────────────────────────────────
 
-Menu* Menu::create(std::initializer_list<MenuItem*> items) {
-    return create(std::vector<MenuItem*>(items));
-}
+Menu* Menu::create(std::initializer_list<MenuItem*> items) { return create(std::vector<MenuItem*>(items)); }
 
 Menu* Menu::create(const std::vector<MenuItem*>& items) { return createObject<Menu>(items); }
 

@@ -223,8 +223,7 @@ void Node::cleanup() {
 
 // ── drawing ─────────────────────────────────────────────────────────────────────────────────
 
-void Node::visit(DrawList& list, const Transform& parentToWorld, uint8_t parentOpacity,
-                 Color3B parentColor) {
+void Node::visit(DrawList& list, const Transform& parentToWorld, uint8_t parentOpacity, Color3B parentColor) {
     if (!visible_) return;
     sortChildrenIfNeeded();
     const Transform toWorld = parentToWorld * getNodeToParentTransform();

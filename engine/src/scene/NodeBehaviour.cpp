@@ -124,8 +124,8 @@ Component* Node::getComponent(const std::string& name) const {
 }
 
 bool Node::removeComponent(const std::string& name) {
-    auto it = std::find_if(components_.begin(), components_.end(),
-                           [&](const Component* c) { return c->getName() == name; });
+    auto it =
+        std::find_if(components_.begin(), components_.end(), [&](const Component* c) { return c->getName() == name; });
     if (it == components_.end()) return false;
     RefPtr<Node> keep(this); // onExit may drop this node
     Component* component = *it;

@@ -55,8 +55,9 @@ Particle spawn(const ParticleConfig& c) {
                         (end.b - p.color.b) * perSecond, (end.a - p.color.a) * perSecond};
 
     p.size = std::max(0.f, vary(c.startSize, c.startSizeVariance));
-    float endSize = c.finishSize == ParticleConfig::SAME_SIZE_AS_START ? p.size
-                                                                     : std::max(0.f, vary(c.finishSize, c.finishSizeVariance));
+    float endSize = c.finishSize == ParticleConfig::SAME_SIZE_AS_START
+                        ? p.size
+                        : std::max(0.f, vary(c.finishSize, c.finishSizeVariance));
     p.sizePerSecond = (endSize - p.size) * perSecond;
 
     p.rotation = vary(c.rotationStart, c.rotationStartVariance);

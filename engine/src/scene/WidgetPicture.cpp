@@ -23,8 +23,8 @@ void addCentred(Node* widget, Sprite* picture) {
 
 } // namespace
 
-void addWidgetPictures(Node* widget, const std::string& normalName, const std::string& pressedName,
-                       Sprite*& normal, Sprite*& pressed) {
+void addWidgetPictures(Node* widget, const std::string& normalName, const std::string& pressedName, Sprite*& normal,
+                       Sprite*& pressed) {
     normal = createPicture(normalName);
     pressed = pressedName.empty() ? nullptr : createPicture(pressedName);
     if (normal) widget->setContentSize(normal->getContentSize());

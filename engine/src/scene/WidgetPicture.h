@@ -12,8 +12,8 @@ class Sprite;
 /// Loads both pictures (an empty pressed name means none; a missing one is null after the
 /// loader's log line), sizes the widget to the normal picture and adds them centred in it, the
 /// pressed one hidden.
-void addWidgetPictures(Node* widget, const std::string& normalName, const std::string& pressedName,
-                       Sprite*& normal, Sprite*& pressed);
+void addWidgetPictures(Node* widget, const std::string& normalName, const std::string& pressedName, Sprite*& normal,
+                       Sprite*& pressed);
 
 /// Shows the pressed picture in place of the normal one; without a pressed picture the normal
 /// one stays.

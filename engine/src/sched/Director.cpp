@@ -142,9 +142,7 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
     state_->designSet = true;
 }
 
-Size Director::getDesignResolutionSize() const {
-    return state_->designSet ? state_->designSize : state_->frameSize;
-}
+Size Director::getDesignResolutionSize() const { return state_->designSet ? state_->designSize : state_->frameSize; }
 
 Size Director::getWinSize() const {
     const Size frame = state_->frameSize;

@@ -182,8 +182,8 @@ void Scheduler::addComponentOwner(Node* target) {
     if (target) impl_->addToUpdates(target);
 }
 
-void Scheduler::schedule(Node* target, std::function<void(float)> callback, float interval,
-                         unsigned repeat, float delay, const std::string& key) {
+void Scheduler::schedule(Node* target, std::function<void(float)> callback, float interval, unsigned repeat,
+                         float delay, const std::string& key) {
     if (!target || !callback) {
         PK_ASSERT(false, "schedule: needs a target node and a call-back");
         return;

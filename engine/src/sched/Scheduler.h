@@ -42,8 +42,8 @@ public:
     /// Fires after `delay` seconds (or after `interval` when delay is 0), then every `interval`
     /// seconds, `repeat` more times (REPEAT_FOREVER: until unscheduled). Times within 1e-6 s of
     /// being due count as due; the time past the due point carries into the next wait.
-    void schedule(Node* target, std::function<void(float)> callback, float interval,
-                  unsigned repeat, float delay, const std::string& key);
+    void schedule(Node* target, std::function<void(float)> callback, float interval, unsigned repeat, float delay,
+                  const std::string& key);
     void unschedule(Node* target, const std::string& key);
     /// Removes the node's interval call-backs and its per-frame update.
     void unscheduleAll(Node* target);

@@ -25,7 +25,9 @@ void XMLCALL onText(void* user, const XML_Char* text, int length) {
 // Owns the expat parser so every return path frees it.
 struct Expat {
     explicit Expat(const char* encoding) : parser(XML_ParserCreate(encoding)) {}
-    ~Expat() { if (parser) XML_ParserFree(parser); }
+    ~Expat() {
+        if (parser) XML_ParserFree(parser);
+    }
     Expat(const Expat&) = delete;
     Expat& operator=(const Expat&) = delete;
     XML_Parser parser;

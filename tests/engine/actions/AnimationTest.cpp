@@ -23,7 +23,8 @@ protected:
         FrameClockTest::SetUp();
         sheet = Texture::createFromFile("strip.png", Size(96, 32));
         for (int i = 0; i < 3; ++i) {
-            strip.push_back(SpriteFrame::create(sheet, Rect(32.0f * static_cast<float>(i), 0, 32, 32), false, Vec2(), Size(32, 32)));
+            strip.push_back(SpriteFrame::create(sheet, Rect(32.0f * static_cast<float>(i), 0, 32, 32), false, Vec2(),
+                                                Size(32, 32)));
         }
         sprite = Sprite::create();
         scene->addChild(sprite);
@@ -66,8 +67,8 @@ TEST_F(Animations, EachFrameShowsForItsDelayAcrossLoops) {
 
 TEST_F(Animations, ThreeFramesAtATenthOfASecondLastThreeTenths) {
     bool done = false;
-    sprite->runAction(Sequence::create({Animate::create(Animation::create(frameList(), 0.1f)),
-                                        CallBack::create([&] { done = true; })}));
+    sprite->runAction(Sequence::create(
+        {Animate::create(Animation::create(frameList(), 0.1f)), CallBack::create([&] { done = true; })}));
     EXPECT_EQ(frameWhen([&] { return done; }), 18);
 }
 

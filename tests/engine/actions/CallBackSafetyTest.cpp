@@ -62,18 +62,34 @@ const EffectCase EFFECTS[] = {
 };
 
 const BuilderCase BUILDERS[] = {
-    {"sequence", [](CallBack* e, CallBack* a) { return Sequence::create({e, a}); }},
-    {"sequence after delay", [](CallBack* e, CallBack* a) { return Sequence::create({Delay::create(0.05f), e, a}); }},
-    {"spawn", [](CallBack* e, CallBack* a) {
+    {"sequence",
+     [](CallBack* e, CallBack* a) {
+         return Sequence::create({e, a});
+     }},
+    {"sequence after delay",
+     [](CallBack* e, CallBack* a) {
+         return Sequence::create({Delay::create(0.05f), e, a});
+     }},
+    {"spawn",
+     [](CallBack* e, CallBack* a) {
          return Spawn::create({e, Sequence::create({Delay::create(0.1f), a})});
      }},
-    {"repeat", [](CallBack* e, CallBack* a) { return Repeat::create(Sequence::create({e, a}), 3); }},
-    {"repeat forever", [](CallBack* e, CallBack* a) { return RepeatForever::create(Sequence::create({e, a})); }},
-    {"eased", [](CallBack* e, CallBack* a) {
+    {"repeat",
+     [](CallBack* e, CallBack* a) {
+         return Repeat::create(Sequence::create({e, a}), 3);
+     }},
+    {"repeat forever",
+     [](CallBack* e, CallBack* a) {
+         return RepeatForever::create(Sequence::create({e, a}));
+     }},
+    {"eased",
+     [](CallBack* e, CallBack* a) {
          return Ease::create(Sequence::create({Delay::create(0.1f), e, a}), EaseCurve::ExponentialOut);
      }},
-    {"nested", [](CallBack* e, CallBack* a) {
-         return Sequence::create({Delay::create(0.05f), Spawn::create({Sequence::create({e, a}), Delay::create(0.2f)})});
+    {"nested",
+     [](CallBack* e, CallBack* a) {
+         return Sequence::create(
+             {Delay::create(0.05f), Spawn::create({Sequence::create({e, a}), Delay::create(0.2f)})});
      }},
 };
 
@@ -84,8 +100,8 @@ TEST_F(CallBackSafety, ACallBackMayRemoveItsTargetOrStopItsOwnAction) {
             SetUp();
             int afterRuns = 0;
             Node* t = target;
-            Action* action = b.build(CallBack::create([t, &e] { e.effect(t); }),
-                                     CallBack::create([&afterRuns] { ++afterRuns; }));
+            Action* action =
+                b.build(CallBack::create([t, &e] { e.effect(t); }), CallBack::create([&afterRuns] { ++afterRuns; }));
             action->setTag(ACTION_TAG);
             target->runAction(action);
             frames(20);
@@ -101,8 +117,8 @@ TEST_F(CallBackSafety, ACallBackMayRemoveItsTargetOrStopItsOwnAction) {
 
 TEST_F(CallBackSafety, RemoveSelfFreesTheNodeAndEndsTheSequence) {
     int afterRuns = 0;
-    target->runAction(Sequence::create(
-        {Delay::create(0.1f), RemoveSelf::create(), CallBack::create([&] { ++afterRuns; })}));
+    target->runAction(
+        Sequence::create({Delay::create(0.1f), RemoveSelf::create(), CallBack::create([&] { ++afterRuns; })}));
     frames(5);
     EXPECT_EQ(target->getParent(), scene.get());
     frames(1);
@@ -149,12 +165,21 @@ std::vector<std::pair<const char*, std::function<Action*()>>> everyAction() {
         {"fade out", [] { return FadeOut::create(0.5f); }},
         {"blink", [] { return Blink::create(0.5f, 3); }},
         {"delay", [] { return Delay::create(0.5f); }},
-        {"sequence", [] { return Sequence::create({Delay::create(0.2f), MoveBy::create(0.3f, Vec2(1, 1))}); }},
-        {"spawn", [] { return Spawn::create({FadeOut::create(0.2f), ScaleTo::create(0.5f, 0)}); }},
+        {"sequence",
+         [] {
+             return Sequence::create({Delay::create(0.2f), MoveBy::create(0.3f, Vec2(1, 1))});
+         }},
+        {"spawn",
+         [] {
+             return Spawn::create({FadeOut::create(0.2f), ScaleTo::create(0.5f, 0)});
+         }},
         {"repeat", [] { return Repeat::create(RotateBy::create(0.1f, 10), 5); }},
         {"repeat forever", [] { return RepeatForever::create(Blink::create(0.2f, 1)); }},
         {"ease", [] { return Ease::create(MoveBy::create(0.5f, Vec2(9, 9)), EaseCurve::QuinticInOut); }},
-        {"animate", [frame] { return Animate::create(Animation::create({frame(0), frame(32)}, 0.25f)); }},
+        {"animate",
+         [frame] {
+             return Animate::create(Animation::create({frame(0), frame(32)}, 0.25f));
+         }},
     };
 }
 

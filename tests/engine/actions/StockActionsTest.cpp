@@ -31,20 +31,31 @@ struct EaseSample {
 
 TEST(EaseCurves, ValuesAtSamplePoints) {
     const EaseSample samples[] = {
-        {EaseCurve::ExponentialIn, 0, 0},         {EaseCurve::ExponentialIn, 0.5f, 0.03125f},
-        {EaseCurve::ExponentialIn, 0.9f, 0.5f},   {EaseCurve::ExponentialIn, 1, 1},
-        {EaseCurve::ExponentialOut, 0, 0},        {EaseCurve::ExponentialOut, 0.1f, 0.5f},
-        {EaseCurve::ExponentialOut, 0.5f, 0.96875f}, {EaseCurve::ExponentialOut, 1, 1},
-        {EaseCurve::ExponentialInOut, 0, 0},      {EaseCurve::ExponentialInOut, 0.25f, 0.015625f},
-        {EaseCurve::ExponentialInOut, 0.5f, 0.5f}, {EaseCurve::ExponentialInOut, 0.75f, 0.984375f},
+        {EaseCurve::ExponentialIn, 0, 0},
+        {EaseCurve::ExponentialIn, 0.5f, 0.03125f},
+        {EaseCurve::ExponentialIn, 0.9f, 0.5f},
+        {EaseCurve::ExponentialIn, 1, 1},
+        {EaseCurve::ExponentialOut, 0, 0},
+        {EaseCurve::ExponentialOut, 0.1f, 0.5f},
+        {EaseCurve::ExponentialOut, 0.5f, 0.96875f},
+        {EaseCurve::ExponentialOut, 1, 1},
+        {EaseCurve::ExponentialInOut, 0, 0},
+        {EaseCurve::ExponentialInOut, 0.25f, 0.015625f},
+        {EaseCurve::ExponentialInOut, 0.5f, 0.5f},
+        {EaseCurve::ExponentialInOut, 0.75f, 0.984375f},
         {EaseCurve::ExponentialInOut, 1, 1},
-        {EaseCurve::BackIn, 0, 0},                {EaseCurve::BackIn, 0.5f, -0.0876975f},
+        {EaseCurve::BackIn, 0, 0},
+        {EaseCurve::BackIn, 0.5f, -0.0876975f},
         {EaseCurve::BackIn, 1, 1},
-        {EaseCurve::BackOut, 0, 0},               {EaseCurve::BackOut, 0.5f, 1.0876975f},
+        {EaseCurve::BackOut, 0, 0},
+        {EaseCurve::BackOut, 0.5f, 1.0876975f},
         {EaseCurve::BackOut, 1, 1},
-        {EaseCurve::QuinticInOut, 0, 0},          {EaseCurve::QuinticInOut, 0.1f, 0.00016f},
-        {EaseCurve::QuinticInOut, 0.25f, 0.015625f}, {EaseCurve::QuinticInOut, 0.5f, 0.5f},
-        {EaseCurve::QuinticInOut, 0.75f, 0.984375f}, {EaseCurve::QuinticInOut, 1, 1},
+        {EaseCurve::QuinticInOut, 0, 0},
+        {EaseCurve::QuinticInOut, 0.1f, 0.00016f},
+        {EaseCurve::QuinticInOut, 0.25f, 0.015625f},
+        {EaseCurve::QuinticInOut, 0.5f, 0.5f},
+        {EaseCurve::QuinticInOut, 0.75f, 0.984375f},
+        {EaseCurve::QuinticInOut, 1, 1},
     };
     for (const EaseSample& s : samples) {
         EXPECT_NEAR(easeValue(s.curve, s.t), s.expected, 1e-6) << "curve " << int(s.curve) << " at " << s.t;
@@ -53,7 +64,8 @@ TEST(EaseCurves, ValuesAtSamplePoints) {
 
 TEST(EaseCurves, QuinticGivesTheRowClearStartTimes) {
     // Column k of a 10-wide row starts clearing after k·0.025·q(k/10) seconds.
-    const double expected[] = {0, 0.000004, 0.000256, 0.002916, 0.016384, 0.0625, 0.125424, 0.168196, 0.198976, 0.224964};
+    const double expected[] = {0,      0.000004, 0.000256, 0.002916, 0.016384,
+                               0.0625, 0.125424, 0.168196, 0.198976, 0.224964};
     for (int k = 0; k < 10; ++k) {
         const float t = static_cast<float>(k) * 0.025f;
         const float d = t * easeValue(EaseCurve::QuinticInOut, t / (10 * 0.025f));
@@ -74,7 +86,9 @@ TEST_F(StockActions, MoveByAndItsReverseComeBackToTheStart) {
 }
 
 TEST_F(StockActions, RotateToTurnsTheShortWayAndEndsOnTheAngle) {
-    struct Case { float from, to, halfway; };
+    struct Case {
+        float from, to, halfway;
+    };
     const Case cases[] = {{350, 10, 360}, {10, 350, 0}, {-5, 0, -2.5f}, {0, 180, 90}, {720, 90, 765}};
     for (const Case& c : cases) {
         node->setRotation(c.from);
@@ -99,7 +113,12 @@ TEST_F(StockActions, RotateByAndScaleToReachTheirValues) {
 }
 
 TEST_F(StockActions, FadesRunFromTheCurrentOpacity) {
-    struct Case { const char* name; uint8_t start; FadeTo* (*make)(); uint8_t quarter, end; };
+    struct Case {
+        const char* name;
+        uint8_t start;
+        FadeTo* (*make)();
+        uint8_t quarter, end;
+    };
     const Case cases[] = {
         {"fade out", 255, []() -> FadeTo* { return FadeOut::create(1); }, 191, 0},
         {"fade in", 0, []() -> FadeTo* { return FadeIn::create(1); }, 64, 255},
@@ -176,7 +195,7 @@ TEST_F(StockActions, ACloneIsAnUnstartedCopyWithTheSameEffect) {
 }
 
 TEST_F(StockActions, ReversesWhereThereAreNone) {
-    EXPECT_EQ(MoveTo::create(1, Vec2()) ->reverse(), nullptr);
+    EXPECT_EQ(MoveTo::create(1, Vec2())->reverse(), nullptr);
     EXPECT_EQ(ScaleTo::create(1, 2)->reverse(), nullptr);
     EXPECT_EQ(Sequence::create({MoveTo::create(1, Vec2()), Delay::create(1)})->reverse(), nullptr);
     EXPECT_EQ(Ease::create(FadeTo::create(1, 3), EaseCurve::BackIn)->reverse(), nullptr);

@@ -26,8 +26,14 @@ struct EndCase {
 
 TEST_F(ActionTiming, IntervalActionEndsOnTheFrameItsDurationIsReached) {
     const EndCase cases[] = {
-        {0.5f, FRAME60, 30}, {0.25f, FRAME60, 15}, {1.0f, 1.0 / 30, 30}, {0.1f, FRAME60, 6},
-        {1.0f / 3, FRAME60, 20}, {2.0f, FRAME60, 120}, {0.0f, FRAME60, 1}, {0.05f, 0.1, 1},
+        {0.5f, FRAME60, 30},
+        {0.25f, FRAME60, 15},
+        {1.0f, 1.0 / 30, 30},
+        {0.1f, FRAME60, 6},
+        {1.0f / 3, FRAME60, 20},
+        {2.0f, FRAME60, 120},
+        {0.0f, FRAME60, 1},
+        {0.05f, 0.1, 1},
         {0.7f, 0.25, 3},
         // 0.1 three times falls a hair short of 0.3 in floating point: still frame 3.
         {0.3f, 0.1, 3},
@@ -74,7 +80,8 @@ TEST_F(ActionTiming, SequenceCarriesOvershootIntoTheNextAction) {
 TEST_F(ActionTiming, OvershootIsNotLostAcrossSeveralParts) {
     // 0.2 s in frames of 0.07 s: ends at 0.21 s (frame 3), not when each part starts afresh.
     bool fired = false;
-    node->runAction(Sequence::create({Delay::create(0.1f), Delay::create(0.1f), CallBack::create([&] { fired = true; })}));
+    node->runAction(
+        Sequence::create({Delay::create(0.1f), Delay::create(0.1f), CallBack::create([&] { fired = true; })}));
     EXPECT_EQ(frameWhen([&] { return fired; }, 0.07), 3);
 }
 
@@ -101,8 +108,8 @@ TEST_F(ActionTiming, SpawnLastsAsLongAsItsLongestPart) {
 }
 
 TEST_F(ActionTiming, SpawnHandsOnWhatItsLongestPartLeftOver) {
-    node->runAction(Sequence::create({Spawn::create({Delay::create(0.1f), Delay::create(0.3f)}),
-                                      MoveBy::create(1.0f, Vec2(100, 0))}));
+    node->runAction(Sequence::create(
+        {Spawn::create({Delay::create(0.1f), Delay::create(0.3f)}), MoveBy::create(1.0f, Vec2(100, 0))}));
     frames(2, 0.25);
     // The spawn ended at 0.3 s, so 0.2 s of the move ran.
     EXPECT_NEAR(node->getPositionX(), 20, 1e-3);
@@ -168,9 +175,10 @@ TEST_F(ActionTiming, EasedActionFollowsItsCurveAndEndsExactly) {
 
 TEST_F(ActionTiming, EasedSequenceRunsItsPartsOnTheEasedClock) {
     int ends = 0;
-    node->runAction(Ease::create(Sequence::create({MoveBy::create(0.5f, Vec2(100, 0)), MoveBy::create(0.5f, Vec2(0, 100)),
-                                                   CallBack::create([&] { ++ends; })}),
-                                 EaseCurve::ExponentialOut));
+    node->runAction(
+        Ease::create(Sequence::create({MoveBy::create(0.5f, Vec2(100, 0)), MoveBy::create(0.5f, Vec2(0, 100)),
+                                       CallBack::create([&] { ++ends; })}),
+                     EaseCurve::ExponentialOut));
     frames(30);
     // Half the time, 0.96875 of the way: 0.46875 s into the second move.
     EXPECT_NEAR(node->getPositionX(), 100, 1e-4);

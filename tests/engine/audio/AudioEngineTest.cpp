@@ -177,7 +177,7 @@ TEST_F(AudioEngineTest, TheDeviceMakesTheNoiseAndSaysWhenASoundEnds) {
     AudioEngine::stopAll();
     const std::string a = std::to_string(once), b = std::to_string(looped);
     EXPECT_EQ(device.log, (std::vector<std::string>{"play " + a + " once 1.000000", "play " + b + " loop 1.000000",
-                                                     "pause " + b, "resume " + b, "stop " + b}));
+                                                    "pause " + b, "resume " + b, "stop " + b}));
 }
 
 } // namespace

@@ -55,16 +55,15 @@ TEST_F(InputDispatch, TouchesAskTheTopmostDrawnNodeFirst) {
     high->addChild(highChild, 0);
     high->addChild(highBelowChild, -1);
     // Registered in an order unrelated to the drawing order.
-    const std::pair<Node*, const char*> registrations[] = {{low, "low"},   {back, "back"},
-                                                           {highBelowChild, "highBelow"},
-                                                           {high, "high"}, {highChild, "highChild"},
-                                                           {scene, "scene"}};
+    const std::pair<Node*, const char*> registrations[] = {
+        {low, "low"},   {back, "back"},           {highBelowChild, "highBelow"},
+        {high, "high"}, {highChild, "highChild"}, {scene, "scene"}};
     for (auto [node, label] : registrations) {
         listen(node, label, false, false);
     }
     input().touchBegan(0, {1, 1});
-    EXPECT_EQ(journal, (Journal{"began highChild", "began high", "began highBelow", "began low",
-                                "began scene", "began back"}));
+    EXPECT_EQ(journal,
+              (Journal{"began highChild", "began high", "began highBelow", "began low", "began scene", "began back"}));
 }
 
 TEST_F(InputDispatch, AMovedHandlerThatCancelsTheTouchEndsItForEveryClaimant) {
@@ -97,7 +96,9 @@ TEST_F(InputDispatch, ASwallowingClaimHidesTheTouchFromTheListenersBelow) {
     };
     const Case cases[] = {
         {"claimed and swallowed", true, true, {"began top", "moved top", "ended top"}},
-        {"claimed, not swallowed", true, false,
+        {"claimed, not swallowed",
+         true,
+         false,
          {"began top", "began bottom", "moved top", "moved bottom", "ended top", "ended bottom"}},
         {"swallowing but not claimed", false, true, {"began top", "began bottom", "moved bottom", "ended bottom"}},
     };

@@ -36,7 +36,8 @@ TEST_F(Notifications, DeliversByNameAndHonoursTheSenderFilter) {
     Node* any = observer();
     Node* onlyButton = observer();
     center()->addObserver(any, "pause", [&] { journal.push_back("any"); });
-    center()->addObserver(onlyButton, "pause", [&] { journal.push_back("onlyButton"); }, &button);
+    center()->addObserver(
+        onlyButton, "pause", [&] { journal.push_back("onlyButton"); }, &button);
     center()->addObserver(any, "over", [&] { journal.push_back("over"); });
 
     center()->postNotification("pause");
@@ -62,8 +63,8 @@ TEST_F(Notifications, ObserversMayChangeTheListWhileANotificationIsDelivered) {
     Node* late = observer();
     center()->addObserver(a, "holdright", [&] {
         journal.push_back("a");
-        center()->removeObserver(a, "holdright");   // itself
-        center()->removeObserver(b, "holdright");   // one not yet called
+        center()->removeObserver(a, "holdright"); // itself
+        center()->removeObserver(b, "holdright"); // one not yet called
         center()->addObserver(late, "holdright", [&] { journal.push_back("late"); });
         // Replacing a later observer's call-back while it waits: the new one is heard next time.
         center()->addObserver(c, "holdright", [&] { journal.push_back("c2"); });

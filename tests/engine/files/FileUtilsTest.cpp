@@ -47,13 +47,12 @@ TEST_F(FileUtilsTest, SearchPathsComeFirstThenTheRoot) {
     std::string nested = write("hd/x.plist");
     files_->setSearchPaths({"hd"});
 
-    struct Case { const char* name; std::string expected; };
+    struct Case {
+        const char* name;
+        std::string expected;
+    };
     const Case cases[] = {
-        {"board_edge.plist", hdSheet},
-        {"sounds/x.mp3", sound},
-        {"hd/x.plist", nested},
-        {"missing.plist", ""},
-        {"", ""},
+        {"board_edge.plist", hdSheet}, {"sounds/x.mp3", sound}, {"hd/x.plist", nested}, {"missing.plist", ""}, {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(files_->fullPathForFilename(c.name), c.expected) << c.name;
 }
@@ -97,7 +96,11 @@ TEST_F(FileUtilsTest, ReadsWholeFilesIncludingZeroBytes) {
 }
 
 TEST_F(FileUtilsTest, RelativeFilesResolveBesideTheirNeighbour) {
-    struct Case { const char* name; const char* relativeTo; const char* expected; };
+    struct Case {
+        const char* name;
+        const char* relativeTo;
+        const char* expected;
+    };
     const Case cases[] = {
         {"sheet.png", "/res/hd/sheet.plist", "/res/hd/sheet.png"},
         {"sub/a.png", "/res/hd/sheet.plist", "/res/hd/sub/a.png"},

@@ -76,7 +76,7 @@ TEST(Plist, MalformedDocumentsLogOneLineAndGiveNothing) {
     for (int i = 0; i < 300; ++i) nested += "<array>";
     for (int i = 0; i < 300; ++i) nested += "</array>";
     const std::string cases[] = {
-        "<dict><key>a</key><string>x</string>",  // truncated
+        "<dict><key>a</key><string>x</string>", // truncated
         "<dict><string>no key</string></dict>",
         "",
         nested,
@@ -95,7 +95,10 @@ TEST(Plist, MissingFileLogsOneLine) {
 }
 
 TEST(Plist, Base64SkipsWhitespaceAndRejectsJunk) {
-    struct Case { const char* text; std::optional<std::string> expected; };
+    struct Case {
+        const char* text;
+        std::optional<std::string> expected;
+    };
     const Case cases[] = {
         {"", std::string()},
         {"TQ==", std::string("M")},
@@ -117,7 +120,10 @@ TEST(Plist, Base64SkipsWhitespaceAndRejectsJunk) {
 }
 
 TEST(Plist, GeometryStringsAreReadRobustly) {
-    struct Case { const char* text; std::optional<pk::Rect> rect; };
+    struct Case {
+        const char* text;
+        std::optional<pk::Rect> rect;
+    };
     const Case cases[] = {
         {"{{252,1},{251,181}}", pk::Rect(252, 1, 251, 181)},
         {"{{252, 1},{251, 181}}", pk::Rect(252, 1, 251, 181)},

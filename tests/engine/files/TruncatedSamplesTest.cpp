@@ -38,7 +38,8 @@ TEST(TruncatedSamples, LoadersRefuseOrReadWhatIsThere) {
             if (ext == ".fnt") {
                 loaded = pk::BitmapFont::parse(part, entry.path().string()) != nullptr;
             } else if (auto root = pk::parsePlist(part.data(), part.size(), entry.path().string())) {
-                loaded = !root->isDict() || root->get("frames") || pk::ParticleConfig::fromPlist(*root, entry.path().string());
+                loaded = !root->isDict() || root->get("frames") ||
+                         pk::ParticleConfig::fromPlist(*root, entry.path().string());
             }
             EXPECT_TRUE(loaded || lines > before) << entry.path() << " cut at " << cut;
         }

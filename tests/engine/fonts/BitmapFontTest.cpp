@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 class BitmapFontTest : public ::testing::Test {
@@ -32,7 +31,8 @@ TEST_F(BitmapFontTest, ParsesTheSampleFilesAsTheirToolsWroteThem) {
     PKTEST_NEED_SHARED_SAMPLE(PK_FORMATS_DIR "/bmfont");
     for (const Case& c : cases) {
         pktest::LogCapture logs;
-        const pk::BitmapFont* font = pk::BitmapFontCache::getInstance()->getFont(std::string(PK_FORMATS_DIR "/bmfont/") + c.file);
+        const pk::BitmapFont* font =
+            pk::BitmapFontCache::getInstance()->getFont(std::string(PK_FORMATS_DIR "/bmfont/") + c.file);
         ASSERT_TRUE(font) << c.file;
         EXPECT_TRUE(logs.lines.empty()) << c.file << ": " << logs.lines.front();
         EXPECT_EQ(font->getGlyphCount(), c.glyphs) << c.file;
@@ -107,19 +107,19 @@ TEST_F(BitmapFontTest, AbsurdNumbersDropTheGlyphOrReadAsAbsurd) {
 }
 
 TEST_F(BitmapFontTest, BrokenFilesLogOneLineAndGiveNull) {
-    struct Case { const char* file; const char* mentions; };
+    struct Case {
+        const char* file;
+        const char* mentions;
+    };
     const Case cases[] = {
-        {"no_common.fnt", "common"},
-        {"truncated.fnt", "no glyphs"},
-        {"no_glyphs.fnt", "no glyphs"},
-        {"absurd.fnt", "absurd"},
-        {"no_such_font.fnt", "not found"},
-        {"tiny.png", "common"},
+        {"no_common.fnt", "common"}, {"truncated.fnt", "no glyphs"},    {"no_glyphs.fnt", "no glyphs"},
+        {"absurd.fnt", "absurd"},    {"no_such_font.fnt", "not found"}, {"tiny.png", "common"},
     };
     for (const Case& c : cases) {
         pktest::LogCapture logs;
         EXPECT_EQ(pk::BitmapFontCache::getInstance()->getFont(c.file), nullptr) << c.file;
-        EXPECT_TRUE(logs.oneLineWith({c.file, c.mentions})) << c.file << ": " << (logs.lines.empty() ? "" : logs.lines[0]);
+        EXPECT_TRUE(logs.oneLineWith({c.file, c.mentions}))
+            << c.file << ": " << (logs.lines.empty() ? "" : logs.lines[0]);
     }
 }
 

@@ -100,7 +100,12 @@ TEST_F(Headless, TheClockAdvancesOneSixtiethPerFrame) {
     const struct {
         double seconds;
         unsigned long frames;
-    } cases[] = {{0.5, 30}, {0.001, 1}, {1.0 / 60, 1}, {0.26, 16}, {0, 0}, {-1, 0},
+    } cases[] = {{0.5, 30},
+                 {0.001, 1},
+                 {1.0 / 60, 1},
+                 {0.26, 16},
+                 {0, 0},
+                 {-1, 0},
                  {std::numeric_limits<double>::quiet_NaN(), 0}};
     for (const auto& c : cases) {
         const unsigned long before = driver.frameCount();
@@ -194,6 +199,7 @@ TEST_F(Headless, InTheBackgroundTouchesAndKeysAreNotHeardAndTheTouchDownIsCancel
     driver.enterForeground(0.2);
     driver.touchBegan(0.3, Vec2(30, 30));
     driver.runSeconds(0.5);
-    EXPECT_EQ(journal, (Journal{"began 0 (10,10)", "cancelled 6 (10,10)", "background", "foreground", "began 12 (30,30)"}))
+    EXPECT_EQ(journal,
+              (Journal{"began 0 (10,10)", "cancelled 6 (10,10)", "background", "foreground", "began 12 (30,30)"}))
         << "the touch lifted in the background must not block the next one";
 }

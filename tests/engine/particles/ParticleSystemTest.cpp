@@ -62,7 +62,7 @@ TEST_F(ParticleSystemTest, TheFourSampleFilesLoad) {
         pk::ParticleConfig::Mode mode;
         float maxParticles, duration;
         pk::BlendMode blend;
-        pk::Size texture;  // zero: the sample ships without its image
+        pk::Size texture; // zero: the sample ships without its image
         size_t logLines;
     };
     using Mode = pk::ParticleConfig::Mode;
@@ -116,9 +116,9 @@ TEST_F(ParticleSystemTest, SampleValuesAreReadAsNumbersWhateverTheirElement) {
 TEST_F(ParticleSystemTest, EmitsAtMaxParticlesOverLifespanUpToTheMaximum) {
     auto config = steadyConfig();
     config->maxParticles = 100;
-    config->lifespan = 2;  // 50 a second
+    config->lifespan = 2; // 50 a second
     pk::RefPtr<pk::ParticleSystem> system = pk::ParticleSystem::create(config);
-    run(system, 31);  // 0.517 s
+    run(system, 31); // 0.517 s
     EXPECT_EQ(system->getParticleCount(), 25u);
     // Births and deaths balance once the first particles reach their lifespan.
     size_t most = 0;
@@ -135,7 +135,7 @@ TEST_F(ParticleSystemTest, FiniteSystemStopsThenRemovesItselfWhenTheLastParticle
     auto config = steadyConfig();
     config->duration = 0.5f;
     config->lifespan = 0.25f;
-    config->maxParticles = 20;  // 80 a second
+    config->maxParticles = 20; // 80 a second
     pk::RefPtr<pk::Node> parent = pk::Node::create();
     pk::RefPtr<pk::ParticleSystem> system = pk::ParticleSystem::create(config);
     parent->addChild(system);
@@ -307,19 +307,20 @@ TEST_F(ParticleSystemTest, AbsurdNumbersArePinnedNotOverflowed) {
 }
 
 TEST_F(ParticleSystemTest, BrokenFilesLogOneLineAndGiveNull) {
-    struct Case { const char* file; const char* mentions; };
+    struct Case {
+        const char* file;
+        const char* mentions;
+    };
     const Case cases[] = {
-        {"zero_max.plist", "maxParticles"},
-        {"absurd_max.plist", "maxParticles"},
-        {"no_life.plist", "lifespan"},
-        {"not_dict.plist", "dictionary"},
-        {"truncated.plist", "XML error"},
-        {"no_such_particles.plist", "not found"},
+        {"zero_max.plist", "maxParticles"}, {"absurd_max.plist", "maxParticles"},
+        {"no_life.plist", "lifespan"},      {"not_dict.plist", "dictionary"},
+        {"truncated.plist", "XML error"},   {"no_such_particles.plist", "not found"},
     };
     for (const Case& c : cases) {
         pktest::LogCapture logs;
         EXPECT_EQ(pk::ParticleSystem::create(c.file), nullptr) << c.file;
-        EXPECT_TRUE(logs.oneLineWith({c.file, c.mentions})) << c.file << ": " << (logs.lines.empty() ? "" : logs.lines[0]);
+        EXPECT_TRUE(logs.oneLineWith({c.file, c.mentions}))
+            << c.file << ": " << (logs.lines.empty() ? "" : logs.lines[0]);
     }
     EXPECT_EQ(pk::ParticleSystem::create(std::shared_ptr<const pk::ParticleConfig>()), nullptr);
 }

@@ -35,8 +35,8 @@ Bytes png(uint32_t w, uint32_t h) {
 
 // SOI, an APP0 segment to skip, fill bytes, then a progressive SOF2.
 Bytes jpeg(uint16_t w, uint16_t h) {
-    return bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 6, 'J', 'F', 'I', 'F', 0xFF, 0xFF, 0xC2, 0, 11, 8, h >> 8, h & 0xFF,
-                  w >> 8, w & 0xFF, 3, 1, 0x22, 0});
+    return bytes({0xFF, 0xD8, 0xFF, 0xE0, 0,      6,        'J',    'F',      'I', 'F', 0xFF, 0xFF,
+                  0xC2, 0,    11,   8,    h >> 8, h & 0xFF, w >> 8, w & 0xFF, 3,   1,   0x22, 0});
 }
 
 // One IFD with an unrelated tag first, then width and height as SHORT or LONG.
@@ -69,7 +69,11 @@ Bytes tiff(bool little, uint32_t w, uint32_t h, int type) {
 }
 
 TEST(ImageSize, ReadsHeadersOfEveryFormat) {
-    struct Case { const char* what; Bytes data; std::optional<pk::Size> size; };
+    struct Case {
+        const char* what;
+        Bytes data;
+        std::optional<pk::Size> size;
+    };
     Bytes jpegWithoutFrame = bytes({0xFF, 0xD8, 0xFF, 0xDA, 0, 2});
     const Case cases[] = {
         {"png", png(62, 56), pk::Size(62, 56)},

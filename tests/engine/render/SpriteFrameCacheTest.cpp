@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 class SpriteFrameCacheTest : public ::testing::Test {
@@ -52,12 +51,12 @@ TEST_F(SpriteFrameCacheTest, LoadsTheTexturePackerSample) {
     EXPECT_EQ(cache_->addSpriteFramesWithFile(sheet), 6);
     EXPECT_TRUE(logs.lines.empty());
     expectFrames(cache_, {
-        {"tall_bar.png", pk::Rect(1, 1, 8, 60), true, pk::Vec2(0, 0), pk::Size(8, 60)},
-        {"wide_bar.png", pk::Rect(1, 11, 60, 8), false, pk::Vec2(0, 0), pk::Size(60, 8)},
-        {"hero_idle.png", pk::Rect(1, 21, 20, 28), true, pk::Vec2(-2, 0), pk::Size(32, 32)},
-        {"hero_run.png", pk::Rect(31, 39, 16, 16), false, pk::Vec2(0, 0), pk::Size(32, 32)},
-        {"coin_copy.png", pk::Rect(31, 21, 16, 16), false, pk::Vec2(0, 0), pk::Size(16, 16)},
-    });
+                             {"tall_bar.png", pk::Rect(1, 1, 8, 60), true, pk::Vec2(0, 0), pk::Size(8, 60)},
+                             {"wide_bar.png", pk::Rect(1, 11, 60, 8), false, pk::Vec2(0, 0), pk::Size(60, 8)},
+                             {"hero_idle.png", pk::Rect(1, 21, 20, 28), true, pk::Vec2(-2, 0), pk::Size(32, 32)},
+                             {"hero_run.png", pk::Rect(31, 39, 16, 16), false, pk::Vec2(0, 0), pk::Size(32, 32)},
+                             {"coin_copy.png", pk::Rect(31, 21, 16, 16), false, pk::Vec2(0, 0), pk::Size(16, 16)},
+                         });
     pk::SpriteFrame* coin = cache_->getSpriteFrameByName("coin.png");
     ASSERT_TRUE(coin);
     EXPECT_EQ(coin->getTexture(), cache_->getSpriteFrameByName("coin_copy.png")->getTexture());
@@ -68,11 +67,12 @@ TEST_F(SpriteFrameCacheTest, LoadsTheTexturePackerSample) {
 TEST_F(SpriteFrameCacheTest, Format3WithAliasesSkipsOnlyTheBrokenFrames) {
     pktest::LogCapture logs;
     EXPECT_EQ(cache_->addSpriteFramesWithFile("fmt3.plist"), 2);
-    expectFrames(cache_, {
-        {"blocks/cell red.png", pk::Rect(2, 2, 10, 20), true, pk::Vec2(1.5f, -1), pk::Size(16, 24)},
-        {"cell_alias.png", pk::Rect(2, 2, 10, 20), true, pk::Vec2(1.5f, -1), pk::Size(16, 24)},
-        {"plain.png", pk::Rect(34, 1, 30, 30), false, pk::Vec2(), pk::Size(30, 30)},
-    });
+    expectFrames(cache_,
+                 {
+                     {"blocks/cell red.png", pk::Rect(2, 2, 10, 20), true, pk::Vec2(1.5f, -1), pk::Size(16, 24)},
+                     {"cell_alias.png", pk::Rect(2, 2, 10, 20), true, pk::Vec2(1.5f, -1), pk::Size(16, 24)},
+                     {"plain.png", pk::Rect(34, 1, 30, 30), false, pk::Vec2(), pk::Size(30, 30)},
+                 });
     EXPECT_EQ(cache_->getSpriteFrameByName("plain.png")->getTexture()->getPath(),
               PK_FIXTURES_DIR "/engine/sheets/fmt3_sheet.png");
     const char* skipped[] = {"outside.png", "rotated_outside.png", "wrong_type.png", "absurd.png", "not_a_dict.png"};
@@ -96,7 +96,10 @@ TEST_F(SpriteFrameCacheTest, AFrameIsNamedBackByTheCache) {
 }
 
 TEST_F(SpriteFrameCacheTest, BrokenSheetsLogOneLineAndLoadNothing) {
-    struct Case { const char* file; const char* mentions; };
+    struct Case {
+        const char* file;
+        const char* mentions;
+    };
     const Case cases[] = {
         {"truncated.plist", "XML error"},
         {"missing_texture.plist", "not_here.png"},
@@ -110,8 +113,8 @@ TEST_F(SpriteFrameCacheTest, BrokenSheetsLogOneLineAndLoadNothing) {
     for (const Case& c : cases) {
         pktest::LogCapture logs;
         EXPECT_EQ(cache_->addSpriteFramesWithFile(c.file), 0) << c.file;
-        EXPECT_TRUE(logs.oneLineWith({c.file, c.mentions})) << c.file << ": "
-                                                             << (logs.lines.empty() ? "(none)" : logs.lines[0]);
+        EXPECT_TRUE(logs.oneLineWith({c.file, c.mentions}))
+            << c.file << ": " << (logs.lines.empty() ? "(none)" : logs.lines[0]);
     }
     EXPECT_EQ(cache_->getSpriteFrameByName("a.png"), nullptr);
 }

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 // tiny.fnt: line height 12; A 8 wide (advance 8), B 6 wide at +1 (advance 7), C 6 (advance 6),
@@ -35,7 +34,13 @@ protected:
 };
 
 TEST_F(LabelTest, ContentSizeIsTheWidestLineAndEveryLineHeight) {
-    struct Case { const char* text; int maxWidth; float spacing; pk::Size size; size_t quads; };
+    struct Case {
+        const char* text;
+        int maxWidth;
+        float spacing;
+        pk::Size size;
+        size_t quads;
+    };
     const Case cases[] = {
         {"AB", 0, 0, {13, 12}, 2},
         {"AB C", 0, 0, {23, 12}, 3},
@@ -45,7 +50,12 @@ TEST_F(LabelTest, ContentSizeIsTheWidestLineAndEveryLineHeight) {
         {"AB C AB", 23, 0, {23, 24}, 5},
         {"ABABAB", 10, 0, {39, 12}, 6},
         {"A \xC3\xA9", 0, 0, {18, 12}, 2},
-        {"A\xFF" "B", 0, 0, {15, 12}, 2},
+        {"A\xFF"
+         "B",
+         0,
+         0,
+         {15, 12},
+         2},
         {"\n", 0, 0, {0, 24}, 0},
         {"", 0, 0, {0, 0}, 0},
     };
@@ -59,8 +69,12 @@ TEST_F(LabelTest, ContentSizeIsTheWidestLineAndEveryLineHeight) {
 }
 
 TEST_F(LabelTest, LinesAlignWithinTheWidestLine) {
-    struct Case { pk::TextHAlignment h; float cLeft; };
-    const Case cases[] = {{pk::TextHAlignment::Left, 0}, {pk::TextHAlignment::Center, 3.5f}, {pk::TextHAlignment::Right, 7}};
+    struct Case {
+        pk::TextHAlignment h;
+        float cLeft;
+    };
+    const Case cases[] = {
+        {pk::TextHAlignment::Left, 0}, {pk::TextHAlignment::Center, 3.5f}, {pk::TextHAlignment::Right, 7}};
     for (const Case& c : cases) {
         auto l = label("AB\nC", c.h);
         l->setAnchorPoint(pk::Vec2(0, 0));
@@ -77,8 +91,12 @@ TEST_F(LabelTest, LinesAlignWithinTheWidestLine) {
 }
 
 TEST_F(LabelTest, VerticalAlignmentPlacesTheTextInItsBox) {
-    struct Case { pk::TextVAlignment v; float aBottom; };
-    const Case cases[] = {{pk::TextVAlignment::Top, 28}, {pk::TextVAlignment::Center, 14}, {pk::TextVAlignment::Bottom, 0}};
+    struct Case {
+        pk::TextVAlignment v;
+        float aBottom;
+    };
+    const Case cases[] = {
+        {pk::TextVAlignment::Top, 28}, {pk::TextVAlignment::Center, 14}, {pk::TextVAlignment::Bottom, 0}};
     for (const Case& c : cases) {
         auto l = label("A");
         l->setAnchorPoint(pk::Vec2(0, 0));
@@ -120,7 +138,8 @@ TEST_F(LabelTest, SettersLayOutAgain) {
 TEST_F(LabelTest, SampleFontWidthMatchesTheHandSum) {
     PKTEST_NEED_SHARED_SAMPLE(PK_FORMATS_DIR "/bmfont");
     // Nexa Light: A 22, kerning A→V −4, V 22, '.' 6; line height 32.
-    auto l = label("AV.", pk::TextHAlignment::Left, 0, PK_FORMATS_DIR "/bmfont/NexaLight32Multi_bmfont_2pages_kern.fnt");
+    auto l =
+        label("AV.", pk::TextHAlignment::Left, 0, PK_FORMATS_DIR "/bmfont/NexaLight32Multi_bmfont_2pages_kern.fnt");
     ASSERT_TRUE(l);
     EXPECT_EQ(l->getContentSize(), pk::Size(46, 32));
     EXPECT_EQ(l->getVisibleGlyphCount(), 3u);

@@ -145,7 +145,8 @@ TEST_F(Menus, AToggleFlipsBeforeItsCallBack) {
     std::vector<unsigned> seen;
     auto* toggle = MenuItemToggle::create(
         [&seen](Node* sender) { seen.push_back(static_cast<MenuItemToggle*>(sender)->getSelectedIndex()); },
-        {MenuItemImage::create("on.png", "on_click.png", nullptr), MenuItemImage::create("off.png", "off.png", nullptr)});
+        {MenuItemImage::create("on.png", "on_click.png", nullptr),
+         MenuItemImage::create("off.png", "off.png", nullptr)});
     toggle->setPosition(0, -100); // world (200, 200)
     menu->addChild(toggle);
     EXPECT_EQ(toggle->getContentSize(), Size(50, 50));
@@ -180,10 +181,10 @@ TEST_F(Menus, AlignmentCentresTheItemsOnTheMenusOrigin) {
     // Heights 40, 20 (scaled), 30; widths 100, 50 (scaled), 60.
     const Case cases[] = {
         {"vertical, default padding", [this] { menu->alignItemsVertically(); }, {{0, 30}, {0, -5}, {0, -35}}},
-        {"vertical, overlapping", [this] { menu->alignItemsVerticallyWithPadding(-35); },
-         {{0, -10}, {0, -5}, {0, 5}}},
+        {"vertical, overlapping", [this] { menu->alignItemsVerticallyWithPadding(-35); }, {{0, -10}, {0, -5}, {0, 5}}},
         {"horizontal, default padding", [this] { menu->alignItemsHorizontally(); }, {{-60, 0}, {20, 0}, {80, 0}}},
-        {"horizontal, no padding", [this] { menu->alignItemsHorizontallyWithPadding(0); },
+        {"horizontal, no padding",
+         [this] { menu->alignItemsHorizontallyWithPadding(0); },
          {{-55, 0}, {20, 0}, {75, 0}}},
     };
     for (const Case& k : cases) {

@@ -186,7 +186,16 @@ TEST_F(NodeTree, TransformsFollowPositionAnchorScaleAndClockwiseRotation) {
         {"centred anchor", {200, 300}, {0.5f, 0.5f}, {100, 50}, 1, 1, 0, {0, 0}, {150, 275}, {150, 275, 100, 50}},
         {"per-axis scale", {0, 0}, {0, 0}, {10, 10}, 2, 3, 0, {1, 1}, {2, 3}, {0, 0, 20, 30}},
         {"90 clockwise turns +x to -y", {0, 0}, {0, 0}, {10, 4}, 1, 1, 90, {10, 0}, {0, -10}, {0, -10, 4, 10}},
-        {"90 clockwise about the centre", {50, 50}, {0.5f, 0.5f}, {20, 10}, 1, 1, 90, {20, 10}, {55, 40}, {45, 40, 10, 20}},
+        {"90 clockwise about the centre",
+         {50, 50},
+         {0.5f, 0.5f},
+         {20, 10},
+         1,
+         1,
+         90,
+         {20, 10},
+         {55, 40},
+         {45, 40, 10, 20}},
         {"-90 turns +x to +y", {0, 0}, {0, 0}, {10, 4}, 1, 1, -90, {10, 0}, {0, 10}, {-4, 0, 4, 10}},
     };
     for (const auto& c : cases) {

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 constexpr float EPS = 1e-4f;
@@ -71,7 +70,10 @@ TEST_F(SpriteTest, TrimmedRotatedFrameDrawsItsPixelsAtTheOffset) {
 TEST_F(SpriteTest, FlipsMirrorTextureCoordinatesAndTheTrimOffset) {
     PKTEST_NEED_SHARED_SAMPLE(SAMPLE_SHEET);
     ASSERT_EQ(pk::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(SAMPLE_SHEET), 6);
-    struct Case { bool flipX, flipY; pk::Vec2 topLeftUv, bottomRightUv; };
+    struct Case {
+        bool flipX, flipY;
+        pk::Vec2 topLeftUv, bottomRightUv;
+    };
     const float l = 1 / 62.f, r = 61 / 62.f, t = 11 / 56.f, b = 19 / 56.f;
     const Case cases[] = {
         {false, false, {l, t}, {r, b}},
@@ -140,7 +142,10 @@ TEST_F(SpriteTest, ImageFileSpritesAreAsBigAsTheImage) {
 }
 
 TEST_F(SpriteTest, UnknownFramesAndMissingImagesGiveNullWithOneLine) {
-    struct Case { const char* name; bool frame; };
+    struct Case {
+        const char* name;
+        bool frame;
+    };
     const Case cases[] = {{"no_such_frame.png", true}, {"no_such_image.png", false}, {"fake_image.png", false}};
     for (const Case& c : cases) {
         pktest::LogCapture logs;

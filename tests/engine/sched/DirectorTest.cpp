@@ -60,8 +60,7 @@ TEST_F(DirectorTest, FixedHeightKeepsTheDesignHeightAndScalesTheWidth) {
         {{1080, 1920}, 639}, // 9:16
         {{1080, 2340}, 525}, // 524.3 rounded up: the window covers the frame
         {{1536, 2048}, 852}, // 3:4 tablet
-        {{640, 1136}, 640},
-        {{720, 1280}, 639},
+        {{640, 1136}, 640},  {{720, 1280}, 639},
     };
     for (const auto& c : cases) {
         director()->setFrameSize(c.frame);

@@ -41,9 +41,8 @@ TEST_F(Scheduling, AFrameRunsActionsThenUpdatesThenComponentsThenTimersThenTheSc
     };
     journal.clear();
     runFrames(2);
-    EXPECT_EQ(journal, (Journal{"step move", "update node", "c-update part", "timer",
-                                "step move", "update node", "c-update part", "timer",
-                                "exit node", "c-exit part", "stop move", "free node"}));
+    EXPECT_EQ(journal, (Journal{"step move", "update node", "c-update part", "timer", "step move", "update node",
+                                "c-update part", "timer", "exit node", "c-exit part", "stop move", "free node"}));
 }
 
 TEST_F(Scheduling, IntervalTimersFireOnTheFramesTheTimeImplies) {
@@ -90,12 +89,14 @@ TEST_F(Scheduling, ACallbackMayUnscheduleItselfAndOthers) {
     pk::Scene* scene = runScene();
     Node* node = Node::create();
     scene->addChild(node);
-    node->schedule([&](float) {
-        journal.push_back("first");
-        node->unschedule("first");
-        node->unschedule("second");
-        node->schedule([&](float) { journal.push_back("third"); }, 0, "third");
-    }, 0, "first");
+    node->schedule(
+        [&](float) {
+            journal.push_back("first");
+            node->unschedule("first");
+            node->unschedule("second");
+            node->schedule([&](float) { journal.push_back("third"); }, 0, "third");
+        },
+        0, "first");
     node->schedule([&](float) { journal.push_back("second"); }, 0, "second");
     runFrames(3);
     EXPECT_EQ(journal, (Journal{"first", "third", "third"})) << "added during a pass runs from the next pass";
@@ -107,11 +108,13 @@ TEST_F(Scheduling, ATimerMayRemoveItsOwnNodeAndTheNextTimersNode) {
     auto* second = Probe::create("second", journal);
     scene->addChild(first);
     scene->addChild(second);
-    first->schedule([&](float) {
-        journal.push_back("timer first");
-        first->removeFromParent();
-        second->removeFromParent();
-    }, 0, "t");
+    first->schedule(
+        [&](float) {
+            journal.push_back("timer first");
+            first->removeFromParent();
+            second->removeFromParent();
+        },
+        0, "t");
     second->schedule([&](float) { journal.push_back("timer second"); }, 0, "t");
     pk::AutoreleasePool::instance().drain(); // the scene holds the only references
     journal.clear();
@@ -126,7 +129,8 @@ TEST_F(Scheduling, ReschedulingAKeyReplacesItsIntervalAndCallback) {
     scene->addChild(node);
     node->schedule([&](float) { journal.push_back("old"); }, 1.0f, "k");
     runFrames(10);
-    node->schedule([&](float dt) { journal.push_back("new " + std::to_string(static_cast<int>(dt * 100))); }, 0.1f, "k");
+    node->schedule([&](float dt) { journal.push_back("new " + std::to_string(static_cast<int>(dt * 100))); }, 0.1f,
+                   "k");
     runFrames(6);
     EXPECT_EQ(journal, (Journal{"new 10"}));
 }
@@ -162,8 +166,8 @@ TEST_F(Scheduling, ActionsAreSteppedUntilDoneThenStoppedOnceAndDropped) {
     node->runAction(ProbeAction::create("short", 2, journal));
     node->runAction(ProbeAction::create("long", 3, journal));
     runFrames(4);
-    EXPECT_EQ(journal, (Journal{"step short", "step long", "step short", "stop short", "step long",
-                                "step long", "stop long"}));
+    EXPECT_EQ(journal,
+              (Journal{"step short", "step long", "step short", "stop short", "step long", "step long", "stop long"}));
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
 
@@ -174,12 +178,13 @@ TEST_F(Scheduling, AnActionMayRemoveItsNodeOrStopItselfAndItsSiblingsDuringItsSt
         Journal expected;
     };
     const Case cases[] = {
-        {"removes its node (last reference)", [](Node* node, ProbeAction*) { node->removeFromParent(); },
+        {"removes its node (last reference)",
+         [](Node* node, ProbeAction*) { node->removeFromParent(); },
          {"step a", "stop a", "stop b", "free node"}},
-        {"stops itself", [](Node* node, ProbeAction* self) { node->stopAction(self); },
+        {"stops itself",
+         [](Node* node, ProbeAction* self) { node->stopAction(self); },
          {"step a", "stop a", "step b", "step b"}},
-        {"stops everything", [](Node* node, ProbeAction*) { node->stopAllActions(); },
-         {"step a", "stop a", "stop b"}},
+        {"stops everything", [](Node* node, ProbeAction*) { node->stopAllActions(); }, {"step a", "stop a", "stop b"}},
     };
     for (const auto& c : cases) {
         director()->reset();
@@ -216,8 +221,8 @@ TEST_F(Scheduling, AnActionStartedWhileActionsStepWaitsForTheNextFrame) {
     };
     runFrames(2);
     std::erase(journal, "step idle");
-    EXPECT_EQ(journal, (Journal{"step trigger", "stop trigger", "step earlier", "stop earlier",
-                                "step later", "stop later"}));
+    EXPECT_EQ(journal,
+              (Journal{"step trigger", "stop trigger", "step earlier", "stop earlier", "step later", "stop later"}));
 }
 
 TEST_F(Scheduling, NodesOutsideTheRunningSceneWait) {

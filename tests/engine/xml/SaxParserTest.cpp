@@ -46,7 +46,10 @@ TEST(SaxParser, EntitiesAndLinesArePiecesOfTheirOwn) {
 }
 
 TEST(SaxParser, MalformedXmlLogsOneLineWithTheErrorAndItsLine) {
-    struct Case { const char* xml; const char* line; };
+    struct Case {
+        const char* xml;
+        const char* line;
+    };
     const Case cases[] = {
         {"<a>\n<b>\n</a>", "line 3"},
         {"<a><b>trunc", "line 1"},
@@ -57,8 +60,8 @@ TEST(SaxParser, MalformedXmlLogsOneLineWithTheErrorAndItsLine) {
         pktest::LogCapture logs;
         Recorder recorder;
         EXPECT_FALSE(pk::SaxParser().parse(c.xml, std::strlen(c.xml), recorder, "anims/eff.xml")) << c.xml;
-        EXPECT_TRUE(logs.oneLineWith({"anims/eff.xml", "XML error", c.line})) << c.xml << " -> "
-                                                                               << (logs.lines.empty() ? "" : logs.lines[0]);
+        EXPECT_TRUE(logs.oneLineWith({"anims/eff.xml", "XML error", c.line}))
+            << c.xml << " -> " << (logs.lines.empty() ? "" : logs.lines[0]);
     }
 }
 

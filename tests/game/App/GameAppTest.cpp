@@ -121,8 +121,8 @@ TEST_F(GameAppTest, BackgroundSavesOnlyAStartedUnfinishedGameplayGame) {
         bool started, over, saved;
     };
     const Case cases[] = {
-        {1, true, false, true},   {1, false, false, false}, {1, true, true, false},
-        {0, true, false, false},  {2, true, false, false},
+        {1, true, false, true},  {1, false, false, false}, {1, true, true, false},
+        {0, true, false, false}, {2, true, false, false},
     };
     GameManager* game = GameManager::getInstance();
     game->setSceneTable(TEST_SCENES);
@@ -136,7 +136,8 @@ TEST_F(GameAppTest, BackgroundSavesOnlyAStartedUnfinishedGameplayGame) {
         game->setStarted(c.started);
         game->setGameOver(c.over);
         app_.enterBackground();
-        EXPECT_EQ(exists("endless.sav"), c.saved) << "scene " << c.scene << " started " << c.started << " over " << c.over;
+        EXPECT_EQ(exists("endless.sav"), c.saved)
+            << "scene " << c.scene << " started " << c.started << " over " << c.over;
         EXPECT_FALSE(pk::Director::getInstance()->isAnimating());
         app_.enterForeground();
         EXPECT_TRUE(pk::Director::getInstance()->isAnimating());

@@ -15,7 +15,6 @@
 #include <pk/scene/Scene.h>
 #include <pk/sched/Director.h>
 
-
 namespace {
 
 using DumpedButton = dumpreading::Button;
@@ -101,7 +100,8 @@ TEST_F(StateDumpMenusTest, ServiceCallsSinceEachAskersPreviousDump) {
     EXPECT_EQ(buttonsOf(StateDump::toJson(0, 0, fresh)).size(), 0u);
     ServiceCalls::clear();
     NativeUtils::rateApp();
-    EXPECT_TRUE(has(dump(), ",\"services\":[{\"name\":\"rateApp\",\"args\":[]}]}")) << "a clear starts the places again";
+    EXPECT_TRUE(has(dump(), ",\"services\":[{\"name\":\"rateApp\",\"args\":[]}]}"))
+        << "a clear starts the places again";
 }
 
 TEST(ServiceCallsTest, AReaderFallenBehindTheKeptCallsReadsFromTheOldest) {

@@ -96,7 +96,8 @@ TEST_F(StateDumpTest, SoundsAreTheEffectsSinceThePreviousDump) {
     game->playEffect("sounds/block_landing.mp3");
     game->playBackground("sounds/bg_main.mp3");
     game->playEffect("sounds/filled_row.mp3");
-    EXPECT_EQ(field(StateDump::toJson(1, 0, sounds_), "sounds"), "[\"sounds/block_landing.mp3\",\"sounds/filled_row.mp3\"]");
+    EXPECT_EQ(field(StateDump::toJson(1, 0, sounds_), "sounds"),
+              "[\"sounds/block_landing.mp3\",\"sounds/filled_row.mp3\"]");
     EXPECT_EQ(field(StateDump::toJson(2, 0, sounds_), "sounds"), "[]");
     pk::AudioEngine::clearRecordedCalls();
     game->playEffect("sounds/popup.mp3");

@@ -23,9 +23,9 @@
 
 namespace {
 
-const char* const FRAMES[] = {"block_blue.png",  "block_board.png", "block_green.png",  "block_pink.png",
-                               "block_purple.png", "block_red.png",   "block_white.png", "block_yellow.png",
-                               "block_thunder.png"};
+const char* const FRAMES[] = {"block_blue.png",  "block_board.png",  "block_green.png",
+                              "block_pink.png",  "block_purple.png", "block_red.png",
+                              "block_white.png", "block_yellow.png", "block_thunder.png"};
 
 void addStandInFrames() {
     pk::Texture* texture = pk::Texture::createFromFile("stand-in/blocks.png", pk::Size(40, 40));

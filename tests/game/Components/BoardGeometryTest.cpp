@@ -49,7 +49,8 @@ TEST_F(BoardGeometry, InsideEdgeHasNoUpperLimit) {
         pk::Vec2 index;
         bool inside;
     } cases[] = {{{0, 30}, true}, {{9, 0}, true}, {{-1, 0}, false}, {{0, -1}, false}, {{10, 5}, false}};
-    for (const auto& c : cases) EXPECT_EQ(ComBoardManager::IsInsideEdge(c.index), c.inside) << c.index.x << "," << c.index.y;
+    for (const auto& c : cases)
+        EXPECT_EQ(ComBoardManager::IsInsideEdge(c.index), c.inside) << c.index.x << "," << c.index.y;
     EXPECT_TRUE(ComBoardManager::CheckRowValid(21));
     EXPECT_FALSE(ComBoardManager::CheckRowValid(22));
     EXPECT_FALSE(ComBoardManager::CheckColumnValid(-1));

@@ -23,7 +23,8 @@ void RecordingLayer::displayText(const char* text, int kind, const pk::Vec2& poi
 }
 
 int RecordingLayer::count(const std::string& event) const {
-    return int(std::count(events.begin(), events.end(), event) + std::count(modeEvents.begin(), modeEvents.end(), event));
+    return int(std::count(events.begin(), events.end(), event) +
+               std::count(modeEvents.begin(), modeEvents.end(), event));
 }
 
 void RecordingLayer::clear() {

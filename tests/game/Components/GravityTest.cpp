@@ -29,10 +29,8 @@ TEST_F(Gravity, APieceLeftAloneFallsOneRowPerFallingTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         game()->setLevel(c.level);
-        if (!spawner_->getCurrentNode())
-            start({GROUP_I});
-        else
-            spawner_->HoldBlockRight(); // a new piece, which reads the level's pace
+        if (!spawner_->getCurrentNode()) start({GROUP_I});
+        else spawner_->HoldBlockRight(); // a new piece, which reads the level's pace
         const int row = bottomRow(falling());
         play(c.framesPerRow - 1);
         EXPECT_EQ(bottomRow(falling()), row);

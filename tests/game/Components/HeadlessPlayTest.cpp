@@ -77,10 +77,8 @@ TEST_F(HeadlessPlay, ScriptedTouchesBringAPieceFromSpawnToLandingAndTheDumpShows
     // A drag two columns left in small moves, a tap to turn, then a flick down.
     for (int i = 0; i <= 8; ++i) {
         const pk::Vec2 at(400 - 10.0f * float(i), 500);
-        if (i == 0)
-            driver_->touchBegan(1.0, at);
-        else
-            driver_->touchMoved(1.0 + i / 60.0, at);
+        if (i == 0) driver_->touchBegan(1.0, at);
+        else driver_->touchMoved(1.0 + i / 60.0, at);
     }
     driver_->touchEnded(1.2, pk::Vec2(320, 500));
     driver_->touchBegan(1.5, pk::Vec2(300, 500));

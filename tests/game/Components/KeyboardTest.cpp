@@ -42,9 +42,8 @@ TEST_F(SpawnerKeys, EnteringLogsWhatEachKeyDoes) {
     layer_->addChild(node);
     pk::setLogSink({});
     EXPECT_EQ(lines, (std::vector<std::string>{"Space : move bottom", "Left Right : move", "Up : rotate",
-                                               "Down : move down 1 cell", "BackSpace : Reset game",
-                                               "Escape : MainMenu", "0 : hold block", "1 : locktouch",
-                                               "2 : unlocktouch", "3 : thunder1"}));
+                                               "Down : move down 1 cell", "BackSpace : Reset game", "Escape : MainMenu",
+                                               "0 : hold block", "1 : locktouch", "2 : unlocktouch", "3 : thunder1"}));
 }
 
 TEST_F(SpawnerKeys, ArrowsMoveAndTurnTheFallingPiece) {
@@ -116,9 +115,8 @@ TEST_F(SpawnerKeys, ALockedTouchIgnoresEveryKey) {
     start({GROUP_T});
     game()->setStarted(true);
     press(Key::DownArrow);
-    const Key keys[] = {Key::Escape,    Key::Backspace, Key::LeftArrow, Key::RightArrow,
-                        Key::UpArrow,   Key::DownArrow, Key::Space,     Key::Key0,
-                        Key::Key1,      Key::Key2,      Key::Key3,      Key::P};
+    const Key keys[] = {Key::Escape, Key::Backspace, Key::LeftArrow, Key::RightArrow, Key::UpArrow, Key::DownArrow,
+                        Key::Space,  Key::Key0,      Key::Key1,      Key::Key2,       Key::Key3,    Key::P};
     const Indices cells = indicesOf(falling());
     game()->lockTouch(true);
     for (Key key : keys) {

@@ -29,14 +29,9 @@ using CounterModeEvents = CounterFixture;
 
 TEST_F(CounterModeEvents, ChallengeEarnsThunders) {
     const ModeCase cases[] = {
-        {"2", {"thunder1"}},
-        {"3", {"thunder1"}},
-        {"1", {}},
-        {"11", {"thunder2"}},
-        {"111", {"thunder2"}},
-        {"12", {"thunder2", "thunder1"}},
-        {"1e1", {}},
-        {"1e11", {"thunder2"}},
+        {"2", {"thunder1"}},  {"3", {"thunder1"}},    {"1", {}},
+        {"11", {"thunder2"}}, {"111", {"thunder2"}},  {"12", {"thunder2", "thunder1"}},
+        {"1e1", {}},          {"1e11", {"thunder2"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.landings);
@@ -70,13 +65,7 @@ TEST_F(CounterModeEvents, EndlessRaisesAHardLineAfterThreeEmptyLandingsInARow) {
         const char* landings;
         int hardLines, hardCount;
     } cases[] = {
-        {"e", 0, 2},
-        {"ee", 0, 1},
-        {"eee", 1, 3},
-        {"eeee", 1, 2},
-        {"eeeeee", 2, 3},
-        {"ee1eee", 1, 3},
-        {"ee1ee", 0, 1},
+        {"e", 0, 2}, {"ee", 0, 1}, {"eee", 1, 3}, {"eeee", 1, 2}, {"eeeeee", 2, 3}, {"ee1eee", 1, 3}, {"ee1ee", 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.landings);
@@ -200,10 +189,8 @@ TEST_F(CounterModeEvents, AHandlerMayTakeTheCountersNodeAway) {
         counter.reset();
         pk::AutoreleasePool::instance().drain();
         for (const char* landing = landings; *landing; ++landing) {
-            if (*landing == 'e')
-                owned->emptyCount();
-            else
-                owned->countUpLine(1);
+            if (*landing == 'e') owned->emptyCount();
+            else owned->countUpLine(1);
         }
         EXPECT_EQ(dropping.count("hardLine") + dropping.count("combo 2"), 1);
         pk::AutoreleasePool::instance().drain();

@@ -98,7 +98,7 @@ TEST_F(PieceEnter, ColourPictures) {
     struct Case {
         int color;
         TexturePacker picture;
-    } cases[] = {{0, TP_BLOCK_BLUE}, {2, TP_BLOCK_PINK},  {5, TP_BLOCK_WHITE}, {6, TP_BLOCK_YELLOW},
+    } cases[] = {{0, TP_BLOCK_BLUE},  {2, TP_BLOCK_PINK},  {5, TP_BLOCK_WHITE},  {6, TP_BLOCK_YELLOW},
                  {7, TP_BLOCK_WHITE}, {8, TP_BLOCK_WHITE}, {-1, TP_BLOCK_WHITE}, {99, TP_BLOCK_WHITE}};
     for (const auto& c : cases) EXPECT_EQ(ComGroup::getTextureByColor(GROUP_COLOR(c.color)), c.picture) << c.color;
 }
@@ -190,20 +190,17 @@ const Cells BAR_OF_FIVE = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}};
 INSTANTIATE_TEST_SUITE_P(
     Cases, PieceRotation,
     ::testing::Values(
-        RotationCase{"TTurnsAboutItsAnchorKeepingBlockOrder", kShapeT, kAnchorT, 4, 5, 0, {},
-                     {{6, 6}, {5, 5}, {5, 6}, {5, 7}}},
-        RotationCase{"IAtTheRightWallKicksOneCell", kShapeI, kAnchorI, 9, 5, 0, {},
-                     {{9, 6}, {8, 6}, {7, 6}, {6, 6}}},
-        RotationCase{"IAtTheRightWallKicksTwoCells", kShapeI, kAnchorI, 9, 5, 2, {},
-                     {{6, 6}, {7, 6}, {8, 6}, {9, 6}}},
-        RotationCase{"IAtTheLeftWallKicksTwoCells", kShapeI, kAnchorI, 0, 5, 0, {},
-                     {{3, 6}, {2, 6}, {1, 6}, {0, 6}}},
+        RotationCase{
+            "TTurnsAboutItsAnchorKeepingBlockOrder", kShapeT, kAnchorT, 4, 5, 0, {}, {{6, 6}, {5, 5}, {5, 6}, {5, 7}}},
+        RotationCase{"IAtTheRightWallKicksOneCell", kShapeI, kAnchorI, 9, 5, 0, {}, {{9, 6}, {8, 6}, {7, 6}, {6, 6}}},
+        RotationCase{"IAtTheRightWallKicksTwoCells", kShapeI, kAnchorI, 9, 5, 2, {}, {{6, 6}, {7, 6}, {8, 6}, {9, 6}}},
+        RotationCase{"IAtTheLeftWallKicksTwoCells", kShapeI, kAnchorI, 0, 5, 0, {}, {{3, 6}, {2, 6}, {1, 6}, {0, 6}}},
         RotationCase{"KickedPlaceTakenLeavesIUpright", kShapeI, kAnchorI, 9, 5, 0, {{6, 6}}, {}},
         RotationCase{"ThirdKickIsRefused", BAR_OF_FIVE, kAnchorI, 0, 5, 0, {}, {}},
         RotationCase{"FloorBlocksTheTurn", kShapeI, kAnchorI, 4, -1, 1, {}, {}},
         RotationCase{"CellBlocksTheTurn", kShapeT, kAnchorT, 4, 5, 0, {{5, 7}}, {}},
-        RotationCase{"BlockAboveTheGridDoesNotBlock", kShapeI, kAnchorI, 4, 20, 1, {},
-                     {{4, 22}, {4, 21}, {4, 20}, {4, 19}}}),
+        RotationCase{
+            "BlockAboveTheGridDoesNotBlock", kShapeI, kAnchorI, 4, 20, 1, {}, {{4, 22}, {4, 21}, {4, 20}, {4, 19}}}),
     [](const ::testing::TestParamInfo<RotationCase>& param) { return std::string(param.param.name); });
 
 TEST_F(PieceMoves, FourTurnsBringBackTheFirstLayout) {
@@ -233,7 +230,8 @@ TEST_F(PieceLanding, HardDropReportsDistanceAndSound) {
         int row;
         int distance;
         std::string sound;
-    } cases[] = {{0, 1, "sounds/block_landing.mp3"}, {1, 2, "sounds/block_fall.mp3"}, {10, 11, "sounds/block_fall.mp3"}};
+    } cases[] = {
+        {0, 1, "sounds/block_landing.mp3"}, {1, 2, "sounds/block_fall.mp3"}, {10, 11, "sounds/block_fall.mp3"}};
     for (const auto& c : cases) {
         ComBoardManager::resetBoards(22, 10);
         pk::AudioEngine::clearRecordedCalls();
@@ -287,9 +285,9 @@ TEST_F(PieceLanding, LandingSoundFollowsTheDropFlags) {
         int softDistance;
         std::string sound;
     } cases[] = {
-        {true, 5, false, 0, "sounds/block_fall.mp3"},     {true, 1, false, 0, "sounds/block_landing.mp3"},
+        {true, 5, false, 0, "sounds/block_fall.mp3"},        {true, 1, false, 0, "sounds/block_landing.mp3"},
         {false, 0, true, 3, "sounds/block_rotate_move.mp3"}, {false, 0, true, 1, "sounds/block_landing.mp3"},
-        {true, 2, true, 3, "sounds/block_fall.mp3"},      {false, 0, false, 0, "sounds/block_landing.mp3"},
+        {true, 2, true, 3, "sounds/block_fall.mp3"},         {false, 0, false, 0, "sounds/block_landing.mp3"},
     };
     for (const auto& c : cases) {
         ComBoardManager::resetBoards(22, 10);

@@ -247,9 +247,7 @@ TEST_F(CounterScoring, HeadUpDisplayScoresOnePointForAnySoftRowValue) {
     LayerHud* hud = LayerHud::getInstance();
     pk::AutoreleasePool::instance().drain();
     EXPECT_EQ(LayerHud::getInstance(), hud) << "one display for the whole process";
-    const struct {
-        int value, points;
-    } cases[] = {{0, 0}, {1, 1}, {7, 1}, {-2, 1}};
+    const struct { int value, points; } cases[] = {{0, 0}, {1, 1}, {7, 1}, {-2, 1}};
     for (const auto& c : cases) {
         const int before = score();
         hud->setSoftLabelValue(c.value);

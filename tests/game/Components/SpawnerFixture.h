@@ -14,8 +14,7 @@
 #include <optional>
 #include <vector>
 
-inline const std::vector<GROUP_TYPE> kClassicPool = {GROUP_O, GROUP_I, GROUP_T, GROUP_L,
-                                                     GROUP_J, GROUP_S, GROUP_Z};
+inline const std::vector<GROUP_TYPE> kClassicPool = {GROUP_O, GROUP_I, GROUP_T, GROUP_L, GROUP_J, GROUP_S, GROUP_Z};
 
 class SpawnerFixture : public BoardFixture {
 protected:

@@ -195,9 +195,9 @@ TEST_F(SpawnPoint, EachShapeEntersAtItsInitIndex) {
         pk::Vec2 position;
         size_t blocks;
     } cases[] = {
-        {GROUP_O, centred, 4},  {GROUP_I, centred, 4},  {GROUP_T, shifted, 4},  {GROUP_L, shifted, 4},
-        {GROUP_J, shifted, 4},  {GROUP_S, shifted, 4},  {GROUP_Z, shifted, 4},  {GROUP_PLUS, shifted, 5},
-        {GROUP_S1, shifted, 5}, {GROUP_Z1, shifted, 5}, {GROUP_U, shifted, 5},  {GROUP_Q, shifted, 7},
+        {GROUP_O, centred, 4},  {GROUP_I, centred, 4},  {GROUP_T, shifted, 4}, {GROUP_L, shifted, 4},
+        {GROUP_J, shifted, 4},  {GROUP_S, shifted, 4},  {GROUP_Z, shifted, 4}, {GROUP_PLUS, shifted, 5},
+        {GROUP_S1, shifted, 5}, {GROUP_Z1, shifted, 5}, {GROUP_U, shifted, 5}, {GROUP_Q, shifted, 7},
         {GROUP_H, shifted, 7},  {GROUP_V, shifted, 3},
     };
     for (const Case& c : cases) {
@@ -207,7 +207,8 @@ TEST_F(SpawnPoint, EachShapeEntersAtItsInitIndex) {
         pk::Node* node = spawner_->getCurrentNode();
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->getPosition(), c.position);
-        EXPECT_EQ(ComBoardManager::GetIndexFromPosition(node->getPosition()), pk::Vec2(c.position == centred ? 5 : 4, 22));
+        EXPECT_EQ(ComBoardManager::GetIndexFromPosition(node->getPosition()),
+                  pk::Vec2(c.position == centred ? 5 : 4, 22));
         EXPECT_EQ(node->getTag(), 19);
         EXPECT_EQ(node->getLocalZOrder(), 1);
         EXPECT_NE(node->getComponent("COMSWIPEDETECT"), nullptr);

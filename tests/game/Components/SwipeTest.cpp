@@ -19,7 +19,9 @@ protected:
         SpawnerFixture::SetUp();
         start({GROUP_T});
     }
-    pk::Vec2 nodeIndex() const { return ComBoardManager::GetIndexFromPosition(spawner_->getCurrentNode()->getPosition()); }
+    pk::Vec2 nodeIndex() const {
+        return ComBoardManager::GetIndexFromPosition(spawner_->getCurrentNode()->getPosition());
+    }
     ComSwipeDetect* input() const {
         return dynamic_cast<ComSwipeDetect*>(spawner_->getCurrentNode()->getComponent("COMSWIPEDETECT"));
     }
@@ -52,12 +54,13 @@ TEST_F(Swipe, AShortStillTouchRotatesALongerOrWiderOneDoesNot) {
         pk::Vec2 drift;
         bool rotates;
     } cases[] = {
-        {1, {0, 0}, true},   {9, {0, 0}, true},   // 0.15 s is still a tap
-        {10, {0, 0}, false}, {3, {10, 0}, true},  // 10 points is still a tap
-        {3, {6, -8}, true},  {3, {8, 7}, false},  // farther than 10 points
+        {1, {0, 0}, true},   {9, {0, 0}, true},  // 0.15 s is still a tap
+        {10, {0, 0}, false}, {3, {10, 0}, true}, // 10 points is still a tap
+        {3, {6, -8}, true},  {3, {8, 7}, false}, // farther than 10 points
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.frames) + " frames, " + std::to_string(c.drift.x) + "," + std::to_string(c.drift.y));
+        SCOPED_TRACE(std::to_string(c.frames) + " frames, " + std::to_string(c.drift.x) + "," +
+                     std::to_string(c.drift.y));
         const std::vector<pk::Vec2> before = falling()->getOffsets();
         const float at = column();
         gesture(CENTRE, {}, CENTRE + c.drift, c.frames);

@@ -48,12 +48,10 @@ TEST_F(GameManagerTest, AddScoreAdvancesLevelAndGoal) {
         bool levelUp;
     };
     const Case cases[] = {
-        {1, 1, 100, 1, 2, 15, true},
-        {1, 10, 100, 0, 1, 10, false},
-        {1, 2, 800, 4, 2, 15, true},   // rows past the goal are not carried over
-        {2, 15, 300, 2, 2, 13, false},
-        {3, 1, 100, 1, 4, 25, true},
-        {1, 0, 10, 0, 2, 15, true},    // a goal already used up levels on any score
+        {1, 1, 100, 1, 2, 15, true},   {1, 10, 100, 0, 1, 10, false},
+        {1, 2, 800, 4, 2, 15, true}, // rows past the goal are not carried over
+        {2, 15, 300, 2, 2, 13, false}, {3, 1, 100, 1, 4, 25, true},
+        {1, 0, 10, 0, 2, 15, true}, // a goal already used up levels on any score
     };
     for (const auto& c : cases) {
         game()->resetGame();
@@ -122,7 +120,8 @@ TEST_F(GameManagerTest, AddScoreRecordsAchievementsByMode) {
         eGameMode mode;
         const char* earned;
     };
-    for (auto c : {Case{MODE_CLASSIC, "GoodJob"}, Case{MODE_ENDLESS, "KeepGoing"}, Case{MODE_CHALLENGE, "YouUnderestimateMe"}}) {
+    for (auto c :
+         {Case{MODE_CLASSIC, "GoodJob"}, Case{MODE_ENDLESS, "KeepGoing"}, Case{MODE_CHALLENGE, "YouUnderestimateMe"}}) {
         UserData::getInstance()->getArchievement() = Archievement{};
         game()->setGameMode(c.mode);
         game()->resetGame();
@@ -188,9 +187,8 @@ TEST_F(GameManagerTest, TimeFormats) {
         const char *hours, *minutes, *secs;
     };
     const Case cases[] = {
-        {3725.9f, "1", "02", "05"}, {0, "0", "00", "00"},     {59.99f, "0", "00", "59"},
-        {60, "0", "01", "00"},      {3599, "0", "59", "59"},  {3600, "1", "00", "00"},
-        {36000 + 754, "10", "12", "34"}, {-5, "0", "00", "00"},
+        {3725.9f, "1", "02", "05"}, {0, "0", "00", "00"},    {59.99f, "0", "00", "59"},       {60, "0", "01", "00"},
+        {3599, "0", "59", "59"},    {3600, "1", "00", "00"}, {36000 + 754, "10", "12", "34"}, {-5, "0", "00", "00"},
     };
     for (const auto& c : cases) {
         game()->setTime(c.seconds);

@@ -9,13 +9,13 @@ TEST(ResolutionManager, ScaleRatioFollowsTheWindowWidth) {
         pk::Size frame;
         float windowWidth;
         float scaleRatio;
-        float cell;       // 36 × the scale ratio
-        float cellSize;   // rounded up
+        float cell;     // 36 × the scale ratio
+        float cellSize; // rounded up
     };
     const Case cases[] = {
         {{1080, 1920}, 639, 0.9984375f, 35.94375f, 36}, // 9:16
         {{525, 1136}, 525, 0.8203125f, 29.53125f, 30},
-        {{1536, 2048}, 852, 1.0f, 36, 36},              // 3:4 tablet
+        {{1536, 2048}, 852, 1.0f, 36, 36}, // 3:4 tablet
         {{640, 1136}, 640, 1.0f, 36, 36},
     };
     pk::Director* director = pk::Director::getInstance();

@@ -46,7 +46,8 @@ void GameplayFixture::SetUp() {
 
     listener_ = pk::Node::create();
     for (const char* name : WATCHED)
-        pk::NotificationCenter::getInstance()->addObserver(listener_.get(), name, [this, name] { posts_.push_back(name); });
+        pk::NotificationCenter::getInstance()->addObserver(listener_.get(), name,
+                                                           [this, name] { posts_.push_back(name); });
 }
 
 void GameplayFixture::TearDown() {
@@ -121,7 +122,6 @@ std::vector<pk::Sprite*> GameplayFixture::spritesOf(const pk::Node* parent, cons
     }
     return found;
 }
-
 
 std::vector<pk::Label*> GameplayFixture::labelsOf(const pk::Node* parent) {
     std::vector<pk::Label*> labels;

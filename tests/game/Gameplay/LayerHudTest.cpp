@@ -94,7 +94,9 @@ TEST_F(LayerHudTest, TopBarSpansTheWindowWithThePauseButtonOnTheRight) {
         EXPECT_FLOAT_EQ(pause->getScale(), 0.66f);
         EXPECT_EQ(pause->getLocalZOrder(), 2);
         const auto& drawn = hud().getChildren();
-        const auto drawnAt = [&](const pk::Node* node) { return std::find(drawn.begin(), drawn.end(), node) - drawn.begin(); };
+        const auto drawnAt = [&](const pk::Node* node) {
+            return std::find(drawn.begin(), drawn.end(), node) - drawn.begin();
+        };
         for (const char* name : {"lbMode", "lbBest", "lbScore"})
             EXPECT_GT(drawnAt(label(name)), drawnAt(bar)) << name << " must show on top of the bar";
         const float left = float(0.2 * w);
@@ -107,8 +109,12 @@ TEST_F(LayerHudTest, StartTextsNameTheModeAndItsBest) {
     const struct {
         int mode;
         const char* name;
-    } cases[] = {{MODE_CLASSIC, "CLASSIC"}, {MODE_CHALLENGE, "Challenge"}, {MODE_ENDLESS, "Endless"},
-                 {MODE_TIME, "Timely"}, {7, ""}, {-1, ""}};
+    } cases[] = {{MODE_CLASSIC, "CLASSIC"},
+                 {MODE_CHALLENGE, "Challenge"},
+                 {MODE_ENDLESS, "Endless"},
+                 {MODE_TIME, "Timely"},
+                 {7, ""},
+                 {-1, ""}};
     for (const auto& c : cases) {
         game().setGameMode(eGameMode(c.mode));
         if (c.mode >= 0 && c.mode <= 3) UserData::getInstance()->SetHighScore(1000 + c.mode);
@@ -135,7 +141,7 @@ TEST_F(LayerHudTest, BeforePlayStartsTheBoxesShowZerosAndTheTimeDashes) {
     const struct {
         const char* name;
         const char* text;
-    } expected[] = {{"lbScore", "0"}, {"lbCombo", "0"}, {"lbLevel", "0"}, {"lbGoal", "0"},
+    } expected[] = {{"lbScore", "0"},  {"lbCombo", "0"},   {"lbLevel", "0"}, {"lbGoal", "0"},
                     {"lbTimeM", "--"}, {"lbTimeSep", ":"}, {"lbTimeS", "--"}};
     for (const auto& e : expected) EXPECT_EQ(text(e.name), e.text) << e.name;
 }

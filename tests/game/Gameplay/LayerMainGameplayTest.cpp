@@ -209,7 +209,8 @@ TEST_P(FrameAndBoxesTest, BoxesTitlesAndTheHoldButtonSitBesideTheBoard) {
     ASSERT_NE(boxes, nullptr);
     expectNear(boxes->getPosition(), {g.windowWidth / 2, 568}, "holder-box node");
 
-    const pk::Vec2 centres[] = {{g.leftX, 220}, {g.leftX, 0}, {g.leftX, -220}, {g.rightX, 220}, {g.rightX, 0}, {g.rightX, -220}};
+    const pk::Vec2 centres[] = {{g.leftX, 220},  {g.leftX, 0},  {g.leftX, -220},
+                                {g.rightX, 220}, {g.rightX, 0}, {g.rightX, -220}};
     const char* titles[] = {"COMBO", "LEVEL", "GOAL", "NEXT", "TIMER", "HOLD"};
     auto sprites = spritesOf(boxes, "box_holder.png");
     auto labels = labelsOf(boxes);

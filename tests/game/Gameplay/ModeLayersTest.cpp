@@ -25,7 +25,8 @@ const std::vector<GROUP_TYPE> CLASSIC_SHAPES = {GROUP_O, GROUP_I, GROUP_T, GROUP
 
 int cellsInRow(int row) {
     int count = 0;
-    for (int column = 0; column < ComBoardManager::Columns; ++column) count += ComBoardManager::getCell(column, row) != nullptr;
+    for (int column = 0; column < ComBoardManager::Columns; ++column)
+        count += ComBoardManager::getCell(column, row) != nullptr;
     return count;
 }
 

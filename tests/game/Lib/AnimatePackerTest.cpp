@@ -72,9 +72,9 @@ TEST(AnimateSaxDelegatorTest, ReadsSheetsAndEntriesInFileOrder) {
 // Expat hands text over in pieces at buffer ends and around entities; each element still
 // yields one whole value.
 TEST(AnimateSaxDelegatorTest, TextSplitAcrossPiecesIsOneValue) {
-    AnimateSaxDelegator file = read({"<r><plist>sheet_", "a.plist</plist><animation><name>fi", "re&amp;ice</name>",
-                                     "<delay>0.", "25</delay><flipX>tr", "ue</flipX><spriteFrame>fr", "ame_01.png",
-                                     "</spriteFrame></animation></r>"});
+    AnimateSaxDelegator file =
+        read({"<r><plist>sheet_", "a.plist</plist><animation><name>fi", "re&amp;ice</name>", "<delay>0.",
+              "25</delay><flipX>tr", "ue</flipX><spriteFrame>fr", "ame_01.png", "</spriteFrame></animation></r>"});
     EXPECT_EQ(file.getPlists(), (std::vector<std::string>{"sheet_a.plist"}));
     ASSERT_EQ(file.getAnimates().size(), 1u);
     const Anime& entry = file.getAnimates()[0];
@@ -90,8 +90,8 @@ TEST(AnimateSaxDelegatorTest, FlipIsOnOnlyForTheExactTextTrue) {
         bool on;
     } cases[] = {{"true", true}, {"True", false}, {"TRUE", false}, {"1", false}, {"yes", false}, {" true", false}};
     for (const auto& c : cases) {
-        std::string xml = std::string("<r><animation><flipX>") + c.text + "</flipX><flipY>" + c.text +
-                          "</flipY></animation></r>";
+        std::string xml =
+            std::string("<r><animation><flipX>") + c.text + "</flipX><flipY>" + c.text + "</flipY></animation></r>";
         AnimateSaxDelegator file = read({xml});
         ASSERT_EQ(file.getAnimates().size(), 1u);
         EXPECT_EQ(file.getAnimates()[0].flipX, c.on) << c.text;
@@ -112,7 +112,8 @@ TEST(AnimateSaxDelegatorTest, DelayReadsAsTheCLibraryDoes) {
 }
 
 TEST(AnimateSaxDelegatorTest, IgnoresWhatItDoesNotKnow) {
-    AnimateSaxDelegator file = read({R"(<r>stray text<name>orphan</name><delay>9</delay><spriteFrame>lost.png</spriteFrame>
+    AnimateSaxDelegator file =
+        read({R"(<r>stray text<name>orphan</name><delay>9</delay><spriteFrame>lost.png</spriteFrame>
         <group><animation><Name>capital</Name><name>kept</name><Delay>4</Delay><plist/>
         <spriteFrame/></animation></group></r>)"});
     EXPECT_TRUE(file.getPlists().empty());
@@ -229,5 +230,6 @@ TEST_F(AnimatePackerTest, GameResourcesDefineTheirAnimations) {
     EXPECT_GT(thunder->getDuration(), 0);
     for (const char* file : {"eff_thunder.xml", "eff_fever.xml"})
         for (const std::string& frame : packer.getFrameNames(hd + file))
-            EXPECT_NE(pk::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame), nullptr) << file << " " << frame;
+            EXPECT_NE(pk::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame), nullptr)
+                << file << " " << frame;
 }

@@ -38,8 +38,9 @@ protected:
     }
 
     ScrollingNumber* counting(int from, int to, float seconds, int threshold) {
-        return ScrollingNumber::create(from, to, seconds, threshold,
-                                       [this](int to_, float left) { calls_.push_back({to_, left}); });
+        return ScrollingNumber::create(from, to, seconds, threshold, [this](int to_, float left) {
+            calls_.push_back({to_, left});
+        });
     }
     /// Starts the action on the label and applies each progress in turn; the texts shown.
     std::vector<std::string> shown(ScrollingNumber* action, const std::vector<float>& progress) {

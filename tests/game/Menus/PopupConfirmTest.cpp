@@ -52,7 +52,8 @@ TEST_F(PopupConfirmTest, NewErasesOnlyTheChosenModesGameAndStartsAFreshOne) {
     askAbout(MODE_ENDLESS);
     tapNode(find("new"));
     EXPECT_FALSE(data().getSaveFile(MODE_ENDLESS).canContinue);
-    for (eGameMode other : {MODE_CLASSIC, MODE_CHALLENGE, MODE_TIME}) EXPECT_TRUE(data().getSaveFile(other).canContinue);
+    for (eGameMode other : {MODE_CLASSIC, MODE_CHALLENGE, MODE_TIME})
+        EXPECT_TRUE(data().getSaveFile(other).canContinue);
     frames(40);
     ASSERT_NE(dynamic_cast<SceneGameplay*>(running()), nullptr);
     EXPECT_EQ(game().getScore(), 0);

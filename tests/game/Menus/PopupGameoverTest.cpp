@@ -161,10 +161,10 @@ TEST_F(PopupGameoverTest, ShareSendsTheClassicBestWhateverModeWasPlayed) {
     ServiceCalls::clear();
     tapNode(find("share"));
     ASSERT_EQ(callsOf("shareGame"), 1);
-    EXPECT_EQ(calls("shareGame")[0].args,
-              (std::vector<std::string>{"Plonkit!", MenuActions::shareText(4321), ""}));
-    EXPECT_EQ(MenuActions::shareText(4321), std::string("I have just reached 4321 score in #Plonkit. Can you beat my score? ") +
-                                                ServiceSettings::STORE_LINK);
+    EXPECT_EQ(calls("shareGame")[0].args, (std::vector<std::string>{"Plonkit!", MenuActions::shareText(4321), ""}));
+    EXPECT_EQ(MenuActions::shareText(4321),
+              std::string("I have just reached 4321 score in #Plonkit. Can you beat my score? ") +
+                  ServiceSettings::STORE_LINK);
 }
 
 } // namespace

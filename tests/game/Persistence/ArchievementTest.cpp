@@ -10,7 +10,8 @@ class ArchievementTest : public SaveDirTest {
 protected:
     void SetUp() override {
         SaveDirTest::SetUp();
-        ArchievementManager::getInstance()->setPushListener([this](const std::string& name) { pushed_.push_back(name); });
+        ArchievementManager::getInstance()->setPushListener(
+            [this](const std::string& name) { pushed_.push_back(name); });
     }
     void TearDown() override {
         ArchievementManager::getInstance()->setPushListener({});
@@ -22,7 +23,9 @@ protected:
         relaunch();
         return record();
     }
-    int timesPushed(const std::string& name) const { return static_cast<int>(std::count(pushed_.begin(), pushed_.end(), name)); }
+    int timesPushed(const std::string& name) const {
+        return static_cast<int>(std::count(pushed_.begin(), pushed_.end(), name));
+    }
 
     std::vector<std::string> pushed_;
 };
@@ -185,12 +188,28 @@ TEST_F(ArchievementTest, FinishedTimeGames) {
 
 TEST_F(ArchievementTest, RecordLayoutByteForByte) {
     const std::pair<const char*, size_t> flags[] = {
-        {"HighScore", 4},      {"LevelUp", 12},       {"NotBad", 13},         {"GoingSoFar", 14},
-        {"UltimateZorlin", 15}, {"YouDidItRight", 16}, {"Wow", 17},           {"Zorlinminator", 18},
-        {"Master", 19},        {"Expert", 20},        {"ICantStop", 28},      {"NiceTry", 29},
-        {"GoodJob", 30},       {"MorePower", 31},     {"OverClocking", 32},   {"Challenging", 33},
-        {"YouUnderestimateMe", 34}, {"KeepGoing", 35}, {"CountDown", 40},     {"TimeIsShort", 41},
-        {"TimeKiller", 42},    {"TooMuchTime", 43},
+        {"HighScore", 4},
+        {"LevelUp", 12},
+        {"NotBad", 13},
+        {"GoingSoFar", 14},
+        {"UltimateZorlin", 15},
+        {"YouDidItRight", 16},
+        {"Wow", 17},
+        {"Zorlinminator", 18},
+        {"Master", 19},
+        {"Expert", 20},
+        {"ICantStop", 28},
+        {"NiceTry", 29},
+        {"GoodJob", 30},
+        {"MorePower", 31},
+        {"OverClocking", 32},
+        {"Challenging", 33},
+        {"YouUnderestimateMe", 34},
+        {"KeepGoing", 35},
+        {"CountDown", 40},
+        {"TimeIsShort", 41},
+        {"TimeKiller", 42},
+        {"TooMuchTime", 43},
     };
     for (auto [name, offset] : flags) {
         std::vector<uint8_t> bytes(44, 0);

@@ -68,7 +68,8 @@ protected:
                                     uint32_t{bytes[at + 3]} << 24);
     }
     static void putInt32(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
-        for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
     }
 
     std::filesystem::path dir_;

@@ -80,7 +80,8 @@ TEST_F(UserDataFirstStart, MissingAchievementFileIsResetAndWrittenAtOnce) {
     for (const auto& line : lines_) {
         if (line.find("archievement") != std::string::npos) achievementLines.push_back(line);
     }
-    EXPECT_EQ(achievementLines, (std::vector<std::string>{"load archievement", "reset archievement", "save archievement"}));
+    EXPECT_EQ(achievementLines,
+              (std::vector<std::string>{"load archievement", "reset archievement", "save archievement"}));
     EXPECT_EQ(readBytes("archievement.sav").size(), 44u);
 }
 
@@ -126,8 +127,8 @@ TEST_F(SavedGameFile, HoldsTheGameByteForByte) {
         size_t offset;
         int32_t value;
     };
-    const Field fields[] = {{800, 125}, {804, 125}, {808, 3},  {812, 4567}, {816, 2}, {820, 7},
-                            {824, 4},   {828, 2},   {832, 4},  {836, 2},    {840, 2}, {844, 1}};
+    const Field fields[] = {{800, 125}, {804, 125}, {808, 3}, {812, 4567}, {816, 2}, {820, 7},
+                            {824, 4},   {828, 2},   {832, 4}, {836, 2},    {840, 2}, {844, 1}};
     for (const auto& field : fields) EXPECT_EQ(int32At(bytes, field.offset), field.value) << "offset " << field.offset;
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 848, bytes.end()), (std::vector<uint8_t>{1, 1, 1, 0}));
     EXPECT_EQ(countLines("#save endless.sav"), 1);
@@ -156,7 +157,8 @@ TEST_F(SavedGameFile, CanContinueOnlyWhenStartedAndNotOver) {
     struct Case {
         bool started, over, canContinue;
     };
-    for (auto c : {Case{false, false, false}, Case{true, false, true}, Case{true, true, false}, Case{false, true, false}}) {
+    for (auto c :
+         {Case{false, false, false}, Case{true, false, true}, Case{true, true, false}, Case{false, true, false}}) {
         GameManager::getInstance()->setStarted(c.started);
         GameManager::getInstance()->setGameOver(c.over);
         EXPECT_EQ(GameManager::getInstance()->getCurrGameState().canContinue, c.canContinue)
@@ -217,21 +219,38 @@ TEST_F(SavedGameFile, ImpossibleValuesAreTreatedAsUnreadable) {
         bool accepted;
     };
     const Case cases[] = {
-        {"cell 2", {{260, 2}}, false},           {"cell -1", {{0, -1}}, false},           {"cell 1", {{796, 1}}, true},
-        {"hold type 15", {{828, 15}}, false},    {"hold type -1", {{828, -1}}, false},    {"hold type 14", {{828, 14}}, true},
-        {"hold colour 9", {{832, 9}}, false},    {"hold colour -1", {{832, -1}}, false},  {"hold colour 0", {{832, 0}}, true},
-        {"hold angle 4", {{836, 4}}, false},     {"hold angle -1", {{836, -1}}, false},   {"hold angle 3", {{836, 3}}, true},
-        {"thunders1 8", {{840, 8}}, false},      {"thunders1 -1", {{840, -1}}, false},    {"thunders1 7", {{840, 7}}, true},
-        {"thunders2 8", {{844, 8}}, false},      {"thunders2 -1", {{844, -1}}, false},    {"thunders2 7", {{844, 7}}, true},
-        {"level 0", {{808, 0}}, false},          {"level -5", {{808, -5}}, false},        {"level 1", {{808, 1}}, true},
-        {"level 10000", {{808, 10000}}, true},   {"level 10001", {{808, 10001}}, false},
+        {"cell 2", {{260, 2}}, false},
+        {"cell -1", {{0, -1}}, false},
+        {"cell 1", {{796, 1}}, true},
+        {"hold type 15", {{828, 15}}, false},
+        {"hold type -1", {{828, -1}}, false},
+        {"hold type 14", {{828, 14}}, true},
+        {"hold colour 9", {{832, 9}}, false},
+        {"hold colour -1", {{832, -1}}, false},
+        {"hold colour 0", {{832, 0}}, true},
+        {"hold angle 4", {{836, 4}}, false},
+        {"hold angle -1", {{836, -1}}, false},
+        {"hold angle 3", {{836, 3}}, true},
+        {"thunders1 8", {{840, 8}}, false},
+        {"thunders1 -1", {{840, -1}}, false},
+        {"thunders1 7", {{840, 7}}, true},
+        {"thunders2 8", {{844, 8}}, false},
+        {"thunders2 -1", {{844, -1}}, false},
+        {"thunders2 7", {{844, 7}}, true},
+        {"level 0", {{808, 0}}, false},
+        {"level -5", {{808, -5}}, false},
+        {"level 1", {{808, 1}}, true},
+        {"level 10000", {{808, 10000}}, true},
+        {"level 10001", {{808, 10001}}, false},
         {"level 2^24 + 1", {{808, (1 << 24) + 1}}, false},
-        {"goal -1", {{820, -1}}, false},         {"goal 10 at level 1", {{820, 10}}, true},
+        {"goal -1", {{820, -1}}, false},
+        {"goal 10 at level 1", {{820, 10}}, true},
         {"goal 11 at level 1", {{820, 11}}, false},
         {"goal 15 at level 2", {{808, 2}, {820, 15}}, true},
         {"score with its sign bit flipped", {{812, 1234 - 2147483647 - 1}}, false},
         {"score 0", {{812, 0}}, true},
-        {"combo -1", {{824, -1}}, false},        {"combo 5", {{824, 5}}, true},
+        {"combo -1", {{824, -1}}, false},
+        {"combo 5", {{824, 5}}, true},
         {"clock -1", {{800, -1}, {804, -1}}, false},
         {"clock without its copy", {{800, 90}}, false},
         {"clock copy alone", {{804, 90}}, false},
@@ -240,7 +259,8 @@ TEST_F(SavedGameFile, ImpossibleValuesAreTreatedAsUnreadable) {
         {"continue flag 2", {{848, 2}}, false},
         {"padding byte set", {{848, 0x01000001}}, false},
         {"every flag set", {{848, 0x00010101}}, true},
-        {"hard count 4", {{816, 4}}, false},     {"hard count 3", {{816, 3}}, true},
+        {"hard count 4", {{816, 4}}, false},
+        {"hard count 3", {{816, 3}}, true},
         {"hard count -60", {{816, -60}}, true},
         {"hard count with its sign bit flipped", {{816, 3 - 2147483647 - 1}}, false},
     };
@@ -320,7 +340,10 @@ TEST_F(SavedGameFile, OddValuesInTheRunningGameAreSavedAsOnesThatLoad) {
     const Case cases[] = {
         {"a clock just below zero", [](GameManager* g) { g->setTime(-1.5f); }},
         {"an empty hold with no angle", [](GameManager* g) { g->setHeldPiece(HeldPiece{}); }},
-        {"a hold angle past a turn", [](GameManager* g) { g->setHeldPiece(HeldPiece{COLOR_RED, GROUP_T, 5, {}}); }},
+        {"a hold angle past a turn",
+         [](GameManager* g) {
+             g->setHeldPiece(HeldPiece{COLOR_RED, GROUP_T, 5, {}});
+         }},
     };
     for (const auto& c : cases) {
         GameManager::getInstance()->resetGame();
@@ -453,10 +476,8 @@ TEST_F(SettingsFile, BestScoresComparePerCurrentMode) {
 
 TEST_F(SettingsFile, ImpossibleValuesKeepTheDefaultsAndLeaveTheFileAlone) {
     const FieldDamage cases[] = {
-        {"music flag 2", 0, 2, true},
-        {"sound flag 0x80", 1, 0x80, true},
-        {"rated flag 7", 22, 7, true},
-        {"classic best with its sign bit flipped", 6, -831105809, false},
+        {"music flag 2", 0, 2, true},         {"sound flag 0x80", 1, 0x80, true},
+        {"rated flag 7", 22, 7, true},        {"classic best with its sign bit flipped", 6, -831105809, false},
         {"challenge best -1", 18, -1, false},
     };
     std::vector<uint8_t> sound(23, 0);
@@ -478,10 +499,8 @@ using AchievementFile = SaveDirTest;
 
 TEST_F(AchievementFile, ImpossibleValuesStartAfreshAndLeaveTheFileAlone) {
     const FieldDamage cases[] = {
-        {"mode flag 2", 2, 2, true},
-        {"award flag 0xff", 17, 0xff, true},
-        {"rows -1", 8, -1, false},
-        {"seconds with the sign bit", 24, -2147483647 - 1, false},
+        {"mode flag 2", 2, 2, true},      {"award flag 0xff", 17, 0xff, true},
+        {"rows -1", 8, -1, false},        {"seconds with the sign bit", 24, -2147483647 - 1, false},
         {"time games -3", 36, -3, false},
     };
     std::vector<uint8_t> sound(44, 0);

@@ -20,7 +20,9 @@ public:
     }
     void signIn() override { heard.push_back("signIn"); }
     void showLeaderboards() override { heard.push_back("showLeaderboards"); }
-    void submitScore(const std::string& id, int64_t score) override { heard.push_back(id + " " + std::to_string(score)); }
+    void submitScore(const std::string& id, int64_t score) override {
+        heard.push_back(id + " " + std::to_string(score));
+    }
     void rateApp() override { heard.push_back("rateApp"); }
     void openURL(const std::string& link) override { heard.push_back(link); }
     void googleTracking(const std::string& category, const std::string& action, int64_t value) override {

@@ -18,7 +18,8 @@ TEST_F(AdmobHelperTest, EveryOperationReachesItsJavaMethodWithItsArguments) {
     } cases[] = {
         {"loadBannerAd", [] { AdmobHelper::loadBannerAd(ServiceSettings::BANNER_AD_UNIT_ID); },
          std::string("LoadBannerAd(") + ServiceSettings::BANNER_AD_UNIT_ID + ")"},
-        {"loadInterstitialAd", [] { AdmobHelper::loadInterstitialAd("ca-app-pub-1/2"); }, "LoadInterstitialAd(ca-app-pub-1/2)"},
+        {"loadInterstitialAd", [] { AdmobHelper::loadInterstitialAd("ca-app-pub-1/2"); },
+         "LoadInterstitialAd(ca-app-pub-1/2)"},
         {"showBanner true", [] { AdmobHelper::showBanner(true); }, "ShowBanner(true)"},
         {"showBanner false", [] { AdmobHelper::showBanner(false); }, "ShowBanner(false)"},
         {"showInterstitial", [] { AdmobHelper::showInterstitial(); }, "ShowInterstitial()"},

@@ -21,10 +21,13 @@ TEST_F(JniAccessTest, ALookupThatFailsAnswersNotFoundAndLeavesNoException) {
         const char* signature;
         const char* logged;
     } cases[] = {
-        {"com/googleplay/services/NoSuchClass", "rateApp", "()V", "class com/googleplay/services/NoSuchClass not found"},
+        {"com/googleplay/services/NoSuchClass", "rateApp", "()V",
+         "class com/googleplay/services/NoSuchClass not found"},
         {"com/googleplay/services/NativeUtils", "noSuchMethod", "()V", "NativeUtils.noSuchMethod()V not found"},
         {"com/googleplay/services/NativeUtils", "rateApp", "()Z", "NativeUtils.rateApp()Z not found"},
-        {"com/googleplay/services/NativeUtils", "rateApp", "not a signature", "rateApp" "not a signature not found"},
+        {"com/googleplay/services/NativeUtils", "rateApp", "not a signature",
+         "rateApp"
+         "not a signature not found"},
         {nullptr, "rateApp", "()V", "without a class path"},
         {"com/googleplay/services/NativeUtils", nullptr, "()V", "without a class path, name"},
     };

@@ -29,8 +29,10 @@ TEST_F(NativeUtilsTest, EveryOperationReachesItsJavaMethodWithItsArguments) {
         {"showLeaderboards", [] { NativeUtils::showLeaderboards(); }, "showLeaderboards()"},
         {"submitScore", [] { NativeUtils::submitScore("CgkIboard", 12345); }, "submitScore(CgkIboard|12345)"},
         {"submitScore negative int", [&] { NativeUtils::submitScore("b", negative); }, "submitScore(b|-5)"},
-        {"submitScore beyond 32 bits", [] { NativeUtils::submitScore("b", int64_t{1} << 40); }, "submitScore(b|1099511627776)"},
-        {"submitScore smallest", [] { NativeUtils::submitScore("b", INT64_MIN); }, "submitScore(b|-9223372036854775808)"},
+        {"submitScore beyond 32 bits", [] { NativeUtils::submitScore("b", int64_t{1} << 40); },
+         "submitScore(b|1099511627776)"},
+        {"submitScore smallest", [] { NativeUtils::submitScore("b", INT64_MIN); },
+         "submitScore(b|-9223372036854775808)"},
         {"rateApp", [] { NativeUtils::rateApp(); }, "rateApp()"},
         {"openURL", [] { NativeUtils::openURL("https://example.org/more"); }, "openLink(https://example.org/more)"},
         {"googleTracking", [] { NativeUtils::googleTracking("ux", "smainmenu_button_classic", 0); },
@@ -61,11 +63,13 @@ TEST_F(NativeUtilsTest, TextArrivesInJavaAsTheUtf8ItWas) {
         {"", ""},
         {"caf\xC3\xA9", "caf\\u00e9"},
         {"\xE5\x88\x86\xE6\x95\xB0", "\\u5206\\u6570"},
-        {"\xF0\x9F\x98\x80 top", "\\ud83d\\ude00 top"},          // beyond U+FFFF: a surrogate pair
-        {"a\xFF" "b", "a\\ufffdb"},                               // not UTF-8 at all
-        {"\xC0\xAF", "\\ufffd\\ufffd"},                           // overlong
-        {"\xED\xA0\x80", "\\ufffd\\ufffd\\ufffd"},                // an encoded surrogate
-        {"end\xE2\x82", "end\\ufffd\\ufffd"},                     // cut short
+        {"\xF0\x9F\x98\x80 top", "\\ud83d\\ude00 top"}, // beyond U+FFFF: a surrogate pair
+        {"a\xFF"
+         "b",
+         "a\\ufffdb"},                             // not UTF-8 at all
+        {"\xC0\xAF", "\\ufffd\\ufffd"},            // overlong
+        {"\xED\xA0\x80", "\\ufffd\\ufffd\\ufffd"}, // an encoded surrogate
+        {"end\xE2\x82", "end\\ufffd\\ufffd"},      // cut short
     };
     for (const auto& c : cases) {
         NativeUtils::openURL(c.utf8);
@@ -75,7 +79,8 @@ TEST_F(NativeUtilsTest, TextArrivesInJavaAsTheUtf8ItWas) {
 
 TEST_F(NativeUtilsTest, ANullTextIsPassedAsEmpty) {
     JavaCalls::jniCommonVoidCall("openLink", "com/googleplay/services/NativeUtils", static_cast<const char*>(nullptr));
-    JavaCalls::jniCommonVoidCall("shareGame", "com/googleplay/services/NativeUtils", nullptr, "text", static_cast<const char*>(nullptr));
+    JavaCalls::jniCommonVoidCall("shareGame", "com/googleplay/services/NativeUtils", nullptr, "text",
+                                 static_cast<const char*>(nullptr));
     EXPECT_EQ(java.takeCalls(), (Calls{"openLink()", "shareGame(|text|)"}));
 }
 

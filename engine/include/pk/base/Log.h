@@ -27,7 +27,7 @@ void setAssertionHook(std::function<void(const char* file, int line, const char*
 
 } // namespace pk
 
-#define PK_ASSERT(cond, message)                                                  \
-    do {                                                                          \
-        if (!(cond)) ::pk::assertionFailed(__FILE__, __func__, __LINE__, message); \
+#define PK_ASSERT(cond, message)                                                                                       \
+    do {                                                                                                               \
+        if (!(cond)) ::pk::assertionFailed(__FILE__, __func__, __LINE__, message);                                     \
     } while (0)

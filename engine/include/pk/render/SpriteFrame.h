@@ -15,8 +15,8 @@ class Texture;
 class SpriteFrame : public Ref {
 public:
     /// Autoreleased, like every `create`.
-    static SpriteFrame* create(Texture* texture, const Rect& rectInPixels, bool rotated,
-                               const Vec2& offset, const Size& originalSize);
+    static SpriteFrame* create(Texture* texture, const Rect& rectInPixels, bool rotated, const Vec2& offset,
+                               const Size& originalSize);
     /// A frame covering a whole texture.
     static SpriteFrame* create(Texture* texture);
     ~SpriteFrame() override;

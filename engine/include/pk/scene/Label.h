@@ -20,8 +20,7 @@ class Label : public Node {
 public:
     /// Null (and a log line naming the file) when the font cannot be loaded.
     static Label* createWithBMFont(const std::string& fntFile, const std::string& text,
-                                   TextHAlignment hAlignment = TextHAlignment::Left,
-                                   int maxLineWidth = 0);
+                                   TextHAlignment hAlignment = TextHAlignment::Left, int maxLineWidth = 0);
     bool init(const std::string& fntFile, const std::string& text, TextHAlignment hAlignment, int maxLineWidth);
 
     virtual void setString(const std::string& text);

@@ -79,7 +79,10 @@ public:
     const Vec2& getAnchorPoint() const { return anchor_; }
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return contentSize_; }
-    void setScale(float scale) { setScaleX(scale); setScaleY(scale); }
+    void setScale(float scale) {
+        setScaleX(scale);
+        setScaleY(scale);
+    }
     virtual void setScaleX(float sx);
     virtual void setScaleY(float sy);
     /// The x scale (what a uniform scale set).
@@ -165,8 +168,7 @@ public:
     // ── drawing ─────────────────────────────────────────────────────────────────────────────
     /// Appends this subtree to the draw list in drawing order: children with negative z,
     /// then this node, then the rest. Hidden subtrees are skipped.
-    virtual void visit(DrawList& list, const Transform& parentToWorld, uint8_t parentOpacity,
-                       Color3B parentColor);
+    virtual void visit(DrawList& list, const Transform& parentToWorld, uint8_t parentOpacity, Color3B parentColor);
     /// Appends this node's own quads. The base draws nothing.
     virtual void draw(DrawList& list, const Transform& nodeToWorld, uint8_t opacity, Color3B color);
 

@@ -69,8 +69,16 @@ public:
     void walkScene(const std::function<void(Node& node, int depth)>& visitor) const;
 
 private:
-    enum class InputKind { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, KeyPressed, KeyReleased,
-                           Background, Foreground };
+    enum class InputKind {
+        TouchBegan,
+        TouchMoved,
+        TouchEnded,
+        TouchCancelled,
+        KeyPressed,
+        KeyReleased,
+        Background,
+        Foreground
+    };
     struct Input {
         double at = 0;
         InputKind kind = InputKind::TouchBegan;

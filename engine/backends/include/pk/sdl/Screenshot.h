@@ -14,7 +14,6 @@
 
 namespace pk {
 
-
 /// A frame-sized RGBA surface (SDL_PIXELFORMAT_RGBA32) cleared to opaque black with the list
 /// drawn on it; null (and one log line) when SDL cannot make one.
 SurfacePtr renderDrawList(const DrawList& list, int frameWidth, int frameHeight, const FrameMapping& mapping);

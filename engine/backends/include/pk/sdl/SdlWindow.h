@@ -89,9 +89,11 @@ public:
 private:
     SdlWindow() = default;
     void handle(const SDL_Event& event, Application& app, const std::function<void(const WindowInput&)>& observer);
-    void handleWindowEvent(const SDL_WindowEvent& event, Application& app, const std::function<void(const WindowInput&)>& observer);
+    void handleWindowEvent(const SDL_WindowEvent& event, Application& app,
+                           const std::function<void(const WindowInput&)>& observer);
     void handleKey(const SDL_KeyboardEvent& event, const std::function<void(const WindowInput&)>& observer);
-    void deliverKeys(const std::vector<Gamepads::KeyChange>& changes, const std::function<void(const WindowInput&)>& observer);
+    void deliverKeys(const std::vector<Gamepads::KeyChange>& changes,
+                     const std::function<void(const WindowInput&)>& observer);
     void handlePointer(const SDL_Event& event, const std::function<void(const WindowInput&)>& observer);
     void touch(WindowInput::Kind kind, Vec2 windowPoint, const std::function<void(const WindowInput&)>& observer);
     void goBackground(Application& app, const std::function<void(const WindowInput&)>& observer);
