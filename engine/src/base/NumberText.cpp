@@ -52,7 +52,7 @@ std::string fixed(double value, const std::string& digits, int exponent) {
         std::snprintf(whole, sizeof whole, "%.0f", value);
         text = whole;
     } else {
-        const auto point = static_cast<size_t>(exponent + 1);
+        const size_t point = static_cast<size_t>(exponent) + 1; // exponent ≥ 0 here
         text.assign(digits, 0, point);
         text += '.';
         text.append(digits, point);
