@@ -101,9 +101,17 @@ TEST_P(FileWriterTest, TheSameBytesAreNotWrittenAgain) {
     EXPECT_EQ(contents(file), (Bytes{1, 2})) << "a shorter record is a change";
 }
 
-INSTANTIATE_TEST_SUITE_P(InlineAndOnTheWorker, FileWriterTest, ::testing::Bool(),
+#ifdef __EMSCRIPTEN__
+// The browser build has no threads: its saves are always written inline.
+constexpr bool WRITES_ON_WORKER[] = {false};
+#else
+constexpr bool WRITES_ON_WORKER[] = {false, true};
+#endif
+
+INSTANTIATE_TEST_SUITE_P(InlineAndOnTheWorker, FileWriterTest, ::testing::ValuesIn(WRITES_ON_WORKER),
                          [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "Worker" : "Inline"; });
 
+#ifndef __EMSCRIPTEN__
 TEST(FileWriterOnWorker, ResultsArriveOnlyWhenDelivered) {
     FileWriter* writer = FileWriter::getInstance();
     writer->setWritesOnWorker(true);
@@ -114,5 +122,6 @@ TEST(FileWriterOnWorker, ResultsArriveOnlyWhenDelivered) {
     EXPECT_TRUE(heard);
     writer->setWritesOnWorker(false);
 }
+#endif
 
 } // namespace

@@ -64,6 +64,9 @@ TEST_F(UserDataFirstStart, CreatesSettingsAndAchievementsButNoSavedGames) {
 }
 
 TEST_F(UserDataFirstStart, ALaunchThatChangesNothingWritesNothing) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build's file system does not give back a modification time it was set to";
+#endif
     const auto modified = [this](const char* name) { return std::filesystem::last_write_time(file(name)); };
     const auto settings = modified("data.sav"), achievements = modified("archievement.sav");
     std::filesystem::last_write_time(file("data.sav"), settings - std::chrono::hours(1));
