@@ -22,7 +22,7 @@ const SdlModuleEntry* loadModule(std::string& error) {
     std::error_code ignored;
     const std::filesystem::path beside =
         std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path() / PK_SDL_MODULE;
-    void* module = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* module = dlopen(beside.c_str(), RTLD_LAZY | RTLD_LOCAL);
     entry = module ? static_cast<const SdlModuleEntry*>(dlsym(module, "PLONKIT_SDL_MODULE")) : nullptr;
     if (!entry) problem = "this build has no SDL2 window module (" + std::string(dlerror()) + ")";
     error = problem;

@@ -175,6 +175,7 @@ private:
         drawLatest();
         window_->showFrame();
         frameTimes_.record();
+        window_->workAhead();
     }
 };
 

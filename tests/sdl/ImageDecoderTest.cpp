@@ -88,6 +88,39 @@ TEST(ImageDecoder, ABrokenPictureOnAWorkerIsOneLineAndTheFrameGoesOn) {
     EXPECT_EQ(pixel[1], 255) << "the good picture is drawn";
 }
 
+// Pictures come off the workers in the one layout the renderer takes as it is, whatever the file
+// held; a palette's transparent colour stays transparent.
+TEST(ImageDecoder, EveryPictureComesInTheUploadLayout) {
+    // A 4 x 4 one-bit palette PNG (as Pillow writes it) whose top-left pixel is the transparent index.
+    const std::vector<uint8_t> keyed = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
+        0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04, 0x01, 0x03, 0x00, 0x00, 0x00, 0x93, 0x3f, 0x0c, 0x3d, 0x00,
+        0x00, 0x00, 0x06, 0x50, 0x4c, 0x54, 0x45, 0x00, 0x00, 0x00, 0xc8, 0x28, 0x0a, 0x87, 0x53, 0x39, 0x83,
+        0x00, 0x00, 0x00, 0x01, 0x74, 0x52, 0x4e, 0x53, 0x00, 0x40, 0xe6, 0xd8, 0x66, 0x00, 0x00, 0x00, 0x0d,
+        0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x28, 0x60, 0xf8, 0x00, 0x82, 0x00, 0x0b, 0x88, 0x03, 0x41,
+        0x6f, 0x2d, 0x49, 0xe7, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    SurfacePtr opaque(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 24, SDL_PIXELFORMAT_RGB24));
+    SDL_FillRect(opaque.get(), nullptr, SDL_MapRGB(opaque->format, 200, 40, 10));
+    const std::string photo = pktest::tempPath("pk_layout_photo.jpg").string();
+    ASSERT_EQ(IMG_SaveJPG(opaque.get(), photo.c_str(), 95), 0) << SDL_GetError();
+    struct Case {
+        RefPtr<Texture> texture;
+        uint8_t cornerAlpha;
+    };
+    const Case cases[] = {{Texture::createEmbedded("keyed palette", keyed, Size(4, 4)), 0},
+                          {Texture::createFromFile(photo, Size(4, 4)), 255},
+                          {Texture::createFromFile(writeSolidPng("pk_layout_rgba.png"), Size(8, 8)), 255}};
+    for (const Case& c : cases) {
+        const std::string& name = c.texture->getPath();
+        const DecodedImage decoded = decodeImage(*c.texture);
+        ASSERT_TRUE(decoded.pixels) << name << ": " << decoded.problem;
+        EXPECT_EQ(decoded.pixels->format->format, UPLOAD_FORMAT) << name;
+        const auto* pixels = static_cast<const uint8_t*>(decoded.pixels->pixels);
+        EXPECT_EQ(pixels[3], c.cornerAlpha) << name << ": the corner pixel's alpha";
+        EXPECT_EQ(pixels[decoded.pixels->pitch + 4 + 3], 255) << name << ": an inner pixel's alpha";
+    }
+}
+
 TEST(ImageDecoder, HearsOfTexturesCachedBeforeAndAfterItWasSet) {
     TextureCache::getInstance()->removeAll();
     const std::string first = writeSolidPng("pk_ahead_first.png");

@@ -288,6 +288,8 @@ TEST(SdlWindowTitle, AnUntitledWindowTakesTheProgramsTitle) {
 TEST_F(SdlWindowTest, AGamepadPluggedInPlaysThroughTheGamesKeys) {
     // The offscreen window never has the focus that joystick events otherwise wait for.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // Gamepads are looked for once the first frame is up.
+    window->present(DrawList());
     SDL_VirtualJoystickDesc description{};
     description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;

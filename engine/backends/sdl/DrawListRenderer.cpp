@@ -39,10 +39,17 @@ int piecesAlong(Vec2 a, Vec2 b) {
     return std::max(1, static_cast<int>(std::ceil(span / LARGEST_PIECE)));
 }
 
+bool takesFormat(SDL_Renderer* renderer, Uint32 format) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    return std::find(info.texture_formats, info.texture_formats + info.num_texture_formats, format) !=
+           info.texture_formats + info.num_texture_formats;
+}
+
 } // namespace
 
 DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, ImageDecoder* decoder)
-    : renderer_(renderer), decoder_(decoder) {}
+    : renderer_(renderer), decoder_(decoder), takesUploadFormat_(takesFormat(renderer, UPLOAD_FORMAT)) {}
 
 DrawListRenderer::~DrawListRenderer() {
     for (const RefPtr<Texture>& texture : uploaded_) {
@@ -58,7 +65,7 @@ SDL_Texture* DrawListRenderer::textureFor(const Texture* texture) {
     }
     uploaded_.emplace_back(const_cast<Texture*>(texture));
     DecodedImage decoded = decoder_ ? decoder_->take(*texture) : decodeImage(*texture);
-    SDL_Texture* uploaded = decoded.pixels ? SDL_CreateTextureFromSurface(renderer_, decoded.pixels.get()) : nullptr;
+    SDL_Texture* uploaded = decoded.pixels ? upload(decoded.pixels.get()) : nullptr;
     if (!uploaded) {
         log("%s: cannot decode the image: %s", texture->getPath().c_str(),
             decoded.pixels ? SDL_GetError() : decoded.problem.c_str());
@@ -68,6 +75,18 @@ SDL_Texture* DrawListRenderer::textureFor(const Texture* texture) {
     SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
     TextureHandle::set(*texture, uploaded);
     return uploaded;
+}
+
+SDL_Texture* DrawListRenderer::upload(SDL_Surface* pixels) {
+    // A renderer that takes the decoded layout gets the pixels as they are; SDL's general path
+    // would convert every picture to its first format on this thread, several times slower.
+    if (!takesUploadFormat_) return SDL_CreateTextureFromSurface(renderer_, pixels);
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, UPLOAD_FORMAT, SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
+    if (texture && SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    return texture;
 }
 
 void DrawListRenderer::uploadAhead(double budgetSeconds) {

@@ -3,6 +3,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <chrono>
 
 namespace pk {
@@ -15,12 +18,25 @@ DecodedImage decodeImage(const Texture& texture) {
     } else if (SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {
         pixels = IMG_Load_RW(stream, 1);
     }
+    // Converted here, off the main thread, to the one layout every texture is uploaded in.
+    if (pixels && (pixels->format->format != UPLOAD_FORMAT || SDL_HasColorKey(pixels))) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(pixels, UPLOAD_FORMAT, 0);
+        SDL_FreeSurface(pixels);
+        pixels = converted;
+    }
     DecodedImage decoded{SurfacePtr(pixels), {}};
     if (!pixels) decoded.problem = SDL_GetError();
     return decoded;
 }
 
-ImageDecoder::ImageDecoder(size_t workers) : workers_(workers) {
+ImageDecoder::ImageDecoder(size_t workers) : workers_(workers, WorkQueue::Priority::Background) {
+#ifdef __GLIBC__
+    // Decoded pictures are megabytes that live until their upload. A fixed threshold keeps each in
+    // its own mapping, handed back when freed; glibc would otherwise raise the threshold on the
+    // first free and keep the next ones in its heaps after they are gone.
+    constexpr int OWN_MAPPING_BYTES = 256 * 1024;
+    mallopt(M_MMAP_THRESHOLD, OWN_MAPPING_BYTES);
+#endif
     // SDL2_image sets its decoders up on first use; here that happens once, before any worker runs.
     IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF);
 }

@@ -49,7 +49,8 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open() {
     return device;
 }
 
-SdlAudioDevice::SdlAudioDevice(int channels, int frequency) : limiter_(1.0f / HEADROOM, channels, frequency) {}
+SdlAudioDevice::SdlAudioDevice(int channels, int frequency)
+    : limiter_(1.0f / HEADROOM, channels, frequency), loader_(1, WorkQueue::Priority::Background) {}
 
 SdlAudioDevice::~SdlAudioDevice() {
     loader_.waitIdle();

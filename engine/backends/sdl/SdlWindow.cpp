@@ -126,9 +126,6 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     self->frame_ = Size(static_cast<float>(width), static_cast<float>(height));
     self->decoder_ = std::make_unique<ImageDecoder>(WorkQueue::workersForThisMachine());
     setDecodeAhead([decoder = self->decoder_.get()](const Texture& texture) { decoder->decodeAhead(texture); });
-    // Controllers already plugged in arrive as "added" events, like those plugged in later.
-    self->gamepadsReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    if (!self->gamepadsReady_) log("gamepad: no controllers: %s", SDL_GetError());
     if (options.remembered && options.remembered->fullscreen && options.width <= 0) self->setFullscreen(true);
     return self;
 }
@@ -368,6 +365,7 @@ void SdlWindow::drawFrame(const DrawList& list) {
 void SdlWindow::present(const DrawList& list) {
     drawFrame(list);
     showFrame();
+    workAhead();
 }
 
 void SdlWindow::showFrame() {
@@ -378,7 +376,19 @@ void SdlWindow::showFrame() {
     const SDL_FRect where{box.x, box.y, box.width, box.height};
     SDL_RenderCopyF(renderer_, target_, nullptr, &where);
     SDL_RenderPresent(renderer_);
+}
+
+void SdlWindow::workAhead() {
+    // Scanning for controllers takes milliseconds that the first frame should not wait for.
+    if (!gamepadsAsked_) startGamepads();
     drawer_->uploadAhead(UPLOAD_AHEAD_SECONDS);
+}
+
+void SdlWindow::startGamepads() {
+    gamepadsAsked_ = true;
+    // Controllers already plugged in arrive as "added" events, like those plugged in later.
+    gamepadsReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!gamepadsReady_) log("gamepad: no controllers: %s", SDL_GetError());
 }
 
 bool SdlWindow::saveScreenshot(const std::string& path) {

@@ -3,10 +3,29 @@
 #include <algorithm>
 #include <cstdlib>
 
+#ifdef __linux__
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace pk {
 
-WorkQueue::WorkQueue(size_t workers) {
-    for (size_t i = 0; i < std::max<size_t>(workers, 1); ++i) threads_.emplace_back([this] { work(); });
+namespace {
+
+void lowerThisThreadsPriority() {
+#ifdef __linux__
+    // Linux keeps a nice value per thread.
+    constexpr int BACKGROUND_NICE = 10;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), BACKGROUND_NICE);
+#endif
+}
+
+} // namespace
+
+WorkQueue::WorkQueue(size_t workers, Priority priority) {
+    for (size_t i = 0; i < std::max<size_t>(workers, 1); ++i)
+        threads_.emplace_back([this, priority] { work(priority); });
 }
 
 WorkQueue::~WorkQueue() {
@@ -36,10 +55,16 @@ size_t WorkQueue::workersForThisMachine() {
         const long count = std::strtol(wanted, nullptr, 10);
         if (count > 0) return static_cast<size_t>(count);
     }
+#ifdef __linux__
+    // A process pinned to a few cores (taskset) gains nothing from more threads than those.
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(CPU_COUNT(&allowed), 1);
+#endif
     return std::max<size_t>(std::thread::hardware_concurrency(), 1);
 }
 
-void WorkQueue::work() {
+void WorkQueue::work(Priority priority) {
+    if (priority == Priority::Background) lowerThisThreadsPriority();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });

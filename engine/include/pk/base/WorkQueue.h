@@ -14,8 +14,12 @@ namespace pk {
 
 class WorkQueue {
 public:
+    /// Background workers yield the processor to the main thread where the platform allows, so
+    /// work done ahead (decoding) never slows the frame or the start-up it is meant to speed up.
+    enum class Priority { Normal, Background };
+
     /// Starts `workers` threads (at least one).
-    explicit WorkQueue(size_t workers = 1);
+    explicit WorkQueue(size_t workers = 1, Priority priority = Priority::Normal);
     /// Runs what is still queued, then joins the threads.
     ~WorkQueue();
     WorkQueue(const WorkQueue&) = delete;
@@ -25,12 +29,12 @@ public:
     void post(std::function<void()> task);
     /// Returns once every task posted before the call has finished.
     void waitIdle();
-    /// Threads for work that may run side by side: the machine's cores, or LP_NUM_THREADS when
-    /// set (as benchmarks pinned to a few cores set it), never fewer than one.
+    /// Threads for work that may run side by side: the cores this process may run on, or
+    /// LP_NUM_THREADS when set, never fewer than one.
     static size_t workersForThisMachine();
 
 private:
-    void work();
+    void work(Priority priority);
 
     std::mutex mutex_;
     std::condition_variable wake_;

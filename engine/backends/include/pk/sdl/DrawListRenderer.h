@@ -36,11 +36,13 @@ public:
 
 private:
     SDL_Texture* textureFor(const Texture* texture);
+    SDL_Texture* upload(SDL_Surface* pixels);
     void addQuad(const DrawQuad& quad, const FrameMapping& mapping);
     void flush(SDL_Texture* texture, BlendMode blend);
 
     SDL_Renderer* renderer_;
     ImageDecoder* decoder_;
+    bool takesUploadFormat_;
     std::vector<RefPtr<Texture>> uploaded_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

@@ -15,7 +15,10 @@
 
 namespace pk {
 
-/// Pixels of a texture's image, or why there are none.
+/// The layout of decoded pixels: bytes R, G, B, A, which the GL renderers take as they are.
+constexpr Uint32 UPLOAD_FORMAT = SDL_PIXELFORMAT_RGBA32;
+
+/// Pixels of a texture's image (in UPLOAD_FORMAT), or why there are none.
 struct DecodedImage {
     SurfacePtr pixels;
     std::string problem;

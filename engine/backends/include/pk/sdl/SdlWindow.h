@@ -74,7 +74,10 @@ public:
     void drawFrame(const DrawList& list);
     /// Shows the last drawn frame letterboxed.
     void showFrame();
-    /// Draws the list into the frame and shows it.
+    /// After a frame is shown: uploads pictures whose decode has finished (for a few
+    /// milliseconds), and the first time looks for gamepads.
+    void workAhead();
+    /// Draws the list into the frame, shows it and works ahead.
     void present(const DrawList& list);
     /// Where the window is now; while in full screen, where it goes back to.
     WindowPlace place() const;
@@ -88,6 +91,7 @@ public:
 
 private:
     SdlWindow() = default;
+    void startGamepads();
     void handle(const SDL_Event& event, Application& app, const std::function<void(const WindowInput&)>& observer);
     void handleWindowEvent(const SDL_WindowEvent& event, Application& app,
                            const std::function<void(const WindowInput&)>& observer);
@@ -113,6 +117,7 @@ private:
     bool closed_ = false;
     SDL_Rect windowed_{}; ///< the window's place before it went full screen
     Gamepads gamepads_;
+    bool gamepadsAsked_ = false;
     bool gamepadsReady_ = false;
 };
 
