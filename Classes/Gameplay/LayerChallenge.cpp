@@ -4,7 +4,17 @@
 #include "Components/ComCounter.h"
 #include "Components/ComSpawner.h"
 
+#include <pk/render/SpriteFrame.h>
+#include <pk/render/Texture.h>
+
 #include <algorithm>
+
+namespace {
+
+// The first frame of the "thunder" animation (AnimatePacker, "eff_thunder.xml").
+constexpr const char* STRIKE_FRAME = "eff_thunder_01.png";
+
+} // namespace
 
 LayerChallenge* LayerChallenge::create() { return pk::createObject<LayerChallenge>(); }
 
@@ -12,6 +22,10 @@ void LayerChallenge::initNodes() {
     LayerMainGameplay::initNodes();
     addFirstLevelShapes();
     counter_->setChallengeEvent(this);
+    // Only this mode strikes with thunder: its sheet is made ready now, long before the first strike.
+    if (const pk::SpriteFrame* strike = pk::SpriteFrameCache::getInstance()->getSpriteFrameByName(STRIKE_FRAME)) {
+        pk::TextureCache::getInstance()->prefetch(*strike->getTexture());
+    }
 }
 
 void LayerChallenge::onLevelUp() {

@@ -74,6 +74,7 @@ SDL_Texture* DrawListRenderer::textureFor(const Texture* texture) {
     }
     SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
     TextureHandle::set(*texture, uploaded);
+    if (decoder_) decoder_->discard(std::move(decoded.pixels));
     return uploaded;
 }
 

@@ -70,4 +70,10 @@ std::vector<const Texture*> ImageDecoder::finished() const {
     return ready;
 }
 
+void ImageDecoder::discard(SurfacePtr pixels) {
+    // std::function needs a copyable task, so the surface travels as a shared pointer.
+    std::shared_ptr<SDL_Surface> released(pixels.release(), SurfaceDeleter());
+    workers_.post([released]() mutable { released.reset(); });
+}
+
 } // namespace pk

@@ -107,7 +107,7 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     }
     std::string textureName = textureNameFor(metadata, path);
     std::string problem;
-    Texture* texture = TextureCache::getInstance()->addImage(
+    Texture* texture = TextureCache::getInstance()->addSheetImage(
         FileUtils::getInstance()->fullPathFromRelativeFile(textureName, path), &problem);
     if (!texture) {
         log("%s: texture \"%s\": %s", path.c_str(), textureName.c_str(), problem.c_str());

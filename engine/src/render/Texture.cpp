@@ -25,11 +25,6 @@ Texture* Texture::createEmbedded(const std::string& key, std::vector<uint8_t> en
 
 struct TextureCache::Impl : RefsByName<Texture> {
     std::function<void(const Texture&)> decodeAhead;
-
-    void add(const std::string& key, Texture* texture) {
-        put(key, texture);
-        if (decodeAhead) decodeAhead(*texture);
-    }
 };
 
 TextureCache::TextureCache() : impl_(new Impl) {}
@@ -59,8 +54,19 @@ Texture* TextureCache::addImage(const std::string& name) {
 }
 
 Texture* TextureCache::addImage(const std::string& name, std::string* problem) {
+    return addFileImage(name, problem, true);
+}
+
+Texture* TextureCache::addSheetImage(const std::string& name, std::string* problem) {
+    return addFileImage(name, problem, false);
+}
+
+Texture* TextureCache::addFileImage(const std::string& name, std::string* problem, bool prefetchNow) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(name);
-    if (Texture* cached = path.empty() ? nullptr : getTextureForKey(path)) return cached;
+    if (Texture* cached = path.empty() ? nullptr : getTextureForKey(path)) {
+        if (prefetchNow) prefetch(*cached);
+        return cached;
+    }
     // The size is all the engine needs; the pictures are for the backend to decode.
     auto bytes = path.empty() ? std::nullopt : FileUtils::getInstance()->getDataFromFile(path, HEADER_BYTES);
     if (!bytes) {
@@ -78,7 +84,8 @@ Texture* TextureCache::addImage(const std::string& name, std::string* problem) {
         return nullptr;
     }
     Texture* texture = Texture::createFromFile(path, header.size);
-    impl_->add(path, texture);
+    impl_->put(path, texture);
+    if (prefetchNow) prefetch(*texture);
     return texture;
 }
 
@@ -90,8 +97,15 @@ Texture* TextureCache::addEmbeddedImage(const std::string& key, std::vector<uint
         return nullptr;
     }
     Texture* texture = Texture::createEmbedded(key, std::move(encoded), header.size);
-    impl_->add(key, texture);
+    impl_->put(key, texture);
+    prefetch(*texture);
     return texture;
+}
+
+void TextureCache::prefetch(const Texture& texture) {
+    if (texture.prefetched_) return;
+    texture.prefetched_ = true;
+    if (impl_->decodeAhead) impl_->decodeAhead(texture);
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& key) const { return impl_->find(key); }
@@ -101,7 +115,10 @@ void TextureCache::removeAll() { impl_->clear(); }
 void setDecodeAhead(std::function<void(const Texture&)> listener) {
     TextureCache::Impl& cache = *TextureCache::getInstance()->impl_;
     cache.decodeAhead = std::move(listener);
-    if (cache.decodeAhead) cache.forEach(cache.decodeAhead);
+    if (!cache.decodeAhead) return;
+    cache.forEach([&cache](const Texture& texture) {
+        if (TextureCache::wasPrefetched(texture)) cache.decodeAhead(texture);
+    });
 }
 
 } // namespace pk

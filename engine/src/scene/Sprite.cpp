@@ -49,6 +49,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame) return;
+    if (const Texture* texture = frame->getTexture()) TextureCache::getInstance()->prefetch(*texture);
     frame_ = frame;
     textureRect_ = frame->getRect();
     rotated_ = frame->isRotated();

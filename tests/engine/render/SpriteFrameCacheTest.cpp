@@ -3,8 +3,13 @@
 #include "support/LogCapture.h"
 #include "support/SharedSamples.h"
 
+#include <pk/backend/DecodeAhead.h>
 #include <pk/files/FileUtils.h>
 #include <pk/render/Texture.h>
+#include <pk/scene/Sprite.h>
+
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +67,35 @@ TEST_F(SpriteFrameCacheTest, LoadsTheTexturePackerSample) {
     EXPECT_EQ(coin->getTexture(), cache_->getSpriteFrameByName("coin_copy.png")->getTexture());
     EXPECT_EQ(coin->getTexture()->getPixelSize(), pk::Size(62, 56));
     EXPECT_EQ(coin->getTexture()->getPath(), PK_FORMATS_DIR "/sheets/gen_sheet.png");
+}
+
+// A sheet loaded at launch may serve a screen never opened: its picture is decoded ahead only
+// once a sprite shows one of its frames; a picture of its own is decoded ahead as it is added.
+TEST_F(SpriteFrameCacheTest, ASheetsPictureIsDecodedAheadOnceASpriteShowsIt) {
+    const std::string sheet = PK_FORMATS_DIR "/sheets/packer_fmt2_rotated_trimmed.plist";
+    PKTEST_NEED_SHARED_SAMPLE(sheet);
+    pk::TextureCache::getInstance()->removeAll();
+    std::vector<std::string> heard;
+    const auto listen = [&heard](const pk::Texture& texture) { heard.push_back(texture.getPath()); };
+    pk::setDecodeAhead(listen);
+    ASSERT_EQ(cache_->addSpriteFramesWithFile(sheet), 6);
+    EXPECT_TRUE(heard.empty()) << "loading the sheet decodes nothing";
+
+    pk::RefPtr<pk::Sprite> coin(pk::Sprite::createWithSpriteFrameName("coin.png"));
+    pk::RefPtr<pk::Sprite> hero(pk::Sprite::createWithSpriteFrameName("hero_run.png"));
+    const std::string picture = PK_FORMATS_DIR "/sheets/gen_sheet.png";
+    EXPECT_EQ(heard, std::vector<std::string>{picture}) << "the first sprite asks for the sheet, once";
+
+    const std::string fmt3Sheet = PK_FIXTURES_DIR "/engine/sheets/fmt3_sheet.png";
+    ASSERT_TRUE(pk::TextureCache::getInstance()->addImage(fmt3Sheet));
+    EXPECT_EQ(heard, (std::vector<std::string>{picture, fmt3Sheet})) << "an image of its own is asked for at once";
+
+    heard.clear();
+    ASSERT_EQ(cache_->addSpriteFramesWithFile("fmt3.plist"), 2) << "a sheet on an image already asked for";
+    pk::setDecodeAhead(listen);
+    EXPECT_EQ(heard.size(), 2u) << "a new listener hears only of the pictures asked for";
+    pk::setDecodeAhead({});
+    pk::TextureCache::getInstance()->removeAll();
 }
 
 TEST_F(SpriteFrameCacheTest, Format3WithAliasesSkipsOnlyTheBrokenFrames) {

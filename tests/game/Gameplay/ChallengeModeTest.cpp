@@ -7,10 +7,15 @@
 #include "Components/ComGroup.h"
 #include "Components/ComSpawner.h"
 #include "Gameplay/LayerChallenge.h"
+#include "Lib/AnimatePacker.h"
 
 #include <pk/audio/AudioEngine.h>
+#include <pk/backend/DecodeAhead.h>
+#include <pk/render/Texture.h>
 #include <pk/sched/Director.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -122,4 +127,18 @@ TEST_F(ChallengeModeTest, TheHeldPiecesThundersComeBackOneRowItemsFirst) {
         }
         pk::Director::getInstance()->reset();
     }
+}
+
+// Sheets are decoded once something shows them; the strike animation first shows when a thunder
+// row clears, so the challenge screen asks for its sheet as it is built.
+TEST_F(ChallengeModeTest, TheStrikeSheetIsAskedForWhenTheScreenIsBuilt) {
+    AnimatePacker::getInstance()->loadAnimations("eff_thunder.xml");
+    build<LayerChallenge>(MODE_CHALLENGE);
+    std::vector<std::string> asked;
+    pk::setDecodeAhead([&asked](const pk::Texture& texture) { asked.push_back(texture.getPath()); });
+    pk::setDecodeAhead({});
+    const bool strikeSheet = std::any_of(asked.begin(), asked.end(), [](const std::string& path) {
+        return path.size() >= 15 && path.compare(path.size() - 15, 15, "eff_thunder.png") == 0;
+    });
+    EXPECT_TRUE(strikeSheet);
 }

@@ -28,8 +28,11 @@ public:
 private:
     // A drawing backend keeps its decoded copy here, through <pk/backend/TextureHandle.h>.
     friend class TextureHandle;
+    friend class TextureCache;
     Texture() = default;
     mutable void* backendHandle_ = nullptr;
+    // Whether the backend was told the picture will be drawn (TextureCache::prefetch).
+    mutable bool prefetched_ = false;
     std::string path_;
     Size pixelSize_;
     std::vector<uint8_t> embedded_;
@@ -49,13 +52,21 @@ public:
     /// The same without the log line: the reason goes to `problem`, for loaders that name
     /// themselves in their own line (a sheet and its texture).
     Texture* addImage(const std::string& name, std::string* problem);
+    /// A sprite sheet's picture: as addImage, but decoded only once a sprite shows one of its
+    /// frames, since a sheet loaded at launch may serve a screen that is never opened.
+    Texture* addSheetImage(const std::string& name, std::string* problem);
     /// An image given as encoded bytes under a key (particle files embed theirs).
     Texture* addEmbeddedImage(const std::string& key, std::vector<uint8_t> encoded);
+    /// Tells the drawing backend that the texture is about to be drawn, so that it decodes the
+    /// pixels ahead; later calls do nothing. Every image but a sheet's is prefetched when added.
+    void prefetch(const Texture& texture);
     Texture* getTextureForKey(const std::string& key) const;
     void removeAll();
 
 private:
     TextureCache();
+    Texture* addFileImage(const std::string& name, std::string* problem, bool prefetchNow);
+    static bool wasPrefetched(const Texture& texture) { return texture.prefetched_; }
     // The backend's decode-ahead listener lives with the cache (<pk/backend/DecodeAhead.h>).
     friend void setDecodeAhead(std::function<void(const Texture&)> listener);
     struct Impl;

@@ -42,6 +42,9 @@ public:
     DecodedImage take(const Texture& texture);
     /// Textures whose decode has finished and was not taken yet, in the order they were asked for.
     std::vector<const Texture*> finished() const;
+    /// Frees uploaded pixels on a worker: handing megabytes back to the system would otherwise
+    /// take the main thread milliseconds per picture.
+    void discard(SurfacePtr pixels);
 
 private:
     struct Pending {
