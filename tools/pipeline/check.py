@@ -24,6 +24,7 @@ HD = os.path.join(RES, "hd")
 NAMES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "resource-names.txt")
 LAUNCH_SHEETS = ["board_edge.plist", "plonkit_plus_0.plist", "plonkit_plus_1.plist", "plonkit_plus_2.plist"]
 MAX_TOTAL_BYTES = 10 * 1024 * 1024
+PAD = 2  # the packer's clear gap around every frame and glyph
 
 
 def use_resources(folder):
@@ -159,19 +160,26 @@ def check_sheets(p):
             p.append(f"{plist}: texture {texture} is missing")
             continue
         p.check(png_size(tex_path) == tuple(int(v) for v in size), f"{plist}: size {size} is not the texture's")
-        boxes = []
         for name, (x, y, w, h) in frames.items():
             entry = root["frames"][name]
-            p.check(x >= 0 and y >= 0 and x + w <= size[0] and y + h <= size[1], f"{plist}: {name} lies outside the sheet")
             p.check(tuple(numbers(entry["sourceSize"])) == (w, h), f"{plist}: {name} sourceSize differs from its frame")
             p.check(not entry["rotated"], f"{plist}: {name} is rotated")
-            boxes.append((x, y, x + w, y + h, name))
-        boxes.sort()
-        for i, a in enumerate(boxes):
-            for b in boxes[i + 1:]:
-                if b[0] >= a[2]:
-                    break
-                p.check(a[3] <= b[1] or b[3] <= a[1], f"{plist}: {a[4]} overlaps {b[4]}")
+        check_apart(p, plist, frames, size)
+
+
+def check_apart(p, label, boxes, size):
+    """boxes: name → (x, y, w, h) on a page of the given size. Each must lie PAD from the edges and from every
+    other, or linear filtering at reduced scales picks up its neighbour or the wrap-around."""
+    sweep = sorted((x, y, x + w, y + h, name) for name, (x, y, w, h) in boxes.items() if w and h)
+    for x0, y0, x1, y1, name in sweep:
+        p.check(x0 >= 0 and y0 >= 0 and x1 <= size[0] and y1 <= size[1], f"{label}: {name} lies outside its texture")
+        p.check(min(x0, y0, size[0] - x1, size[1] - y1) >= PAD, f"{label}: {name} is closer than {PAD} px to the edge")
+    for i, a in enumerate(sweep):
+        for b in sweep[i + 1:]:
+            if b[0] >= a[2] + PAD:
+                break
+            p.check(a[3] + PAD <= b[1] or b[3] + PAD <= a[1],
+                    f"{label}: {a[4]} overlaps {b[4]} or is closer than {PAD} px")
 
 
 def _is_particle(name):
@@ -220,9 +228,9 @@ def check_fonts(p):
         missing = [c for c in glyphs if ord(c) not in info["chars"]]
         p.check(not missing, f"{font}: no glyph for {''.join(missing)!r}")
         for code, ch in info["chars"].items():
-            p.check(ch["x"] + ch["width"] <= common["scaleW"] and ch["y"] + ch["height"] <= common["scaleH"],
-                    f"{font}: glyph {code} lies outside its page")
             p.check(ch["xadvance"] > 0, f"{font}: glyph {code} does not advance")
+        check_apart(p, font, {f"glyph {code}": (ch["x"], ch["y"], ch["width"], ch["height"])
+                              for code, ch in info["chars"].items()}, (common["scaleW"], common["scaleH"]))
 
 
 PARTICLES = {"block_ptx_01.plist": False, "block_ptx_common.plist": False, "fever_bot.plist": True,

@@ -53,6 +53,9 @@ FAULTS = [
     ("a sheet's declared size is wrong", regex("hd/board_edge.plist", r"<key>size</key>\s*<string>\{\d+,", "<key>size</key><string>{4096,"), "sheets"),
     ("two frames overlap", regex("hd/plonkit_plus_1.plist", r"(<key>btn_X\.png</key>\s*<dict>\s*<key>frame</key>\s*)<string>\{\{\d+,\d+\}", r"\1<string>{{2,2}"), "sheets"),
     ("a sheet texture is missing", remove("hd/eff_fever.png"), "sheets"),
+    # every sheet and page has its first frame in the top-left corner, PAD in from both edges
+    ("a frame against the sheet's edge", edit("hd/board_edge.plist", "<string>{{2,2}", "<string>{{1,2}"), "sheets"),
+    ("a glyph against its page's edge", edit("fonts/t1-export.fnt", " x=2 y=2 ", " x=2 y=0 "), "fonts"),
     ("a background is missing", remove("hd/bg_menu.jpg"), "names"),
     ("a font lacks a glyph the screens show", regex("fonts/font_new-export.fnt", r"char id=120 [^\n]*\n", ""), "fonts"),
     ("a font page is missing", remove("fonts/t1-export.png"), "fonts"),
