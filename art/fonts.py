@@ -25,7 +25,6 @@ class FontSpec:
     outline: int
     charset: str = PRINTABLE
     drop: int = 0
-    page_width: int = 512
 
 
 FONTS = [
@@ -34,7 +33,7 @@ FONTS = [
              "#ffffff", "#bfe6ff", "#0b1a3d", 4, drop=57),
     # the countdown and the combo count: big and warm
     FontSpec("t1-export", "DejaVu Sans Bold", DEJAVU + "DejaVuSans-Bold.ttf", 170,
-             "#fff27a", "#ff7a00", "#4a1200", 12, DIGITS, page_width=1024),
+             "#fff27a", "#ff7a00", "#4a1200", 12, DIGITS),
     # floating score texts and the mode name
     FontSpec("font_new-export", "DejaVu Sans Condensed Bold", DEJAVU + "DejaVuSansCondensed-Bold.ttf", 46,
              "#ffffff", "#ffe27a", "#3a1060", 5),

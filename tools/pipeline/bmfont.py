@@ -3,7 +3,7 @@ gradient, glyphs packed on one PNG page."""
 
 from PIL import Image, ImageDraw, ImageFont
 
-from pack import shelf_pack, round_up
+from pack import pack
 
 
 def _gradient(width, height, top, bottom, y0, y1):
@@ -54,8 +54,8 @@ def build(spec, page_name):
         glyphs[ch] = (image, left - 1, top - 1, round(font.getlength(ch) + stroke / 2))
 
     drawn = [(ch, g[0].width, g[0].height) for ch, g in glyphs.items() if g[0] is not None]
-    positions, used = shelf_pack(drawn, spec.page_width)
-    page = Image.new("RGBA", (spec.page_width, round_up(used)), (0, 0, 0, 0))
+    positions, size = pack(drawn)
+    page = Image.new("RGBA", size, (0, 0, 0, 0))
     lines = [f'info face="{spec.face}" size={spec.size} bold=1 italic=0 charset="" unicode=1 stretchH=100 '
              f'smooth=1 aa=1 padding=0,0,0,0 spacing=2,2 outline={stroke}',
              f'common lineHeight={line_height} base={base} scaleW={page.width} scaleH={page.height} pages=1 packed=0',

@@ -33,12 +33,12 @@ def set_output(folder):
     RES, HD, WEB_ICONS = folder, os.path.join(folder, "hd"), None
 
 SHEETS = {
-    "board_edge": (blocks.edges, 512),
-    "plonkit_plus_0": (lambda: blocks.pictures() + panels.pictures(), 1024),
-    "plonkit_plus_1": (buttons.pictures, 1024),
-    "plonkit_plus_2": (lettering.pictures, 1024),
-    "eff_thunder": (effects.thunder_frames, 1024),
-    "eff_fever": (effects.fever_frames, 1024),
+    "board_edge": blocks.edges,
+    "plonkit_plus_0": lambda: blocks.pictures() + panels.pictures(),
+    "plonkit_plus_1": buttons.pictures,
+    "plonkit_plus_2": lettering.pictures,
+    "eff_thunder": effects.thunder_frames,
+    "eff_fever": effects.fever_frames,
 }
 
 
@@ -53,9 +53,9 @@ def write_text(path, content):
 
 
 def build_sheets():
-    for sheet_name, (pictures, width) in SHEETS.items():
+    for sheet_name, pictures in SHEETS.items():
         images = render_all(pictures())
-        sheet, frames = pack_sheet(images, width)
+        sheet, frames = pack_sheet(images)
         save_png(sheet, os.path.join(HD, sheet_name + ".png"))
         write_text(os.path.join(HD, sheet_name + ".plist"), sheet_plist(frames, sheet_name + ".png", sheet.size))
         if sheet_name == "plonkit_plus_0":
