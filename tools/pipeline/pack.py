@@ -95,8 +95,8 @@ def _columns_come_back(order, positions, width):
     (2 / 656 * 656 = 1.9999999) shifts the frame's picture by a column."""
     def f32(value):
         return struct.unpack("f", struct.pack("f", value))[0]
-    return all(int(f32(f32(x / width) * width)) == x for name, w, _ in order for x in (positions[name][0],
-                                                                                     positions[name][0] + w))
+    edges = (x for name, w, _ in order for x in (positions[name][0], positions[name][0] + w))
+    return all(int(f32(f32(x / width) * width)) == x for x in edges)
 
 
 def _lowest(order, width, low, high, fit):
@@ -119,7 +119,7 @@ def _lowest(order, width, low, high, fit):
 
 def pack(sizes):
     """Positions for (name, w, h) items on the smallest sheet (by area, then the squarer, then the narrower)
-    that any width, fit and order found; returns (positions, (width, height))."""
+    that any width, fit and order found with every column coming back whole; returns (positions, (width, height))."""
     if not sizes:
         return {}, (STEP, STEP)
     need = sum((w + PAD) * (h + PAD) for _, w, h in sizes)
