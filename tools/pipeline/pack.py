@@ -13,6 +13,10 @@ from PIL import Image
 PAD = 2
 STEP = 16  # the renderer takes any texture size, so sheets only keep a tidy multiple
 MAX_SIDE = 2048
+# The desktop renderer draws a quad in pieces of at most LARGEST_PIECE screen pixels a side; frames are kept exact
+# for it up to LARGEST_SCALE times their size.
+LARGEST_PIECE = 512
+LARGEST_SCALE = 2
 
 
 def round_up(n, step=STEP):
@@ -89,14 +93,37 @@ def max_rects(order, width, height, fit):
     return positions
 
 
+def _f32(value):
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+
+def _texels_found(start, end, side, pieces):
+    """(texel meant, texel found) for a frame's edges and whole-texel piece cuts along one side, as the desktop's
+    software renderer finds them: it lerps each cut from the quad's first corner in 32-bit floats
+    (u0 + (u1 - u0) * i / n) and truncates u * side, so a cut that comes back a hair short (1.9999999)
+    shifts the picture by a texel."""
+    near, far = _f32(start / side), _f32(end / side)
+    for i in range(pieces + 1):
+        meant = start + (end - start) * i / pieces
+        if meant == int(meant):
+            u = _f32(near + _f32(_f32(far - near) * _f32(i / pieces)))
+            yield int(meant), int(_f32(u * side))
+
+
+def _pieces(side):
+    return range(1, -(-side * LARGEST_SCALE // LARGEST_PIECE) + 1)
+
+
 def _columns_come_back(order, positions, width):
-    """Whether every frame's left and right edge survive the desktop's software renderer: it finds texels again
-    by truncating (x / width) * width in 32-bit floats, and an edge that comes back a hair short
-    (2 / 656 * 656 = 1.9999999) shifts the frame's picture by a column."""
-    def f32(value):
-        return struct.unpack("f", struct.pack("f", value))[0]
-    edges = (x for name, w, _ in order for x in (positions[name][0], positions[name][0] + w))
-    return all(int(f32(f32(x / width) * width)) == x for x in edges)
+    """Whether every frame's columns come back whole, at every piece count the renderer uses for it."""
+    return all(meant == found for name, w, _ in order for n in _pieces(w)
+               for meant, found in _texels_found(positions[name][0], positions[name][0] + w, width, n))
+
+
+def _rows_come_back(order, positions, height):
+    """The same for rows, which the renderer lerps from a frame's bottom edge up."""
+    return all(meant == found for name, _, h in order for n in _pieces(h)
+               for meant, found in _texels_found(positions[name][1] + h, positions[name][1], height, n))
 
 
 def _lowest(order, width, low, high, fit):
@@ -119,7 +146,7 @@ def _lowest(order, width, low, high, fit):
 
 def pack(sizes):
     """Positions for (name, w, h) items on the smallest sheet (by area, then the squarer, then the narrower)
-    that any width, fit and order found with every column coming back whole; returns (positions, (width, height))."""
+    that any width, fit and order found with every edge coming back whole; returns (positions, (width, height))."""
     if not sizes:
         return {}, (STEP, STEP)
     need = sum((w + PAD) * (h + PAD) for _, w, h in sizes)
@@ -140,10 +167,17 @@ def pack(sizes):
                 if found is None:
                     continue
                 height, positions = found
-                key = (width * height, max(width, height), width)
-                if (best is None or key < best[0]) and _columns_come_back(order, positions, width):
-                    best = (key, positions)
-                    high = height - STEP
+                if not _columns_come_back(order, positions, width):
+                    continue
+                # a few empty rows more can bring every row back whole where the lowest height does not
+                for taller in range(height, MAX_SIDE + 1, STEP):
+                    key = (width * taller, max(width, taller), width)
+                    if best is not None and key >= best[0]:
+                        break
+                    if _rows_come_back(order, positions, taller):
+                        best = (key, positions)
+                        high = taller - STEP
+                        break
     if best is None:
         raise ValueError(f"{len(sizes)} items do not fit a {MAX_SIDE} px sheet")
     (area, _, width), positions = best

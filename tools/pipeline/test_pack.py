@@ -36,8 +36,9 @@ RAILS = [("left.png", 40, 752), ("right.png", 40, 752), ("top.png", 425, 64), ("
 # may be: the fixed-width shelves this packer replaced needed 1.2 for the buttons and 3.8 for the rails.
 SETS = [
     ("buttons", [(f"btn_{i}.png", 300 + i % 3 * 70, 120 + i % 2 * 30) for i in range(20)], 1.1),
-    # no layout does better than the rails side by side above the two bars: 432 x 896
-    ("rails and bars", RAILS, 432 * 896 / padded_area(RAILS)),
+    # no layout does better than the rails side by side above the two bars, 432 x 896, and their rows come
+    # back whole two steps taller
+    ("rails and bars", RAILS, 432 * 928 / padded_area(RAILS)),
     ("one frame", [("only.png", 17, 9)], None),
     ("wider than 1024", [("wide.png", 1500, 40), ("small.png", 20, 20)], None),
     ("glyphs", random_sizes(1, 95, 60), 1.1),
@@ -63,14 +64,22 @@ class PackTest(unittest.TestCase):
         random.Random(4).shuffle(shuffled)
         self.assertEqual(pack.pack(sizes), pack.pack(shuffled))
 
-    def test_columns_come_back_whole(self):
+    def test_edges_come_back_whole(self):
         # 2 / 656 * 656 is 1.9999999 in 32-bit floats: a sheet 656 wide would shift a frame at x = 2
         self.assertFalse(pack._columns_come_back([("a.png", 10, 10)], {"a.png": (2, 2)}, 656))
         self.assertTrue(pack._columns_come_back([("a.png", 10, 10)], {"a.png": (2, 2)}, 672))
+        # rows come from the bottom edge up: the top of a 560 px frame at y = 2 comes back 1.99998 on 720
+        self.assertFalse(pack._rows_come_back([("box.png", 520, 560)], {"box.png": (2, 2)}, 720))
+        self.assertTrue(pack._rows_come_back([("box.png", 520, 560)], {"box.png": (2, 2)}, 848))
+        # a frame over LARGEST_PIECE is drawn in pieces, and the cut between them must come back too
+        # (on 880, a 752 px rail at y = 100 keeps its edges but its middle cut comes back at 475, not 476)
+        self.assertTrue(all(meant == found for meant, found in pack._texels_found(852, 100, 880, 1)))
+        self.assertFalse(pack._rows_come_back([("rail.png", 40, 752)], {"rail.png": (2, 100)}, 880))
         for description, sizes, _ in SETS:
             with self.subTest(description):
-                positions, (width, _) = pack.pack(sizes)
+                positions, (width, height) = pack.pack(sizes)
                 self.assertTrue(pack._columns_come_back(sizes, positions, width))
+                self.assertTrue(pack._rows_come_back(sizes, positions, height))
 
     def test_a_frame_too_large_for_any_sheet_is_refused(self):
         for sizes in ([("huge.png", pack.MAX_SIDE, 10)], [("tall.png", 10, pack.MAX_SIDE - 1)]):
