@@ -21,6 +21,7 @@ import particles  # noqa: E402
 import bmfont  # noqa: E402
 from pack import pack_sheet, sheet_plist, flat_plist  # noqa: E402
 from render import render, save_png, save_jpeg  # noqa: E402
+import screens  # noqa: E402
 
 RES = os.path.join(ROOT, "Resources")
 HD = os.path.join(RES, "hd")
@@ -32,14 +33,13 @@ def set_output(folder):
     global RES, HD, WEB_ICONS
     RES, HD, WEB_ICONS = folder, os.path.join(folder, "hd"), None
 
-SHEETS = {
-    "board_edge": blocks.edges,
-    "plonkit_plus_0": lambda: blocks.pictures() + panels.pictures(),
-    "plonkit_plus_1": buttons.pictures,
-    "plonkit_plus_2": lettering.pictures,
-    "eff_thunder": effects.thunder_frames,
-    "eff_fever": effects.fever_frames,
-}
+
+def sheets():
+    """{sheet name: pictures}: the board frame and the effects on their own sheets, the rest grouped
+    by the screen that draws them."""
+    by_screen = screens.group(blocks.pictures() + panels.pictures() + buttons.pictures() + lettering.pictures())
+    return {"board_edge": blocks.edges(), **by_screen,
+            "eff_thunder": effects.thunder_frames(), "eff_fever": effects.fever_frames()}
 
 
 def render_all(pictures):
@@ -53,8 +53,8 @@ def write_text(path, content):
 
 
 def build_sheets():
-    for sheet_name, pictures in SHEETS.items():
-        images = render_all(pictures())
+    for sheet_name, pictures in sheets().items():
+        images = render_all(pictures)
         sheet, frames = pack_sheet(images)
         save_png(sheet, os.path.join(HD, sheet_name + ".png"))
         write_text(os.path.join(HD, sheet_name + ".plist"), sheet_plist(frames, sheet_name + ".png", sheet.size))

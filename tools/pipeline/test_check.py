@@ -51,7 +51,7 @@ def prepend(relative, data):
 FAULTS = [
     ("a frame the game names is missing", regex("hd/plonkit_plus_0.plist", r"<key>block_red\.png</key>", "<key>block_rd.png</key>"), "names"),
     ("a sheet's declared size is wrong", regex("hd/board_edge.plist", r"<key>size</key>\s*<string>\{\d+,", "<key>size</key><string>{4096,"), "sheets"),
-    ("two frames overlap", regex("hd/plonkit_plus_1.plist", r"(<key>btn_X\.png</key>\s*<dict>\s*<key>frame</key>\s*)<string>\{\{\d+,\d+\}", r"\1<string>{{2,2}"), "sheets"),
+    ("two frames overlap", regex("hd/plonkit_plus_2.plist", r"(<key>btn_X\.png</key>\s*<dict>\s*<key>frame</key>\s*)<string>\{\{\d+,\d+\}", r"\1<string>{{2,2}"), "sheets"),
     ("a sheet texture is missing", remove("hd/eff_fever.png"), "sheets"),
     # every sheet and page has its first frame in the top-left corner, PAD in from both edges
     ("a frame against the sheet's edge", edit("hd/board_edge.plist", "<string>{{2,2}", "<string>{{1,2}"), "sheets"),
