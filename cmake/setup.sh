@@ -12,7 +12,7 @@ PK_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 PK_WEB_PACKAGES=(emscripten chromium python3-websocket python3-pil libstb-dev dpkg-dev)
 
 # What only .ci/run's gates need: pk_install_packages "${PK_CI_PACKAGES[@]}".
-PK_CI_PACKAGES=(clang-format clang-tidy python3-pil)
+PK_CI_PACKAGES=(clang-format clang-tidy python3-pil fonts-dejavu-core fonts-dejavu-extra)
 
 # Installs PK_PACKAGES and any extra package named, each only when missing.
 pk_install_packages() {
