@@ -114,16 +114,24 @@ def _pieces(side):
     return range(1, -(-side * LARGEST_SCALE // LARGEST_PIECE) + 1)
 
 
+def _come_back(order, positions, side, axis):
+    """Whether every frame's texels along one axis (0: columns, lerped from the left edge; 1: rows, lerped
+    from the bottom edge up) come back whole, at every piece count the renderer uses for it."""
+    for name, *size in order:
+        start, length = positions[name][axis], size[axis]
+        near, far = (start, start + length) if axis == 0 else (start + length, start)
+        for n in _pieces(length):
+            if any(meant != found for meant, found in _texels_found(near, far, side, n)):
+                return False
+    return True
+
+
 def _columns_come_back(order, positions, width):
-    """Whether every frame's columns come back whole, at every piece count the renderer uses for it."""
-    return all(meant == found for name, w, _ in order for n in _pieces(w)
-               for meant, found in _texels_found(positions[name][0], positions[name][0] + w, width, n))
+    return _come_back(order, positions, width, 0)
 
 
 def _rows_come_back(order, positions, height):
-    """The same for rows, which the renderer lerps from a frame's bottom edge up."""
-    return all(meant == found for name, _, h in order for n in _pieces(h)
-               for meant, found in _texels_found(positions[name][1] + h, positions[name][1], height, n))
+    return _come_back(order, positions, height, 1)
 
 
 def _lowest(order, width, low, high, fit):

@@ -3,10 +3,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-#include <chrono>
 
 namespace pk {
 

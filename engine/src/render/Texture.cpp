@@ -117,7 +117,7 @@ void setDecodeAhead(std::function<void(const Texture&)> listener) {
     cache.decodeAhead = std::move(listener);
     if (!cache.decodeAhead) return;
     cache.forEach([&cache](const Texture& texture) {
-        if (TextureCache::wasPrefetched(texture)) cache.decodeAhead(texture);
+        if (texture.prefetched_) cache.decodeAhead(texture);
     });
 }
 

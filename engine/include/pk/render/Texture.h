@@ -29,6 +29,7 @@ private:
     // A drawing backend keeps its decoded copy here, through <pk/backend/TextureHandle.h>.
     friend class TextureHandle;
     friend class TextureCache;
+    friend void setDecodeAhead(std::function<void(const Texture&)> listener);
     Texture() = default;
     mutable void* backendHandle_ = nullptr;
     // Whether the backend was told the picture will be drawn (TextureCache::prefetch).
@@ -66,7 +67,6 @@ public:
 private:
     TextureCache();
     Texture* addFileImage(const std::string& name, std::string* problem, bool prefetchNow);
-    static bool wasPrefetched(const Texture& texture) { return texture.prefetched_; }
     // The backend's decode-ahead listener lives with the cache (<pk/backend/DecodeAhead.h>).
     friend void setDecodeAhead(std::function<void(const Texture&)> listener);
     struct Impl;
