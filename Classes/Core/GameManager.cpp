@@ -189,13 +189,15 @@ ModeSave GameManager::getCurrGameState() const {
     save.holdType = holdKnown ? s_.held.type : GROUP_NONE;
     save.holdColor = holdKnown ? s_.held.color : COLOR_NONE;
     save.holdAngle = holdKnown && s_.held.angle >= 0 && s_.held.angle <= ModeSave::MAX_HOLD_ANGLE ? s_.held.angle : 0;
-    auto count = [&](eThunderType type) {
+    // Only as many items as the held shape has blocks to carry them are ever drawn.
+    auto count = [&](eThunderType type, int32_t room) {
         auto n = std::count_if(s_.held.thunders.begin(), s_.held.thunders.end(),
                                [type](const ThunderInfo& t) { return t.type == type; });
-        return static_cast<int32_t>(std::min<decltype(n)>(n, ModeSave::MAX_THUNDERS));
+        return static_cast<int32_t>(std::min<decltype(n)>(n, room));
     };
-    save.holdThunders1 = count(THUNDER1);
-    save.holdThunders2 = count(THUNDER2);
+    const int32_t blocks = blocksOfShape(save.holdType);
+    save.holdThunders1 = count(THUNDER1, blocks);
+    save.holdThunders2 = count(THUNDER2, blocks - save.holdThunders1);
     save.canContinue = s_.started && !s_.gameOver;
     save.highScore = s_.highScore;
     save.reservedFlag = s_.reserved;

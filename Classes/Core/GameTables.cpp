@@ -16,6 +16,18 @@ const std::map<COMPONENT_ENUM, std::string> ComponentNames = {
     {COMCOUNTER, "COMCOUNTER"},           {COMTHUNDER, "COMTHUNDER"},
 };
 
+namespace {
+
+// Indexed by GROUP_TYPE, in step with the spawner's shape table.
+constexpr std::array<int, GROUP_NONE> SHAPE_BLOCKS = {4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 7, 7, 3};
+
+} // namespace
+
+int blocksOfShape(int32_t type) {
+    if (type < GROUP_O || type >= GROUP_NONE) return 0;
+    return SHAPE_BLOCKS[static_cast<size_t>(type)];
+}
+
 namespace Resources {
 namespace {
 

@@ -97,6 +97,10 @@ struct ThunderInfo {
     bool operator==(const ThunderInfo&) const = default;
 };
 
+/// How many blocks each shape has, and so how many thunder items it can carry; 0 for GROUP_NONE
+/// and for values outside the table.
+int blocksOfShape(int32_t type);
+
 /// Shape names, which are also the tuning keys of the level a shape joins the pool at. Look up
 /// with `at`: a missing key (GROUP_NONE) is a programming error and throws std::out_of_range.
 extern const std::map<GROUP_TYPE, std::string> GroupTypeNames;

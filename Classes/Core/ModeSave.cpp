@@ -47,9 +47,8 @@ bool countersPlausible(const ModeSave& save) {
 
 bool holdPlausible(const ModeSave& save) {
     return inRange(save.holdType, GROUP_O, GROUP_NONE) && inRange(save.holdColor, COLOR_BLUE, COLOR_NONE) &&
-           inRange(save.holdAngle, 0, ModeSave::MAX_HOLD_ANGLE) &&
-           inRange(save.holdThunders1, 0, ModeSave::MAX_THUNDERS) &&
-           inRange(save.holdThunders2, 0, ModeSave::MAX_THUNDERS);
+           inRange(save.holdAngle, 0, ModeSave::MAX_HOLD_ANGLE) && save.holdThunders1 >= 0 && save.holdThunders2 >= 0 &&
+           int64_t{save.holdThunders1} + save.holdThunders2 <= blocksOfShape(save.holdType);
 }
 
 } // namespace

@@ -21,8 +21,8 @@ struct ModeSave {
     static constexpr int32_t MAX_HOLD_ANGLE = 3;
     /// Far beyond any game: level L takes 5 × (2 + 3 + … + L) rows, some 250 million here.
     static constexpr int32_t MAX_LEVEL = 10000;
-    /// The game keeps its clock as a float, which holds whole seconds exactly up to here (194 days).
-    static constexpr int32_t MAX_CLOCK = 1 << 24;
+    /// A day: no game is played, nor a time game's seconds banked, for longer in a sane time.
+    static constexpr int32_t MAX_CLOCK = 24 * 60 * 60;
 
     /// Column-major, row 0 at the bottom: 1 where a landed block sits, else 0.
     std::array<int32_t, Columns * Rows> cells{};
@@ -53,7 +53,8 @@ struct ModeSave {
     /// Null when fewer than FileSize bytes are given; bytes past the record are ignored.
     static std::optional<ModeSave> fromBytes(std::span<const uint8_t> bytes);
     /// Whether every value is one the game can write: cells 0 or 1 with no full row, a hold of
-    /// the tables with 0–7 thunders of each kind and an angle of 0–3, a level of 1 to MaxLevel
+    /// the tables carrying no more thunders of both kinds than its shape has blocks and an angle
+    /// of 0–3, a level of 1 to MaxLevel
     /// with a goal no higher than that level's, a score and combo of at least 0, a clock of 0 to MaxClock
     /// (its copy equal to it) and a hard count within what landings can leave.
     bool isPlausible() const;

@@ -184,6 +184,17 @@ TEST_F(SpawnerQueue, ShapesAreBuiltFromTheRecordAndInvalidRecordsBuildNothing) {
     }
 }
 
+// A saved hold may carry only as many thunder items as its shape has blocks.
+TEST_F(SpawnerQueue, EveryShapeHasTheBlocksTheSavedGameChecksAllowFor) {
+    for (int type = GROUP_O; type < GROUP_NONE; ++type) {
+        ComGroup* piece = spawner_->getGroupByType({COLOR_RED, GROUP_TYPE(type), 0, {}}, false);
+        ASSERT_NE(piece, nullptr) << type;
+        EXPECT_EQ(int(piece->getOffsets().size()), blocksOfShape(type)) << GroupTypeNames.at(GROUP_TYPE(type));
+    }
+    EXPECT_EQ(blocksOfShape(GROUP_NONE), 0);
+    EXPECT_EQ(blocksOfShape(-1), 0);
+}
+
 using SpawnPoint = SpawnerFixture;
 
 TEST_F(SpawnPoint, EachShapeEntersAtItsInitIndex) {

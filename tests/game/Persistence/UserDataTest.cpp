@@ -234,12 +234,16 @@ TEST_F(SavedGameFile, ImpossibleValuesAreTreatedAsUnreadable) {
         {"hold angle 4", {{836, 4}}, false},
         {"hold angle -1", {{836, -1}}, false},
         {"hold angle 3", {{836, 3}}, true},
-        {"thunders1 8", {{840, 8}}, false},
         {"thunders1 -1", {{840, -1}}, false},
-        {"thunders1 7", {{840, 7}}, true},
-        {"thunders2 8", {{844, 8}}, false},
         {"thunders2 -1", {{844, -1}}, false},
-        {"thunders2 7", {{844, 7}}, true},
+        {"a thunder on an empty hold", {{840, 1}}, false},
+        {"an O carrying 14", {{828, GROUP_O}, {832, 0}, {840, 7}, {844, 7}}, false},
+        {"an O carrying 5", {{828, GROUP_O}, {832, 0}, {840, 3}, {844, 2}}, false},
+        {"an O carrying 4", {{828, GROUP_O}, {832, 0}, {840, 2}, {844, 2}}, true},
+        {"a Q carrying 7 of one kind", {{828, GROUP_Q}, {832, 0}, {844, 7}}, true},
+        {"a Q carrying 8", {{828, GROUP_Q}, {832, 0}, {840, 1}, {844, 7}}, false},
+        {"a V carrying 3", {{828, GROUP_V}, {832, 0}, {840, 3}}, true},
+        {"thunders past int32 together", {{828, GROUP_Q}, {832, 0}, {840, 2147483647}, {844, 2}}, false},
         {"level 0", {{808, 0}}, false},
         {"level -5", {{808, -5}}, false},
         {"level 1", {{808, 1}}, true},
@@ -258,7 +262,9 @@ TEST_F(SavedGameFile, ImpossibleValuesAreTreatedAsUnreadable) {
         {"clock without its copy", {{800, 90}}, false},
         {"clock copy alone", {{804, 90}}, false},
         {"clock 90 and its copy", {{800, 90}, {804, 90}}, true},
-        {"clock past a float's whole seconds", {{800, (1 << 24) + 1}, {804, (1 << 24) + 1}}, false},
+        {"clock of a day", {{800, 86400}, {804, 86400}}, true},
+        {"clock a second past a day", {{800, 86401}, {804, 86401}}, false},
+        {"clock of 2^24 s, shown as 20:16", {{800, 1 << 24}, {804, 1 << 24}}, false},
         {"continue flag 2", {{848, 2}}, false},
         {"padding byte set", {{848, 0x01000001}}, false},
         {"every flag set", {{848, 0x00010101}}, true},
@@ -319,7 +325,19 @@ TEST_F(SavedGameFile, WhatTheGameWritesAlwaysLoadsAgain) {
     EXPECT_EQ(loaded.level, 1);
     EXPECT_EQ(loaded.holdType, GROUP_NONE);
     EXPECT_EQ(loaded.holdColor, COLOR_NONE);
-    EXPECT_EQ(loaded.holdThunders2, 7);
+    EXPECT_EQ(loaded.holdThunders2, 0) << "an empty hold carries no thunders";
+
+    // More items than the held shape has blocks: only those its blocks carry are kept.
+    std::vector<ThunderInfo> items(3, {THUNDER1, 0});
+    items.resize(9, {THUNDER2, 0});
+    game->setStarted(true);
+    game->setHeldPiece(HeldPiece{COLOR_RED, GROUP_O, 0, items});
+    UserData::getInstance()->saveMode(MODE_CLASSIC);
+    relaunch();
+    loaded = UserData::getInstance()->getSaveFile(MODE_CLASSIC);
+    EXPECT_TRUE(loaded.canContinue);
+    EXPECT_EQ(loaded.holdThunders1, 3);
+    EXPECT_EQ(loaded.holdThunders2, 1);
 }
 
 TEST_F(SavedGameFile, AFailedWriteKeepsThePreviousFileAndIsNotReportedAsSaved) {
