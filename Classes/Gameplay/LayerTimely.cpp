@@ -63,6 +63,8 @@ void LayerTimely::timeUp() {
     game()->stopSound(GameManager::TICK_SOUND);
     game()->playEffect(GAME_OVER_SOUND);
     achievements().add1Minute();
+    // A game that runs its clock out is finished too, with no time to spare.
+    achievements().completeTimer();
     LayerMainGameplay::onGameOver(nullptr);
 }
 

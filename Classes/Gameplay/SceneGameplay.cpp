@@ -54,7 +54,9 @@ bool SceneGameplay::init() {
 
 void SceneGameplay::addBackground() { addWindowBackground(this, BACKGROUND_IMAGE, BACKGROUND_Z); }
 
+// Every start of a mode counts, from the menu, the continue question, a key or the command line.
 void SceneGameplay::addModeLayer(eGameMode mode) {
+    UserData::getInstance()->getArchievement().playMode(mode);
     const ModeSave save = UserData::getInstance()->getSaveFile(mode);
     modeLayer_ = createModeLayer(mode);
     if (modeLayer_) {
@@ -71,6 +73,8 @@ void SceneGameplay::observerGameover(pk::Ref*) {
     if (auto* over = dynamic_cast<BasePopup*>(getChildByName(GAMEOVER_NAME))) over->Show();
 }
 
+// A lost game has nothing to resume: its only popup is the game-over one.
 void SceneGameplay::observerPause(pk::Ref*) {
+    if (GameManager::getInstance()->isGameOver()) return;
     if (pausePopup_ && !pausePopup_->isVisible()) pausePopup_->Show();
 }

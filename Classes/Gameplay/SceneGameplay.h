@@ -1,8 +1,8 @@
 #pragma once
 // The scene of one game: it resets the game manager and the board, stacks the play screen's
 // layers (background, the mode's gameplay layer, the head-up display, the effect layer, the
-// game-over and pause popups), starts the mode's music, hands the layer the mode's saved game,
-// and turns "over" and "pause" into their popups.
+// game-over and pause popups), counts the mode as started, starts its music, hands the layer the
+// mode's saved game, and turns "over" and "pause" into their popups.
 //
 // z orders: background −2, mode layer 1, head-up display 2, effect layer 3, game over 5, pause 100.
 
@@ -35,7 +35,8 @@ public:
 
     /// The white fill of a lost game has ended: shows the game-over popup.
     virtual void observerGameover(pk::Ref* sender);
-    /// The pause button or key was pressed: shows the pause popup unless it is open.
+    /// The pause button or key was pressed: shows the pause popup unless it is open or the game
+    /// is lost.
     virtual void observerPause(pk::Ref* sender);
 
     /// The mode's gameplay layer, or null for a mode without one.

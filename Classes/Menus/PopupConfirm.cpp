@@ -67,7 +67,6 @@ void PopupConfirm::startMode(bool eraseSavedGame) {
     const eGameMode mode = game()->getGameMode();
     if (eraseSavedGame) UserData::getInstance()->eraseMode(mode);
     game()->runSceneWithID(SceneIds::GAMEPLAY);
-    UserData::getInstance()->getArchievement().playMode(mode);
     if (std::rand() % 2 == 0) game()->showFullAds();
 }
 

@@ -101,7 +101,7 @@ TEST_F(TimeModeTest, TicksOnceAsTheClockFallsBelowEachWholeSecondUnderTen) {
     }
 }
 
-TEST_F(TimeModeTest, RunningOutOfTimeShowsTimeOverAndCountsAMinute) {
+TEST_F(TimeModeTest, RunningOutOfTimeShowsTimeOverAndCountsAMinuteAndAFinishedGame) {
     startPlaying();
     timely()->setSecondsLeft(0.01f);
     pk::AudioEngine::clearRecordedCalls();
@@ -112,8 +112,9 @@ TEST_F(TimeModeTest, RunningOutOfTimeShowsTimeOverAndCountsAMinute) {
     EXPECT_EQ(spritesOf(effects_, "lb_timeover.png").size(), 1u);
     EXPECT_TRUE(spritesOf(effects_, "lb_gover.png").empty());
     EXPECT_EQ(achievements().getTimeSeconds(), 60);
-    EXPECT_EQ(achievements().getTimeGamesFinished(), 0);
-    EXPECT_FALSE(achievements().isEarned("TooMuchTime"));
+    EXPECT_EQ(achievements().getTimeGamesFinished(), 1) << "a game that runs out is finished";
+    EXPECT_TRUE(achievements().isEarned("CountDown"));
+    EXPECT_FALSE(achievements().isEarned("TooMuchTime")) << "no time was left";
     // The countdown is off: nothing moves and the time-up happens once.
     const float left = timely()->getSecondsLeft();
     frames(120);
@@ -122,6 +123,7 @@ TEST_F(TimeModeTest, RunningOutOfTimeShowsTimeOverAndCountsAMinute) {
     runUntil(now() + 3);
     EXPECT_EQ(posted("over"), 1);
     EXPECT_EQ(hudText("lbTimeS"), "00");
+    EXPECT_EQ(achievements().getTimeGamesFinished(), 1) << "counted once";
 }
 
 TEST_F(TimeModeTest, APieceAboveTheBoardWithTimeLeftIsAFinishedGameLostEarly) {
