@@ -216,6 +216,7 @@ void LayerHud::setSoftLabelValue(int value) {
 }
 
 void LayerHud::onPause(pk::Node*) {
+    if (GameManager::getInstance()->isGameOver()) return;
     GameManager::getInstance()->playEffect(PAUSE_SOUND);
     pk::NotificationCenter::getInstance()->postNotification("pause");
 }
@@ -224,6 +225,11 @@ void LayerHud::update(float) {
     const GameManager* game = GameManager::getInstance();
     if (!game->isStarted()) return;
     refreshScore();
+    showCounters();
+}
+
+void LayerHud::showCounters() {
+    const GameManager* game = GameManager::getInstance();
     const ModeEntry* mode = findMode(game->getGameMode());
     const bool turns = mode && mode->firstBox == FirstBox::Turns;
     const int topLeft = turns ? game->getHardCount() : game->getCombo();

@@ -31,10 +31,12 @@ public:
     pk::Vec2 getLabelTimePos() const;
     /// Any value but 0 is one soft-drop row and scores exactly one point.
     void setSoftLabelValue(int value);
-    /// The pause button: posts "pause" whatever the game's state.
+    /// The pause button: posts "pause", with its sound; nothing once the game is lost.
     void onPause(pk::Node* sender);
     /// While the game is started: rolls the score to the game manager's and copies the counters.
     void update(float dt) override;
+    /// Copies the game manager's time, combo (or turns), goal and level into their boxes.
+    void showCounters();
 
 private:
     void initLabels();

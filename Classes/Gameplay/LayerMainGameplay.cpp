@@ -13,6 +13,8 @@
 #include "Core/PlayLayout.h"
 #include "Core/ResolutionManager.h"
 #include "Gameplay/LayerHud.h"
+#include "Services/NativeUtils.h"
+#include "Services/ServiceSettings.h"
 
 #include <pk/actions/Actions.h>
 #include <pk/actions/Composite.h>
@@ -361,13 +363,13 @@ void LayerMainGameplay::loadSaveData(const ModeSave& save, eGameMode /*mode*/) {
     }
 
     LayerHud::getInstance()->setLabelString("lbScore", std::to_string(save.score));
+    // The countdown shows the game being continued, not a new one's zeros.
+    LayerHud::getInstance()->showCounters();
     pk::NotificationCenter::getInstance()->postNotification("loadsetting");
 }
 
 void LayerMainGameplay::onGameOver(pk::Ref* /*sender*/) {
-    // A lost game must never be continued, however the player leaves before the game-over popup
-    // (the pause popup's home, the background and a kill): its saved game goes now.
-    UserData::getInstance()->eraseMode(game()->getGameMode());
+    recordFinishedGame();
     const bool timeUp = game()->getGameMode() == MODE_TIME && secondsLeft_ <= 0;
     pk::Sprite* banner = pk::Sprite::createWithSpriteFrameName(timeUp ? TIME_OVER_FRAME : GAME_OVER_FRAME);
     removeFeverParticle();
@@ -389,6 +391,19 @@ void LayerMainGameplay::onGameOver(pk::Ref* /*sender*/) {
         pk::Spawn::create({pk::ScaleTo::create(0.45f, 1), pk::FadeIn::create(0.45f), pk::Delay::create(1)}),
         pk::CallBack::create(startFill),
     }));
+}
+
+// At the loss, not at the game-over popup: the player may leave before it opens (the pause
+// popup's home, the background, a kill), and the lost game must neither be continued nor lose
+// its best score.
+void LayerMainGameplay::recordFinishedGame() {
+    if (finishedGameRecorded_) return;
+    finishedGameRecorded_ = true;
+    const eGameMode mode = game()->getGameMode();
+    UserData::getInstance()->eraseMode(mode);
+    game()->setHighScore();
+    if (const char* leaderboard = ServiceSettings::leaderboardId(mode))
+        NativeUtils::submitScore(leaderboard, UserData::getInstance()->getHighScore(mode));
 }
 
 void LayerMainGameplay::onGameOverCellEffect(float /*dt*/) {

@@ -113,5 +113,8 @@ private:
     void showCountdownNumber();
     void showStartBanner();
     void fillRowWhite(int row);
+    /// Once per lost game: erases its saved game, records its best score and submits it.
+    void recordFinishedGame();
     int overPosted_ = 0;
+    bool finishedGameRecorded_ = false;
 };

@@ -4,6 +4,7 @@
 #include "Core/ResolutionManager.h"
 #include "Menus/MenuActions.h"
 #include "Menus/MenuWidgets.h"
+#include "Menus/PressableItems.h"
 #include "Persistence/UserData.h"
 #include "Services/NativeUtils.h"
 #include "Services/ServiceSettings.h"
@@ -150,6 +151,8 @@ void LayerMainMenu::onSelected(pk::Node* sender) {
 }
 
 void LayerMainMenu::onKeyPressed(pk::KeyCode key) {
+    // Touches stop at a shown popup, and keys do too: a second digit must not choose for it.
+    if (PressableItems::topShownPopup(getParent())) return;
     for (const ModeButton& button : MODE_BUTTONS) {
         if (key == button.key) {
             chooseMode(button.mode);

@@ -25,7 +25,8 @@ public:
     void onSelected(pk::Node* sender);
     /// The service row; each branch ends with the click sound, heard only when sound is now on.
     void onSelected2(pk::Node* sender);
-    /// Keys 1, 2, 3 and 4 choose classic, endless, challenge and time, silently.
+    /// Keys 1, 2, 3 and 4 choose classic, endless, challenge and time, silently; not while a
+    /// popup is shown.
     void onKeyPressed(pk::KeyCode key);
 
     pk::MenuItem* getRateItem() const { return rate_; }

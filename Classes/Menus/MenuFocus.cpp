@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class Move { Back, On, Press };
+enum class Move { Back, On, Press, Close };
 
 struct KeyMove {
     pk::KeyCode key;
@@ -24,19 +24,31 @@ struct KeyMove {
 constexpr KeyMove KEY_MOVES[] = {
     {pk::KeyCode::LeftArrow, Move::Back}, {pk::KeyCode::UpArrow, Move::Back},   {pk::KeyCode::GamepadUp, Move::Back},
     {pk::KeyCode::RightArrow, Move::On},  {pk::KeyCode::DownArrow, Move::On},   {pk::KeyCode::Enter, Move::Press},
-    {pk::KeyCode::Space, Move::Press},    {pk::KeyCode::GamepadA, Move::Press},
+    {pk::KeyCode::Space, Move::Press},    {pk::KeyCode::GamepadA, Move::Press}, {pk::KeyCode::Escape, Move::Close},
 };
 
-pk::Vec2 sceneCentre(const pk::Node& node) {
+// The close cross sits in a corner at the top, but it is the way out, not the first choice.
+constexpr const char* CLOSE_NAME = "close";
+
+bool isClose(const pk::Node* item) { return item->getName() == CLOSE_NAME; }
+
+// In the space of `root`, not the scene's: a popup's content scales in from 0, and its order
+// must hold from its first frame.
+pk::Vec2 centreWithin(const pk::Node& node, const pk::Node* root) {
     const pk::Size size = node.getContentSize();
-    return node.convertToWorldSpace(pk::Vec2(size.width / 2, size.height / 2));
+    pk::Vec2 point(size.width / 2, size.height / 2);
+    for (const pk::Node* at = &node; at && at != root; at = at->getParent())
+        point = at->getNodeToParentTransform().apply(point);
+    return point;
 }
 
-// Reading order: rows from the top down, each from left to right; a point apart is one row.
-void sortForReading(std::vector<pk::Node*>& items) {
-    std::stable_sort(items.begin(), items.end(), [](const pk::Node* a, const pk::Node* b) {
-        const pk::Vec2 at = sceneCentre(*a);
-        const pk::Vec2 bt = sceneCentre(*b);
+// Reading order: rows from the top down, each from left to right, a point apart is one row;
+// the close cross last.
+void sortForReading(std::vector<pk::Node*>& items, const pk::Node* root) {
+    std::stable_sort(items.begin(), items.end(), [root](const pk::Node* a, const pk::Node* b) {
+        if (isClose(a) != isClose(b)) return isClose(b);
+        const pk::Vec2 at = centreWithin(*a, root);
+        const pk::Vec2 bt = centreWithin(*b, root);
         if (std::abs(at.y - bt.y) >= 1) return at.y > bt.y;
         return at.x < bt.x;
     });
@@ -60,10 +72,10 @@ MenuFocus::~MenuFocus() { focus(nullptr); }
 
 std::vector<pk::Node*> MenuFocus::candidates() const {
     pk::Node* scene = getParent();
-    pk::Node* top = PressableItems::topShownPopup(scene);
-    if (!top && screenTakesFocus_) top = scene;
+    BasePopup* popup = PressableItems::topShownPopup(scene);
+    pk::Node* top = popup ? popup : (screenTakesFocus_ ? scene : nullptr);
     std::vector<pk::Node*> items = PressableItems::under(top);
-    sortForReading(items);
+    sortForReading(items, popup ? popup->getContent() : scene);
     return items;
 }
 
@@ -71,11 +83,20 @@ void MenuFocus::onKeyPressed(pk::KeyCode key) {
     const auto found = std::find_if(std::begin(KEY_MOVES), std::end(KEY_MOVES),
                                     [key](const KeyMove& entry) { return entry.key == key; });
     if (found == std::end(KEY_MOVES)) return;
-    if (found->move == Move::Press) {
+    if (found->move == Move::Close) {
+        pressClose();
+    } else if (!focused_) {
+        focusFirst();
+    } else if (found->move == Move::Press) {
         pressFocused();
     } else {
         step(found->move == Move::On ? 1 : -1);
     }
+}
+
+void MenuFocus::focusFirst() {
+    const std::vector<pk::Node*> items = candidates();
+    focus(items.empty() ? nullptr : items.front());
 }
 
 void MenuFocus::step(int by) {
@@ -83,7 +104,7 @@ void MenuFocus::step(int by) {
     if (items.empty()) return;
     const auto count = static_cast<long>(items.size());
     const auto at = std::find(items.begin(), items.end(), focused_.get());
-    const long from = at == items.end() ? (by > 0 ? -1 : count) : at - items.begin();
+    const long from = at == items.end() ? -by : at - items.begin();
     focus(items[static_cast<size_t>(((from + by) % count + count) % count)]);
 }
 
@@ -96,11 +117,23 @@ void MenuFocus::focus(pk::Node* item) {
     item->setColor(FOCUS_TINT);
 }
 
-// The press waits for this frame's actions, after every listener has heard the key: a resume
+// A press waits for this frame's actions, after every listener has heard the key: a resume
 // pressed here must not let the play screen take the same key as a move.
 void MenuFocus::pressFocused() {
-    if (!focused_) return;
-    pk::RefPtr<pk::Node> item = focused_;
+    if (focused_) pressLater(focused_.get());
+}
+
+// The back key does what the shown popup's close cross does; where there is none it keeps the
+// screen's own meaning.
+void MenuFocus::pressClose() {
+    if (!PressableItems::topShownPopup(getParent())) return;
+    const std::vector<pk::Node*> items = candidates();
+    const auto close = std::find_if(items.begin(), items.end(), isClose);
+    if (close != items.end()) pressLater(*close);
+}
+
+void MenuFocus::pressLater(pk::Node* target) {
+    pk::RefPtr<pk::Node> item(target);
     runAction(pk::CallBack::create([this, item] {
         const std::vector<pk::Node*> items = candidates();
         if (std::find(items.begin(), items.end(), item.get()) != items.end()) PressableItems::press(*item);
@@ -108,6 +141,15 @@ void MenuFocus::pressFocused() {
 }
 
 void MenuFocus::update(float) {
+    // A popup opens with its first choice highlighted, so Enter answers it at once.
+    pk::Node* popup = PressableItems::topShownPopup(getParent());
+    if (popup != openPopup_) {
+        openPopup_ = popup;
+        if (popup) {
+            focusFirst();
+            return;
+        }
+    }
     if (!focused_) return;
     const std::vector<pk::Node*> items = candidates();
     if (std::find(items.begin(), items.end(), focused_.get()) == items.end()) focus(nullptr);

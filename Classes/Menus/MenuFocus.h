@@ -2,7 +2,8 @@
 // The keyboard and gamepad way through menus and popups: the arrows (and the gamepad's d-pad
 // up) move a tinted highlight among what a touch could press on top — the top-most popup shown,
 // else the screen when it is a menu — and Enter, space or the gamepad's A press it as a tap
-// would. Nothing on top (play with no popup) leaves every key to the play screen.
+// would. A popup opens with its first choice highlighted; the back key presses its close cross.
+// Nothing on top (play with no popup) leaves every key to the play screen.
 
 #include <pk/base/Ref.h>
 #include <pk/base/Types.h>
@@ -25,11 +26,12 @@ public:
     bool init(bool screenTakesFocus);
     ~MenuFocus() override;
 
-    /// The items go in reading order (rows top down, each left to right). Left and up go back,
-    /// right and down go on, wrapping round; the first move from no focus lands on the first item
-    /// (forwards) or the last (backwards).
+    /// The items go in reading order (rows top down, each left to right, a close cross last).
+    /// Left and up go back, right and down go on, wrapping round; from no highlight, any of these
+    /// keys or a press highlights the first item. The back key presses the popup's close cross.
     void onKeyPressed(pk::KeyCode key);
-    /// Drops the highlight once its item can no longer take focus (its popup went away).
+    /// Highlights the first item of a popup that has just opened; drops the highlight once its
+    /// item can no longer take focus (its popup went away).
     void update(float dt) override;
 
     /// The item with the highlight; null when there is none.
@@ -37,13 +39,19 @@ public:
 
 private:
     std::vector<pk::Node*> candidates() const;
+    void focusFirst();
     void step(int by);
     void focus(pk::Node* item);
     void pressFocused();
+    void pressClose();
+    /// Presses the item after this frame's key handlers, if it can still take focus then.
+    void pressLater(pk::Node* item);
 
     bool screenTakesFocus_ = false;
     /// Held so that the colour can be given back even if its popup removed it.
     pk::RefPtr<pk::Node> focused_;
     pk::Color3B focusedColor_;
     pk::RefPtr<pk::KeyboardListener> keyboard_;
+    /// The top-most popup shown at the last update, only ever compared; null when none was.
+    const pk::Node* openPopup_ = nullptr;
 };

@@ -5,8 +5,6 @@
 #include "Menus/MenuActions.h"
 #include "Menus/MenuWidgets.h"
 #include "Persistence/UserData.h"
-#include "Services/NativeUtils.h"
-#include "Services/ServiceSettings.h"
 
 #include <pk/actions/Actions.h>
 #include <pk/actions/Composite.h>
@@ -91,17 +89,14 @@ bool PopupGameover::init() {
 
 void PopupGameover::Show() {
     if (isShown()) return;
-    const int best = userData()->getHighScore();
-    if (best_) best_->setString(std::to_string(best));
+    // The loss has recorded this game's score already: the popup shows the best it had to beat.
+    if (best_) best_->setString(std::to_string(oldBest_));
     if (score_) {
-        score_->runAction(ScrollingNumber::create(0, game()->getScore(), SCORE_ROLL_SECONDS, best,
+        score_->runAction(ScrollingNumber::create(0, game()->getScore(), SCORE_ROLL_SECONDS, oldBest_,
                                                   [this](int, float secondsLeft) { onNewBest(secondsLeft); }));
     }
     BasePopup::Show();
-    game()->setHighScore();
     game()->showFullAds();
-    if (const char* leaderboard = ServiceSettings::leaderboardId(game()->getGameMode()))
-        NativeUtils::submitScore(leaderboard, userData()->getHighScore());
 }
 
 void PopupGameover::onNewBest(float secondsLeft) {

@@ -1,8 +1,8 @@
 #pragma once
-// The popup that closes a finished game: the score counts up from 0, the mode's best is shown
-// and, when the score reaches it, rolls up with a stamped new-score icon. Opening it records the
-// best score, submits it to the mode's leaderboard, requests an interstitial and clears the
-// mode's saved game. Its buttons replay the mode, share the score or go back to the menu.
+// The popup that closes a finished game: the score counts up from 0, the mode's best from before
+// the game is shown and, when the score reaches it, rolls up with a stamped new-score icon (the
+// loss itself recorded and submitted the best). Opening it requests an interstitial and clears
+// the mode's saved game. Its buttons replay the mode, share the score or go back to the menu.
 
 #include "Menus/BasePopup.h"
 
@@ -18,10 +18,10 @@ public:
     static constexpr float SCORE_ROLL_SECONDS = 1.2f;
 
     static PopupGameover* create();
-    /// Reads the mode's best score as it was before this game.
+    /// Reads the mode's best score as it was before this game (built with the play screen).
     PopupGameover();
     bool init() override;
-    /// Rolls the score, opens, records and submits the best score and requests an interstitial.
+    /// Rolls the score against the best from before the game, opens and requests an interstitial.
     void Show() override;
     /// Clears the mode's saved game so the finished game cannot be continued.
     void todoAfterShow() override;

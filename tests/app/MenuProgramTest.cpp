@@ -178,10 +178,16 @@ TEST_F(MenuProgramTest, NewErasesOnlyItsModeThenALostGameRollsItsScoreAndCannotB
         for (double at = start; at < end; at += 0.3) line(at, "key space");
     };
     dropUntil(start + 40);
+    double lostAt = 0;
+    for (double at = start; at < start + 45 && !lostAt; at += 1)
+        if (until(at).flag("gameOver")) lostAt = at;
+    ASSERT_GT(lostAt, 0) << "the game was never lost";
+    // The popup opens on "replay", which a space would press: the drops end with the game.
+    dropUntil(lostAt);
     double shownAt = 0;
-    for (double at = start; at < start + 45 && !shownAt; at += 1)
+    for (double at = lostAt; at < lostAt + 5 && !shownAt; at += 1)
         if (until(at).popupShown("over")) shownAt = at;
-    ASSERT_GT(shownAt, 0) << "the game was never lost";
+    ASSERT_GT(shownAt, 0) << "the game-over popup never opened";
     for (double at = shownAt - 1; at <= shownAt; at += 1.0 / 60) {
         if (until(at).popupShown("over")) {
             shownAt = at;
@@ -206,8 +212,6 @@ TEST_F(MenuProgramTest, NewErasesOnlyItsModeThenALostGameRollsItsScoreAndCannotB
                                std::to_string(final) + "\"]}"),
               std::string::npos);
 
-    // Only the drops the lost game used, so the next game hears none.
-    dropUntil(shownAt);
     const std::string lost = script_;
     tap(rolled, "menu", shownAt + 1.5);
     const Dump again = chooseClassic(shownAt + 2.5, "");

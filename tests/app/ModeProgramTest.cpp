@@ -103,7 +103,9 @@ protected:
     /// Hard drops every 0.3 s from the start, and the given extra lines.
     void writeDrops(const std::string& name, double until, const std::string& extra = "") {
         std::ofstream out(dir_ / name);
-        for (int i = 1; i * 0.3 <= until + 1e-9; ++i) out << i * 0.3 << " key space\n";
+        // The d-pad's up drops as space does, but on the game-over popup it only moves the
+        // highlight, where space would press its replay.
+        for (int i = 1; i * 0.3 <= until + 1e-9; ++i) out << i * 0.3 << " key pad-up\n";
         out << extra;
     }
 

@@ -245,7 +245,7 @@ TEST_F(HudScoreRoll, TheRollAlsoRunsInASceneTheDisplayMovedTo) {
     EXPECT_EQ(text("lbScore"), "77");
 }
 
-TEST_F(LayerHudTest, PauseButtonPostsPauseOnEveryPress) {
+TEST_F(LayerHudTest, PauseButtonPostsPauseOnEveryPressUntilTheGameIsLost) {
     runSceneWithHud();
     int pauses = 0;
     pk::RefPtr<pk::Node> observer = pk::Node::create();
@@ -260,7 +260,8 @@ TEST_F(LayerHudTest, PauseButtonPostsPauseOnEveryPress) {
     EXPECT_EQ(played(Plays::Effects), (std::vector<std::string>{"sounds/filled_row.mp3", "sounds/filled_row.mp3"}));
     game().setGameOver(true);
     hud().onPause(nullptr);
-    EXPECT_EQ(pauses, 3) << "whatever the game's state";
+    EXPECT_EQ(pauses, 2) << "a lost game has nothing to pause";
+    EXPECT_EQ(played(Plays::Effects).size(), 2u) << "and the button makes no sound";
     pk::NotificationCenter::getInstance()->removeAllObservers(observer.get());
 }
 

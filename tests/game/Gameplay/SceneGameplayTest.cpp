@@ -198,7 +198,7 @@ TEST_F(SceneGameplayTest, TheHudShowsDashesUntilTheCountdownEndsThenTheClock) {
     EXPECT_EQ(text("lbTimeS"), "02");
 }
 
-TEST_F(SceneGameplayTest, HandsTheSavedGameToTheLayerAndTheHudShowsItOncePlayStarts) {
+TEST_F(SceneGameplayTest, HandsTheSavedGameToTheLayerAndTheHudShowsItFromTheFirstFrame) {
     game().setGameMode(MODE_CLASSIC);
     game().setStarted(true);
     game().setScore(1234);
@@ -213,7 +213,14 @@ TEST_F(SceneGameplayTest, HandsTheSavedGameToTheLayerAndTheHudShowsItOncePlaySta
     start(MODE_CLASSIC);
     EXPECT_EQ(game().getScore(), 1234);
     EXPECT_EQ(text("lbScore"), "1234") << "the restored score shows at once";
-    EXPECT_EQ(text("lbLevel"), "0") << "the boxes wait for play";
+    // So do the boxes, through the countdown, rather than a new game's zeros.
+    for (int i = 0; i < 3; ++i, frames(1)) {
+        EXPECT_EQ(text("lbLevel"), "3");
+        EXPECT_EQ(text("lbGoal"), "7");
+        EXPECT_EQ(text("lbCombo"), "2");
+        EXPECT_EQ(text("lbTimeM"), "01");
+    }
+    ASSERT_FALSE(game().isStarted());
     while (!game().isStarted() && driver_->frameCount() < 600) frames(1);
     frames(20);
     EXPECT_EQ(text("lbScore"), "1234");

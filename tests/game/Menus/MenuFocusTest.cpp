@@ -119,9 +119,13 @@ TEST_F(MenuFocusTest, ArrowsWalkTheMenuInReadingOrderWrapAndTintOnlyTheFocusedIt
         press(c.backwards);
         EXPECT_EQ(focusedName(), readingOrder.back()) << "wraps backwards";
     }
-    openMenu();
-    press(Key::UpArrow);
-    EXPECT_EQ(focusedName(), readingOrder.back()) << "backwards from no highlight starts at the end";
+    for (Key first : {Key::UpArrow, Key::LeftArrow, Key::Enter, Key::Space, Key::GamepadA}) {
+        openMenu();
+        press(first);
+        EXPECT_EQ(focusedName(), readingOrder.front()) << "the first key highlights the first mode: " << int(first);
+        EXPECT_NE(dynamic_cast<SceneMainMenu*>(running()), nullptr) << "and presses nothing";
+        EXPECT_EQ(analyticsOf("smainmenu_button_classic"), 0);
+    }
 }
 
 TEST_F(MenuFocusTest, EnterSpaceAndPadAPressTheFocusedItemOnceWithATapsHandlerAndSound) {
@@ -154,13 +158,16 @@ TEST_F(MenuFocusTest, APopupKeepsTheHighlightToItselfAndTakesItAwayWhenItCloses)
     frames(40);
     PopupConfirm* confirm = dynamic_cast<SceneMainMenu*>(running())->getConfirm();
     ASSERT_TRUE(confirm->isShown());
-    std::vector<std::string> walked;
-    for (int i = 0; i < 7; ++i) {
+    std::vector<std::string> walked = {focusedName()};
+    for (int i = 0; i < 6; ++i) {
         press(Key::DownArrow);
         walked.push_back(focusedName());
         EXPECT_TRUE(within(focus()->getFocused(), confirm)) << focusedName();
     }
-    EXPECT_EQ(walked, (std::vector<std::string>{"close", "continue", "new", "close", "continue", "new", "close"}));
+    EXPECT_EQ(walked, (std::vector<std::string>{"continue", "new", "close", "continue", "new", "close", "continue"}))
+        << "opens on its first choice; the close cross, top right, comes last";
+    press(Key::DownArrow);
+    press(Key::DownArrow);
     EXPECT_TRUE(classic->getColor() == pk::Color3B::WHITE) << "the menu's item lost its highlight";
     pk::RefPtr<pk::Node> close = focus()->getFocused();
     press(Key::Enter);

@@ -1,5 +1,5 @@
 // The game-over popup on a real gameplay scene: the rolling score, the new-best effect, the best
-// score recorded and submitted, the finished game forgotten, and its three buttons.
+// score the loss recorded and submitted, the finished game forgotten, and its three buttons.
 
 #include "game/Menus/MenuFixture.h"
 
@@ -17,6 +17,7 @@
 #include <pk/scene/Sprite.h>
 #include <pk/sched/Director.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -88,7 +89,8 @@ TEST_F(PopupGameoverTest, TheStampGoesDownFromItsRestingScale) {
     EXPECT_FLOAT_EQ(icon->getScale(), 0.3f);
 }
 
-TEST_F(PopupGameoverTest, RecordsTheBestSubmitsTheModesHighScoreAndRequestsAnInterstitial) {
+// Recorded at the loss, since the player may leave before the popup opens.
+TEST_F(PopupGameoverTest, TheLossRecordsAndSubmitsTheBestOnceAndThePopupShowsTheBestItHadToBeat) {
     struct Case {
         eGameMode mode;
         int best, score, submitted;
@@ -97,14 +99,23 @@ TEST_F(PopupGameoverTest, RecordsTheBestSubmitsTheModesHighScoreAndRequestsAnInt
         SCOPED_TRACE(c.mode);
         loseWith(c.mode, c.best, c.score);
         ServiceCalls::clear();
-        over();
+        pk::NotificationCenter::getInstance()->postNotification("preover");
         EXPECT_EQ(data().getHighScore(c.mode), c.submitted);
         ASSERT_EQ(callsOf("submitScore"), 1);
         EXPECT_EQ(calls("submitScore")[0].args,
                   (std::vector<std::string>{ServiceSettings::leaderboardId(c.mode), std::to_string(c.submitted)}));
-        EXPECT_EQ(callsOf("showFullAds"), 1);
         data().init();
         EXPECT_EQ(data().getHighScore(c.mode), c.submitted) << "written to the settings file";
+
+        pk::NotificationCenter::getInstance()->postNotification("preover");
+        over();
+        EXPECT_EQ(best(), std::to_string(c.best)) << "the best as it was before this game";
+        frames(80);
+        EXPECT_EQ(best(), std::to_string(std::max(c.best, c.score)));
+        EXPECT_EQ(popup->getNewScoreIcon()->isVisible() || popup->getNewScoreIcon()->getNumberOfRunningActions() > 0,
+                  c.score > c.best);
+        EXPECT_EQ(callsOf("submitScore"), 1) << "once per lost game";
+        EXPECT_EQ(callsOf("showFullAds"), 1) << "the popup still asks for its interstitial";
         pk::Director::getInstance()->reset();
     }
 }

@@ -125,7 +125,7 @@ TEST_F(PopupPauseTest, ResumeClearsPausedStopsTheWobbleAndTheNextShowRestartsIt)
     }
 }
 
-TEST_F(PopupPauseTest, ALostGameLeftBeforeItsPopupCannotBeContinued) {
+TEST_F(PopupPauseTest, ALostGameCannotBePausedNorContinued) {
     playUntilStarted();
     postPause();
     frames(40);
@@ -135,11 +135,11 @@ TEST_F(PopupPauseTest, ALostGameLeftBeforeItsPopupCannotBeContinued) {
     game().setGameOver(true);
     pk::NotificationCenter::getInstance()->postNotification("preover");
     frames(2);
+    EXPECT_FALSE(saveFileContinues()) << "the menu would offer to continue a lost game";
     postPause();
     frames(40);
-    tapNode(find("home"));
-    frames(2);
-    EXPECT_FALSE(saveFileContinues()) << "the menu would offer to continue a lost game";
+    EXPECT_FALSE(popup->isShown()) << "there is nothing to resume";
+    EXPECT_FALSE(game().isPaused());
 }
 
 TEST_F(PopupPauseTest, HomeKeepsTheGameSavedEvenBeforeTheOpeningEnds) {
