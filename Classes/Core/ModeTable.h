@@ -31,7 +31,7 @@ struct ModeEntry {
     size_t settingsOffset;
     const char* music;
     FirstBox firstBox;
-    /// The game-services leaderboard the game-over popup submits the best score to.
+    /// The game-services leaderboard a lost game submits the best score to.
     const char* leaderboard;
     /// Highest first; only the highest band a new score reaches is earned.
     std::span<const ModeScoreAward> scoreAwards;

@@ -43,7 +43,8 @@ public:
     virtual void initNodes();
     void loadAhead();
     virtual void startGame();
-    /// "preover" arrived, or the time ran out: the banner, then the white fill.
+    /// "preover" arrived, or the time ran out: the game's best score is recorded and submitted
+    /// at once, then the banner and the white fill.
     virtual void onGameOver(pk::Ref* sender);
     void onLevelUp() override;
     void onFeverMode() override;

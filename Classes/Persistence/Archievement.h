@@ -21,7 +21,7 @@ public:
     /// Every score, with the rows it cleared (0 for drop scores).
     void countUpClearLine(int rows);
     void clear4Lines1Move();
-    /// A mode started from the menu; starting all four, ever, is "ChallengeAccepted".
+    /// A mode started, however it started; starting all four, ever, is "ChallengeAccepted".
     void playMode(int mode);
     void beatHighScore();
     void reachCombo(int combo);
@@ -38,6 +38,7 @@ public:
     /// Bonus seconds won in a time game.
     void addSecond(int seconds);
     void loseGameClassic();
+    /// A time game finished, lost or run out.
     void completeTimer();
     /// A time game lost with seconds left.
     void loseBeforeTimer();
