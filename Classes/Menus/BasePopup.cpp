@@ -32,6 +32,7 @@ void BasePopup::SwallowTouchListener() {
 
 void BasePopup::Show() {
     if (isShown()) return;
+    ++shownOrHidden_;
     GameManager::getInstance()->playEffect(POPUP_SOUND);
     SwallowTouchListener();
     content_->setScale(0);
@@ -46,6 +47,7 @@ void BasePopup::Show() {
 }
 
 void BasePopup::Hide() {
+    ++shownOrHidden_;
     dim_->setVisible(false);
     setVisible(false);
     content_->setVisible(false);

@@ -52,6 +52,9 @@ public:
 
     /// Between Show and Hide.
     bool isShown() const { return listener_; }
+    /// Counts every Show and Hide of any popup, so that a watcher can tell that something changed
+    /// without walking the scene each frame.
+    static uint64_t shownOrHiddenCount() { return shownOrHidden_; }
     pk::Node* getContent() const { return content_; }
     pk::LayerColor* getDimLayer() const { return dim_; }
 
@@ -67,4 +70,5 @@ private:
     pk::LayerColor* dim_ = nullptr;
     pk::Node* content_ = nullptr;
     ePopupCloseType closeType_ = CLOSE_BY_OUTSIDE_TOUCH;
+    static inline uint64_t shownOrHidden_ = 0;
 };

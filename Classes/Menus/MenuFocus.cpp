@@ -141,11 +141,14 @@ void MenuFocus::pressLater(pk::Node* target) {
 }
 
 void MenuFocus::update(float) {
-    // A popup opens with its first choice highlighted, so Enter answers it at once.
-    pk::Node* popup = PressableItems::topShownPopup(getParent());
-    if (popup != openPopup_) {
+    // A popup opens with its first choice highlighted, so Enter answers it at once. The scene is
+    // looked at only when some popup came or went, not in every frame of play.
+    if (BasePopup::shownOrHiddenCount() != popupChangesSeen_) {
+        popupChangesSeen_ = BasePopup::shownOrHiddenCount();
+        const pk::Node* popup = PressableItems::topShownPopup(getParent());
+        const bool opened = popup && popup != openPopup_;
         openPopup_ = popup;
-        if (popup) {
+        if (opened) {
             focusFirst();
             return;
         }

@@ -9,6 +9,7 @@
 #include <pk/base/Types.h>
 #include <pk/scene/Node.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace pk {
@@ -52,6 +53,7 @@ private:
     pk::RefPtr<pk::Node> focused_;
     pk::Color3B focusedColor_;
     pk::RefPtr<pk::KeyboardListener> keyboard_;
-    /// The top-most popup shown at the last update, only ever compared; null when none was.
+    /// The top-most popup shown when popups last changed, only ever compared; null when none was.
     const pk::Node* openPopup_ = nullptr;
+    uint64_t popupChangesSeen_ = 0;
 };
