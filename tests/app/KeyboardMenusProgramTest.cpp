@@ -28,6 +28,11 @@ TEST_F(KeyboardMenusProgramTest, ThePauseOpensOnResumeAndEnterResumes) {
     EXPECT_EQ(resumed.popupsShown(), 0);
     EXPECT_FALSE(resumed.flag("paused"));
     EXPECT_EQ(resumed.focus(), "");
+
+    // The pause popup has no close cross: the back key keeps its meaning, save and go home.
+    play("6 key p\n6.2 key escape\n7 dump home.json\n7.1 quit\n", "--mode classic");
+    EXPECT_EQ(dump("home.json").sceneName(), "menu");
+    EXPECT_TRUE(continues("classic.sav"));
 }
 
 TEST_F(KeyboardMenusProgramTest, TheContinueQuestionOpensOnContinueEnterContinuesAndEscapeCloses) {
@@ -50,9 +55,10 @@ TEST_F(KeyboardMenusProgramTest, TheContinueQuestionOpensOnContinueEnterContinue
 }
 
 TEST_F(KeyboardMenusProgramTest, TheGameOverOpensOnReplayAndEnterReplays) {
-    play(drops(0.3, 9) + "12 dump over.json\n12.1 key enter\n13.5 dump replayed.json\n13.6 quit\n", "--mode classic");
+    play(drops(0.3, 9) + "11.5 key escape\n12 dump over.json\n12.1 key enter\n13.5 dump replayed.json\n13.6 quit\n",
+         "--mode classic");
     const Dump over = dump("over.json");
-    ASSERT_TRUE(over.popupShown("over")) << over.json;
+    ASSERT_TRUE(over.popupShown("over")) << "the back key does nothing after a loss: " << over.json;
     EXPECT_EQ(over.focus(), "replay");
     const Dump replayed = dump("replayed.json");
     EXPECT_EQ(replayed.sceneName(), "gameplay");
