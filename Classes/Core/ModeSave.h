@@ -54,9 +54,9 @@ struct ModeSave {
     static std::optional<ModeSave> fromBytes(std::span<const uint8_t> bytes);
     /// Whether every value is one the game can write: cells 0 or 1 with no full row, a hold of
     /// the tables carrying no more thunders of both kinds than its shape has blocks and an angle
-    /// of 0–3, a level of 1 to MaxLevel
-    /// with a goal no higher than that level's, a score and combo of at least 0, a clock of 0 to MaxClock
-    /// (its copy equal to it) and a hard count within what landings can leave.
+    /// of 0–3, a level of 1 to MaxLevel with a goal no higher than that level's, a score and
+    /// combo of at least 0, a clock of 0 to MaxClock (its copy equal to it) and a hard count
+    /// within what landings can leave.
     bool isPlausible() const;
 
     bool operator==(const ModeSave&) const = default;
