@@ -99,11 +99,8 @@ protected:
         const std::string command = "cd '" + dir_.string() +
                                     "' && '" PK_PLONKIT "' --headless --seed 7 --data-dir data --input script.txt " +
                                     options + " >/dev/null 2>log.txt";
-        const std::string log = [&] {
-            const int status = std::system(command.c_str());
-            EXPECT_EQ(status, 0) << script;
-            return slurp(dir_ / "log.txt");
-        }();
+        EXPECT_EQ(std::system(command.c_str()), 0) << script;
+        const std::string log = slurp(dir_ / "log.txt");
         pktest::expectNoAssertionIn(log);
         return log;
     }
