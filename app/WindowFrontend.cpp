@@ -6,6 +6,7 @@
 #include "DesktopSettings.h"
 #include "FrameTimes.h"
 #include "Recorder.h"
+#include "RunLog.h"
 
 #include <pk/backend/AudioDevice.h>
 #include <pk/backend/FixedStepClock.h>
@@ -154,7 +155,7 @@ private:
     std::filesystem::path settings_;
     std::unique_ptr<pk::SdlAudioDevice> audio_;
     Recorder recorder_;
-    WindowServices services_;
+    WindowServices services_{settings_ / RunLog::FILE_NAME};
     ServicesInstalled installed_{services_};
     FrameTimes frameTimes_;
     pk::DrawList list_;
