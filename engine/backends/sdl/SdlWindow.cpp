@@ -70,34 +70,6 @@ void notify(const std::function<void(const WindowInput&)>& observer, const Windo
     if (observer) observer(input);
 }
 
-SDL_Rect usableArea(int display) {
-    SDL_Rect usable{0, 0, 0, 0};
-    if (display < 0 || display >= SDL_GetNumVideoDisplays() || SDL_GetDisplayUsableBounds(display, &usable) != 0) {
-        SDL_GetDisplayUsableBounds(0, &usable);
-    }
-    return usable;
-}
-
-// An asked-for size opens centred, a remembered window where it was, otherwise the fitting
-// default; whichever it is, on the screen (a display unplugged since moves it to the first).
-SDL_Rect chooseWindowRect(const WindowOptions& options) {
-    const std::optional<WindowPlace>& last = options.remembered;
-    const bool sizeGiven = options.width > 0 && options.height > 0;
-    const SDL_Rect usable = usableArea(last && !sizeGiven ? last->display : 0);
-    if (usable.w <= 0 || usable.h <= 0) {
-        return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, sizeGiven ? options.width : 450,
-                sizeGiven ? options.height : 800};
-    }
-    SDL_Rect wanted = fitPortraitWindow(usable);
-    if (sizeGiven) {
-        wanted = {usable.x + (usable.w - options.width) / 2, usable.y + (usable.h - options.height) / 2, options.width,
-                  options.height};
-    } else if (last && last->width > 0 && last->height > 0) {
-        wanted = {last->x, last->y, last->width, last->height};
-    }
-    return keepOnScreen(wanted, usable);
-}
-
 } // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string& error) {
@@ -112,7 +84,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     }
     std::unique_ptr<SdlWindow> self(new SdlWindow());
     requestSurfaceAttributes();
-    const SDL_Rect where = chooseWindowRect(options);
+    const SDL_Rect where = chooseWindowRect(options.width, options.height, options.remembered, SdlDisplays());
     const std::string& title = options.title.empty() ? Application::getProgramName().title : options.title;
     self->window_ = SDL_CreateWindow(title.c_str(), where.x, where.y, where.w, where.h,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -120,6 +92,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
         error = SDL_GetError();
         return nullptr;
     }
+    if (where.x != SDL_WINDOWPOS_CENTERED) self->unframed_ = options;
     // The frame is the size asked for; without one, the drawable the window got.
     int width = options.width, height = options.height;
     if (width <= 0 || height <= 0) SDL_GetWindowSizeInPixels(self->window_, &width, &height);
@@ -159,6 +132,23 @@ WindowPlace SdlWindow::place() const {
     place.width = at.w;
     place.height = at.h;
     return place;
+}
+
+// A window manager puts a new window's frame where its client area was asked to go, which moved
+// the client down by the title bar at every launch; once the frame is known (its first move), the
+// client area goes back where it was asked to, frame and all on the screen.
+void SdlWindow::placeClientArea() {
+    WindowFrame frame;
+    const WindowOptions asked = *unframed_;
+    unframed_.reset();
+    if (isFullscreen() || SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+        return;
+    const SDL_Rect wanted = chooseWindowRect(asked.width, asked.height, asked.remembered, SdlDisplays(), frame);
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &width, &height);
+    if (width != wanted.w || height != wanted.h) SDL_SetWindowSize(window_, wanted.w, wanted.h);
+    if (x != wanted.x || y != wanted.y) SDL_SetWindowPosition(window_, wanted.x, wanted.y);
 }
 
 bool SdlWindow::isFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
@@ -219,6 +209,7 @@ void SdlWindow::handle(const SDL_Event& event, Application& app,
 
 void SdlWindow::handleWindowEvent(const SDL_WindowEvent& event, Application& app,
                                   const std::function<void(const WindowInput&)>& observer) {
+    if (event.event == SDL_WINDOWEVENT_MOVED && unframed_) placeClientArea();
     if (event.event == SDL_WINDOWEVENT_MINIMIZED) goBackground(app, observer);
     if (event.event == SDL_WINDOWEVENT_RESTORED) goForeground(app, observer);
 }

@@ -103,6 +103,7 @@ private:
     void goBackground(Application& app, const std::function<void(const WindowInput&)>& observer);
     void goForeground(Application& app, const std::function<void(const WindowInput&)>& observer);
     Vec2 windowPointToDesign(Vec2 point) const;
+    void placeClientArea();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -115,7 +116,8 @@ private:
     enum class Pointer { None, Mouse, Finger } pointer_ = Pointer::None;
     SDL_FingerID finger_ = 0;
     bool closed_ = false;
-    SDL_Rect windowed_{}; ///< the window's place before it went full screen
+    SDL_Rect windowed_{};                   ///< the window's place before it went full screen
+    std::optional<WindowOptions> unframed_; ///< what was asked, until the window manager framed it
     Gamepads gamepads_;
     bool gamepadsAsked_ = false;
     bool gamepadsReady_ = false;
