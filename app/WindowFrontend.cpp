@@ -40,6 +40,13 @@ ScriptEvent scriptEventFor(const pk::WindowInput& input, double at) {
     return event;
 }
 
+ScriptEvent quitAt(double at) {
+    ScriptEvent event;
+    event.at = at;
+    event.kind = ScriptEvent::QUIT;
+    return event;
+}
+
 // The game's icon: four of the board's blocks in a square.
 void setGameIcon(SDL_Window* window) {
     constexpr int TILE = 32;
@@ -124,7 +131,11 @@ public:
         const double at = now();
         const bool open = window_->pollEvents(
             app_, [&](const pk::WindowInput& input) { recorder_.record(scriptEventFor(input, at)); });
-        if (!open) return false;
+        if (!open) {
+            // The replay ends here too, not one frame later.
+            recorder_.record(quitAt(at));
+            return false;
+        }
         pk::Director::getInstance()->runFrame(pk::FixedStepClock::STEP);
         --owed_;
         ++frames_;
