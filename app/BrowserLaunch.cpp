@@ -1,5 +1,7 @@
 #include "BrowserLaunch.h"
 
+#ifdef PK_HAS_SDL
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -39,3 +41,5 @@ bool openInBrowser(const std::string& link, const std::filesystem::path& output,
     reapWhenDone(child);
     return true;
 }
+
+#endif

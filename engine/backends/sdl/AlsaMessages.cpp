@@ -43,8 +43,8 @@ bool install() {
 } // namespace
 
 bool routeAlsaMessagesToLog() {
-    static const bool installed = install();
-    return installed;
+    static const bool INSTALLED = install();
+    return INSTALLED;
 }
 
 } // namespace pk
