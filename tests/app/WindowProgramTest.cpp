@@ -1,6 +1,7 @@
 // The plonkit program in a window on an X server of the test's own, as a player launches it:
-// under a real window manager it opens where it was left, launch after launch; and without
-// --verbose, on a machine with no sound card, a whole game prints nothing on the terminal.
+// under a real window manager it opens where it was left, launch after launch, its title bar on
+// the screen; and without --verbose, on a machine with no sound card, a whole game prints
+// nothing on the terminal.
 
 #ifdef PK_HAS_SDL
 
@@ -63,10 +64,18 @@ TEST_F(WindowProgramTest, TenLaunchesUnderAWindowManagerOpenInTheSamePlace) {
     std::ostringstream first;
     first << "display 0\nx " << fitted.x << "\ny " << fitted.y << "\nwidth " << fitted.w << "\nheight " << fitted.h
           << "\nfullscreen 0\n";
+    const std::string env = "DISPLAY=" + display.name() + " SDL_AUDIODRIVER=dummy";
     for (int launch = 1; launch <= 10; ++launch) {
-        run("DISPLAY=" + display.name() + " SDL_AUDIODRIVER=dummy", "--data-dir data --frames 30");
+        run(env, "--data-dir data --frames 30");
         ASSERT_EQ(slurp(dir / "data/desktop.cfg"), first.str()) << "launch " << launch;
     }
+    // Left with its client area at the top of the screen: the title bar comes back onto it, once.
+    std::ofstream(dir / "data/desktop.cfg") << "display 0\nx 100\ny 0\nwidth 387\nheight 688\nfullscreen 0\n";
+    run(env, "--data-dir data --frames 30");
+    const std::string moved = slurp(dir / "data/desktop.cfg");
+    EXPECT_EQ(moved.find("\ny 0\n"), std::string::npos) << moved;
+    run(env, "--data-dir data --frames 30");
+    EXPECT_EQ(slurp(dir / "data/desktop.cfg"), moved);
 }
 
 TEST_F(WindowProgramTest, AWholeGameWithoutASoundCardPrintsNothing) {

@@ -23,6 +23,8 @@ constexpr Uint32 VIDEO_SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 // After each frame, pictures that have finished decoding are uploaded for this long at most, so
 // that the frame that first shows them does not have to.
 constexpr double UPLOAD_AHEAD_SECONDS = 0.003;
+// How long after opening a move may still be the window manager's framing of the new window.
+constexpr Uint64 FRAME_WAIT_MS = 2000;
 
 void requestSurfaceAttributes() {
     const SurfaceAttributes wanted = Application::getSurfaceAttributes();
@@ -92,7 +94,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
         error = SDL_GetError();
         return nullptr;
     }
-    if (where.x != SDL_WINDOWPOS_CENTERED) self->unframed_ = options;
+    if (where.x != SDL_WINDOWPOS_CENTERED) self->unframed_ = Unframed{options, SDL_GetTicks64() + FRAME_WAIT_MS};
     // The frame is the size asked for; without one, the drawable the window got.
     int width = options.width, height = options.height;
     if (width <= 0 || height <= 0) SDL_GetWindowSizeInPixels(self->window_, &width, &height);
@@ -135,14 +137,18 @@ WindowPlace SdlWindow::place() const {
 }
 
 // A window manager puts a new window's frame where its client area was asked to go, which moved
-// the client down by the title bar at every launch; once the frame is known (its first move), the
-// client area goes back where it was asked to, frame and all on the screen.
+// the client down by the title bar at every launch; once the frame's size is known, the client
+// area goes back where it was asked to, frame and all on the screen.
 void SdlWindow::placeClientArea() {
     WindowFrame frame;
-    const WindowOptions asked = *unframed_;
+    const bool known = SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
+                       (frame.top | frame.left | frame.bottom | frame.right) != 0;
+    // The manager tells the frame's size a little after the window opens; without a manager
+    // (or with one that draws no frames) it never does.
+    if (!known && SDL_GetTicks64() < unframed_->until) return;
+    const WindowOptions asked = unframed_->asked;
     unframed_.reset();
-    if (isFullscreen() || SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
-        return;
+    if (!known || isFullscreen()) return;
     const SDL_Rect wanted = chooseWindowRect(asked.width, asked.height, asked.remembered, SdlDisplays(), frame);
     int x = 0, y = 0, width = 0, height = 0;
     SDL_GetWindowPosition(window_, &x, &y);
@@ -179,6 +185,7 @@ SdlWindow::~SdlWindow() {
 bool SdlWindow::pollEvents(Application& app, const std::function<void(const WindowInput&)>& observer) {
     SDL_Event event;
     while (!closed_ && SDL_PollEvent(&event)) handle(event, app, observer);
+    if (unframed_) placeClientArea();
     std::vector<Gamepads::KeyChange> repeats;
     gamepads_.step(repeats);
     deliverKeys(repeats, observer);
@@ -209,7 +216,6 @@ void SdlWindow::handle(const SDL_Event& event, Application& app,
 
 void SdlWindow::handleWindowEvent(const SDL_WindowEvent& event, Application& app,
                                   const std::function<void(const WindowInput&)>& observer) {
-    if (event.event == SDL_WINDOWEVENT_MOVED && unframed_) placeClientArea();
     if (event.event == SDL_WINDOWEVENT_MINIMIZED) goBackground(app, observer);
     if (event.event == SDL_WINDOWEVENT_RESTORED) goForeground(app, observer);
 }

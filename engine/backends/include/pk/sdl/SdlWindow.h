@@ -116,8 +116,12 @@ private:
     enum class Pointer { None, Mouse, Finger } pointer_ = Pointer::None;
     SDL_FingerID finger_ = 0;
     bool closed_ = false;
-    SDL_Rect windowed_{};                   ///< the window's place before it went full screen
-    std::optional<WindowOptions> unframed_; ///< what was asked, until the window manager framed it
+    SDL_Rect windowed_{}; ///< the window's place before it went full screen
+    struct Unframed {
+        WindowOptions asked;
+        Uint64 until; ///< SDL ticks after which a move is the player's
+    };
+    std::optional<Unframed> unframed_; ///< what was asked, until the window manager framed it
     Gamepads gamepads_;
     bool gamepadsAsked_ = false;
     bool gamepadsReady_ = false;
