@@ -1,7 +1,8 @@
 #pragma once
 // The desktop window: a portrait window, placed as WindowPlacement.h says, whose frame is the size
 // asked for or else its drawable size at launch, drawn through an accelerated renderer with vsync.
-// Resizing and full screen scale the frame with letterboxing.
+// Resizing and full screen scale the frame with letterboxing. Under a window manager, the client
+// area (the place kept) is put back where it was asked to go once the manager tells its frame.
 // Events: the left mouse button and fingers are the single touch (design units, y up); keys and
 // gamepads (Gamepads.h; their repeats advance once per pollEvents, which runs once per game step)
 // map to engine key codes; minimising and the platform's background events call the application's
