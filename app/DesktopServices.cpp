@@ -1,5 +1,7 @@
 #include "DesktopServices.h"
 
+#include "BrowserLaunch.h"
+
 #include "Services/NativeUtils.h"
 #include "Services/ServiceSettings.h"
 
@@ -10,24 +12,26 @@
 
 namespace {
 
-void notAvailable(const char* call) { pk::log("%s: game services are not available here", call); }
+// Nothing the player can act on: the log keeps it, the terminal does not show it.
+void notAvailable(const char* call) { pk::logNote("%s: game services are not available here", call); }
+
+} // namespace
 
 // The links are the game's own configuration strings, never text from outside.
-void openInBrowser(const std::string& link) {
-    if (SDL_OpenURL(link.c_str()) != 0) {
-        pk::log("cannot open %s: %s", link.c_str(), SDL_GetError());
+void WindowServices::openLink(const std::string& link) {
+    std::string error;
+    if (!openInBrowser(link, browserOutput_, error)) {
+        pk::log("%s: cannot open it in the browser (%s)", link.c_str(), error.c_str());
     } else {
         pk::log("opened %s in the browser", link.c_str());
     }
 }
 
-} // namespace
-
 void WindowServices::signIn() { notAvailable("signIn"); }
 void WindowServices::showLeaderboards() { notAvailable("showLeaderboards"); }
 void WindowServices::submitScore(const std::string&, int64_t) { notAvailable("submitScore"); }
-void WindowServices::rateApp() { openInBrowser(ServiceSettings::STORE_LINK); }
-void WindowServices::openURL(const std::string& link) { openInBrowser(link); }
+void WindowServices::rateApp() { openLink(ServiceSettings::STORE_LINK); }
+void WindowServices::openURL(const std::string& link) { openLink(link); }
 
 void WindowServices::shareGame(const std::string&, const std::string& text, const std::string&) {
     if (SDL_SetClipboardText(text.c_str()) != 0) {

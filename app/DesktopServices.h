@@ -1,11 +1,13 @@
 #pragma once
 // The service calls on the desktop, behind the game's NativeUtils. In a window: sharing puts the
 // text on the clipboard, rating and more games open their links in the default browser, game
-// services say in one log line that they are not here. Headless: nothing is ever opened (the
+// services say in one note of the log that they are not here. Headless: nothing is ever opened (the
 // game's record of the calls is what scripts read).
 
 #include "Services/NativeUtils.h"
 #include "Services/PlatformServices.h"
+
+#include <filesystem>
 
 class HeadlessServices : public PlatformServices {
 public:
@@ -22,6 +24,8 @@ public:
 #ifdef PK_HAS_SDL
 class WindowServices : public PlatformServices {
 public:
+    /// The browser's output goes to `browserOutput` (the run's log); empty: nowhere.
+    explicit WindowServices(std::filesystem::path browserOutput = {}) : browserOutput_(std::move(browserOutput)) {}
     bool isSignedIn() override { return false; }
     void signIn() override;
     void showLeaderboards() override;
@@ -30,6 +34,11 @@ public:
     void openURL(const std::string& link) override;
     void googleTracking(const std::string&, const std::string&, int64_t) override {}
     void shareGame(const std::string& title, const std::string& text, const std::string& extra) override;
+
+private:
+    void openLink(const std::string& link);
+
+    std::filesystem::path browserOutput_;
 };
 #endif
 

@@ -34,6 +34,8 @@ public:
         }
     }
 
+    void deliverPending() override { driver_.deliverDueInput(); }
+
     bool runFrame() override {
         driver_.runFrames(1);
         return true;

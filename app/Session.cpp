@@ -58,12 +58,18 @@ private:
         const double now = frontend_.now();
         size_t end = next_;
         while (end < script_.size() && script_[end].at <= now + TIME_TOLERANCE) ++end;
-        for (size_t i = next_; i < end && !quit_; ++i) {
+        // Nothing after a quit line is read.
+        for (size_t i = next_; i < end; ++i) {
+            if (script_[i].kind == ScriptEvent::QUIT) end = i + 1;
+        }
+        for (size_t i = next_; i < end; ++i) {
             if (script_[i].isAction()) act(script_[i]);
         }
-        for (size_t i = next_; i < end && !quit_; ++i) {
+        for (size_t i = next_; i < end; ++i) {
             if (!script_[i].isAction()) frontend_.deliver(script_[i]);
         }
+        // A recorded window ends on the frame it was closed in: its last input, and no frame more.
+        if (quit_) frontend_.deliverPending();
         next_ = end;
     }
 

@@ -2,8 +2,9 @@
 // One run of the game, the same whether headless or in a window: at the start of every frame the
 // due lines of the input file are acted on (screenshots, dumps and quit first, so they see the
 // state the clock shows, then input for the game), then the frame runs. The run ends at
-// --frames, --seconds, a quit line, the window closing, or (headless, without other limits)
-// after the input file's last line; then --screenshot and --dump-state are written.
+// --frames, --seconds, a quit line (input of the same time above it still reaches the game, and
+// no frame runs), the window closing, or (headless, without other limits) after the input file's
+// last line; then --screenshot and --dump-state are written.
 
 #include "InputScript.h"
 #include "Options.h"
@@ -28,6 +29,9 @@ public:
     virtual bool runFrame() = 0;
     /// Writes the current picture as PNG; false (after one log line) on failure.
     virtual bool screenshot(const std::string& path) = 0;
+    /// Hands the game, without running a frame, the input handed on for now (a run that ends at
+    /// a quit line).
+    virtual void deliverPending() {}
     /// Called once when the run ends for a reason other than the player closing the window.
     virtual void finish() {}
     /// Called instead of the destructor when the program ends without tearing down: writes what

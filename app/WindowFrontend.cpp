@@ -6,6 +6,7 @@
 #include "DesktopSettings.h"
 #include "FrameTimes.h"
 #include "Recorder.h"
+#include "RunLog.h"
 
 #include <pk/backend/AudioDevice.h>
 #include <pk/backend/FixedStepClock.h>
@@ -36,6 +37,13 @@ ScriptEvent scriptEventFor(const pk::WindowInput& input, double at) {
     event.kind = KINDS[input.kind];
     event.location = input.location;
     event.key = input.key;
+    return event;
+}
+
+ScriptEvent quitAt(double at) {
+    ScriptEvent event;
+    event.at = at;
+    event.kind = ScriptEvent::QUIT;
     return event;
 }
 
@@ -123,7 +131,11 @@ public:
         const double at = now();
         const bool open = window_->pollEvents(
             app_, [&](const pk::WindowInput& input) { recorder_.record(scriptEventFor(input, at)); });
-        if (!open) return false;
+        if (!open) {
+            // The replay ends here too, not one frame later.
+            recorder_.record(quitAt(at));
+            return false;
+        }
         pk::Director::getInstance()->runFrame(pk::FixedStepClock::STEP);
         --owed_;
         ++frames_;
@@ -154,7 +166,7 @@ private:
     std::filesystem::path settings_;
     std::unique_ptr<pk::SdlAudioDevice> audio_;
     Recorder recorder_;
-    WindowServices services_;
+    WindowServices services_{settings_ / RunLog::FILE_NAME};
     ServicesInstalled installed_{services_};
     FrameTimes frameTimes_;
     pk::DrawList list_;

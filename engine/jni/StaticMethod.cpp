@@ -12,7 +12,7 @@ namespace {
 // Without a VM (the desktop) every call is skipped; saying so once is enough.
 void logNoVmOnce() {
     static std::once_flag once;
-    std::call_once(once, [] { log("JNI: no Java VM, Java calls are skipped"); });
+    std::call_once(once, [] { logNote("JNI: no Java VM, Java calls are skipped"); });
 }
 
 // A failed lookup throws NoClassDefFoundError or NoSuchMethodError; left pending, the next JNI

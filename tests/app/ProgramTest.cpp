@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -300,9 +301,33 @@ TEST_F(ProgramTest, TheShippedDemoPlays) {
     const Outcome r = headless("--mode classic --input '" PK_SOURCE_DIR "/examples/demo.txt' --dump-state -");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("plonkit:"), std::string::npos) << r.err;
-    EXPECT_NE(r.out.find("\"frame\":600,"), std::string::npos) << "it ends at its quit line: " << r.out;
+    EXPECT_NE(r.out.find("\"frame\":660,"), std::string::npos) << "it ends at its quit line: " << r.out;
     EXPECT_NE(r.out.find("\"started\":true"), std::string::npos) << r.out;
     EXPECT_TRUE(fs::exists(dir / "demo.png"));
+}
+
+// The demo's first keys (left, left, up) come once the first piece falls, and move it.
+TEST_F(ProgramTest, TheShippedDemosFirstKeysMoveThePiece) {
+    // The piece of a dump, from its type to its last cell.
+    const auto piece = [](const std::string& dump) {
+        const size_t at = dump.find("\"piece\":{\"type\":");
+        if (at == std::string::npos) return std::string("no piece");
+        return dump.substr(at, dump.find("]]", at) - at);
+    };
+    const auto leftmost = [](const std::string& cells) {
+        int column = 1000;
+        for (size_t at = cells.find("[["); at != std::string::npos; at = cells.find(",[", at + 1))
+            column = std::min(column, std::atoi(cells.c_str() + at + 2));
+        return column;
+    };
+    const std::string demo = "--mode classic --seed 1 --input '" PK_SOURCE_DIR "/examples/demo.txt' --dump-state -";
+    const std::string spawned = piece(headless(demo + " --seconds 4.4").out);
+    const std::string moved = piece(headless(demo + " --seconds 5.1").out);
+    ASSERT_NE(spawned, "no piece") << "the first piece falls before the first key";
+    ASSERT_NE(moved, "no piece");
+    EXPECT_EQ(spawned.substr(0, spawned.find(',')), moved.substr(0, moved.find(','))) << "the same piece";
+    EXPECT_NE(spawned, moved) << "the keys moved it";
+    EXPECT_LT(leftmost(moved), leftmost(spawned)) << spawned << " -> " << moved;
 }
 
 // Frames up to 8192 pixels a side are drawn, big slanted pictures included; larger ones are refused.

@@ -60,6 +60,39 @@ TEST(RunLog, EveryLineGoesToTheFileUpToItsCapAndTheLastRunIsKept) {
     EXPECT_EQ(slurp(dir / "plonkit.log"), "first line\nsecond line\n(the log stops here: it reached 30 bytes)\n");
 }
 
+TEST(RunLog, NotesGoToTheFileAndReachTheTerminalOnlyWhenEveryLineIsAsked) {
+    const fs::path dir = pktest::tempPath("runlog_notes");
+    struct Case {
+        bool everyLine;
+        const char* terminal;
+    };
+    const Case cases[] = {
+        {false, "hd/x.plist: sprite sheet not found\n"},
+        {true, "hd/x.plist: sprite sheet not found\nsubmitScore: game services are not available here\n"},
+    };
+    for (const Case& c : cases) {
+        RunLog log;
+        ASSERT_TRUE(log.open(dir));
+        testing::internal::CaptureStderr();
+        log.write("hd/x.plist: sprite sheet not found", c.everyLine);
+        log.writeNote("submitScore: game services are not available here", c.everyLine);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.terminal);
+        EXPECT_EQ(slurp(dir / "plonkit.log"),
+                  "hd/x.plist: sprite sheet not found\nsubmitScore: game services are not available here\n");
+    }
+}
+
+// The browser is started with the log as its output: its lines land after ours, not under them.
+TEST(RunLog, AHelperWritingToTheFileKeepsItsLinesAndOurs) {
+    const fs::path dir = pktest::tempPath("runlog_helper");
+    RunLog log;
+    ASSERT_TRUE(log.open(dir));
+    log.write("before the browser", false);
+    std::ofstream(dir / "plonkit.log", std::ios::app) << "browser: its own noise\n";
+    log.write("after the browser", false);
+    EXPECT_EQ(slurp(dir / "plonkit.log"), "before the browser\nbrowser: its own noise\nafter the browser\n");
+}
+
 TEST(RunLog, AnUnwritableDirectoryRefusesTheFile) {
     const fs::path file = pktest::tempPath("runlog_file");
     std::ofstream(file) << "not a directory";

@@ -99,12 +99,13 @@ std::string slurp(const fs::path& path) {
     return text.str();
 }
 
-std::string headlessReplay(const fs::path& dir, const fs::path& recording) {
+// `limit`: more options, such as the run's length.
+std::string headlessReplay(const fs::path& dir, const fs::path& recording, const std::string& limit) {
     fs::create_directories(dir / "replay");
     const std::string command =
         "cd '" + dir.string() + "' && '" PK_PLONKIT "' --headless --data-dir replay --mode classic --window " +
-        std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + " --seed " + std::to_string(SEED) + " --frames " +
-        std::to_string(STEPS) + " --input '" + recording.string() + "' --dump-state - 2>/dev/null";
+        std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + " --seed " + std::to_string(SEED) + " " + limit +
+        " --input '" + recording.string() + "' --dump-state - 2>/dev/null";
     std::string out;
     if (std::FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -114,24 +115,30 @@ std::string headlessReplay(const fs::path& dir, const fs::path& recording) {
     return out;
 }
 
-TEST(WindowReplayTest, ARecordedWindowedGameReplaysHeadlessToTheSameState) {
+// A recording window in a folder of its own, playing classic with the test's seed.
+std::unique_ptr<Frontend> openRecordingWindow(GameApp& app, const fs::path& dir) {
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const fs::path dir = pktest::tempPath("window_replay");
     fs::create_directories(dir / "window");
     pk::FileUtils::getInstance()->setResourceRoot(PK_RESOURCE_DIR);
     pk::FileUtils::getInstance()->setWritablePath((dir / "window").string() + "/");
     pk::seedRandomEngine(SEED);
-
     Options options;
     options.windowWidth = WIDTH;
     options.windowHeight = HEIGHT;
     options.recordFile = (dir / "rec.txt").string();
-    GameApp app;
     startChosenMode("classic", app);
     std::string error;
     std::unique_ptr<Frontend> window = launchWindowed(app, options, error);
-    ASSERT_TRUE(window) << error;
+    EXPECT_TRUE(window) << error;
+    return window;
+}
+
+TEST(WindowReplayTest, ARecordedWindowedGameReplaysHeadlessToTheSameState) {
+    const fs::path dir = pktest::tempPath("window_replay");
+    GameApp app;
+    std::unique_ptr<Frontend> window = openRecordingWindow(app, dir);
+    ASSERT_TRUE(window);
     const auto input = played();
     for (unsigned long step = 0; step < STEPS; ++step) {
         auto [from, to] = input.equal_range(step);
@@ -150,7 +157,42 @@ TEST(WindowReplayTest, ARecordedWindowedGameReplaysHeadlessToTheSameState) {
     EXPECT_NE(recording.find("background"), std::string::npos) << recording;
     EXPECT_NE(recording.find("touch-move"), std::string::npos) << recording;
     EXPECT_NE(windowed.find("\"started\":true"), std::string::npos) << windowed;
-    EXPECT_EQ(headlessReplay(dir, dir / "rec.txt"), windowed + "\n") << recording;
+    EXPECT_EQ(headlessReplay(dir, dir / "rec.txt", "--frames " + std::to_string(STEPS)), windowed + "\n") << recording;
+}
+
+// The player closes the window: the recording ends on that frame, and so does its replay, with
+// no --frames to say where, the closing's save included.
+TEST(WindowReplayTest, AGameEndedByClosingTheWindowReplaysToItsLastFrame) {
+    const fs::path dir = pktest::tempPath("window_replay_closed");
+    GameApp app;
+    std::unique_ptr<Frontend> window = openRecordingWindow(app, dir);
+    ASSERT_TRUE(window);
+    constexpr unsigned long CLOSED_AT = 300;
+    const auto input = played();
+    for (unsigned long step = 0;; ++step) {
+        auto [from, to] = input.equal_range(step);
+        for (auto it = from; it != to; ++it) {
+            SDL_Event event = it->second;
+            SDL_PushEvent(&event);
+        }
+        SDL_Event close{};
+        close.type = SDL_QUIT;
+        if (step == CLOSED_AT) SDL_PushEvent(&close);
+        if (!window->runFrame()) break;
+        ASSERT_LT(step, CLOSED_AT) << "the window did not close";
+    }
+    StateDump::SoundMark sounds;
+    const std::string windowed = StateDump::toJson(window->framesRun(), window->now(), sounds);
+    window.reset();
+
+    EXPECT_NE(windowed.find("\"frame\":300,"), std::string::npos) << windowed;
+    const std::string recording = slurp(dir / "rec.txt");
+    EXPECT_NE(recording.find("5.000000 background\n5.000000 quit\n"), std::string::npos) << recording;
+    EXPECT_EQ(headlessReplay(dir, dir / "rec.txt", ""), windowed + "\n") << recording;
+    // Closing saved the game; the replay's last input does the same.
+    const std::string saved = slurp(dir / "window/classic.sav");
+    EXPECT_FALSE(saved.empty());
+    EXPECT_EQ(slurp(dir / "replay/classic.sav"), saved);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <pk/sdl/SdlAudioDevice.h>
 
+#include <pk/sdl/AlsaMessages.h>
+
 #include <pk/base/Log.h>
 
 #include <SDL.h>
@@ -29,13 +31,14 @@ int mixVolume(float volume) {
 } // namespace
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open() {
+    routeAlsaMessagesToLog();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("audio: no audio device (%s); the game plays silently", SDL_GetError());
+        logNote("audio: no audio device (%s); the game plays silently", SDL_GetError());
         return nullptr;
     }
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(FREQUENCY, MIX_DEFAULT_FORMAT, CHANNELS, AUDIO_BUFFER_FRAMES) != 0) {
-        log("audio: no audio device (%s); the game plays silently", Mix_GetError());
+        logNote("audio: no audio device (%s); the game plays silently", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

@@ -23,6 +23,8 @@ constexpr Uint32 VIDEO_SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 // After each frame, pictures that have finished decoding are uploaded for this long at most, so
 // that the frame that first shows them does not have to.
 constexpr double UPLOAD_AHEAD_SECONDS = 0.003;
+// How long after opening a move may still be the window manager's framing of the new window.
+constexpr Uint64 FRAME_WAIT_MS = 2000;
 
 void requestSurfaceAttributes() {
     const SurfaceAttributes wanted = Application::getSurfaceAttributes();
@@ -70,34 +72,6 @@ void notify(const std::function<void(const WindowInput&)>& observer, const Windo
     if (observer) observer(input);
 }
 
-SDL_Rect usableArea(int display) {
-    SDL_Rect usable{0, 0, 0, 0};
-    if (display < 0 || display >= SDL_GetNumVideoDisplays() || SDL_GetDisplayUsableBounds(display, &usable) != 0) {
-        SDL_GetDisplayUsableBounds(0, &usable);
-    }
-    return usable;
-}
-
-// An asked-for size opens centred, a remembered window where it was, otherwise the fitting
-// default; whichever it is, on the screen (a display unplugged since moves it to the first).
-SDL_Rect chooseWindowRect(const WindowOptions& options) {
-    const std::optional<WindowPlace>& last = options.remembered;
-    const bool sizeGiven = options.width > 0 && options.height > 0;
-    const SDL_Rect usable = usableArea(last && !sizeGiven ? last->display : 0);
-    if (usable.w <= 0 || usable.h <= 0) {
-        return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, sizeGiven ? options.width : 450,
-                sizeGiven ? options.height : 800};
-    }
-    SDL_Rect wanted = fitPortraitWindow(usable);
-    if (sizeGiven) {
-        wanted = {usable.x + (usable.w - options.width) / 2, usable.y + (usable.h - options.height) / 2, options.width,
-                  options.height};
-    } else if (last && last->width > 0 && last->height > 0) {
-        wanted = {last->x, last->y, last->width, last->height};
-    }
-    return keepOnScreen(wanted, usable);
-}
-
 } // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string& error) {
@@ -112,7 +86,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     }
     std::unique_ptr<SdlWindow> self(new SdlWindow());
     requestSurfaceAttributes();
-    const SDL_Rect where = chooseWindowRect(options);
+    const SDL_Rect where = chooseWindowRect(options.width, options.height, options.remembered, SdlDisplays());
     const std::string& title = options.title.empty() ? Application::getProgramName().title : options.title;
     self->window_ = SDL_CreateWindow(title.c_str(), where.x, where.y, where.w, where.h,
                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -120,6 +94,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
         error = SDL_GetError();
         return nullptr;
     }
+    if (where.x != SDL_WINDOWPOS_CENTERED) self->unframed_ = Unframed{options, SDL_GetTicks64() + FRAME_WAIT_MS};
     // The frame is the size asked for; without one, the drawable the window got.
     int width = options.width, height = options.height;
     if (width <= 0 || height <= 0) SDL_GetWindowSizeInPixels(self->window_, &width, &height);
@@ -161,6 +136,27 @@ WindowPlace SdlWindow::place() const {
     return place;
 }
 
+// A window manager puts a new window's frame where its client area was asked to go, which moved
+// the client down by the title bar at every launch; once the frame's size is known, the client
+// area goes back where it was asked to, frame and all on the screen.
+void SdlWindow::placeClientArea() {
+    WindowFrame frame;
+    const bool known = SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
+                       (frame.top | frame.left | frame.bottom | frame.right) != 0;
+    // The manager tells the frame's size a little after the window opens; without a manager
+    // (or with one that draws no frames) it never does.
+    if (!known && SDL_GetTicks64() < unframed_->until) return;
+    const WindowOptions asked = unframed_->asked;
+    unframed_.reset();
+    if (!known || isFullscreen()) return;
+    const SDL_Rect wanted = chooseWindowRect(asked.width, asked.height, asked.remembered, SdlDisplays(), frame);
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &width, &height);
+    if (width != wanted.w || height != wanted.h) SDL_SetWindowSize(window_, wanted.w, wanted.h);
+    if (x != wanted.x || y != wanted.y) SDL_SetWindowPosition(window_, wanted.x, wanted.y);
+}
+
 bool SdlWindow::isFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 void SdlWindow::setFullscreen(bool fullscreen) {
@@ -189,6 +185,7 @@ SdlWindow::~SdlWindow() {
 bool SdlWindow::pollEvents(Application& app, const std::function<void(const WindowInput&)>& observer) {
     SDL_Event event;
     while (!closed_ && SDL_PollEvent(&event)) handle(event, app, observer);
+    if (unframed_) placeClientArea();
     std::vector<Gamepads::KeyChange> repeats;
     gamepads_.step(repeats);
     deliverKeys(repeats, observer);

@@ -3,13 +3,27 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace pk {
 namespace {
 
-std::function<void(const std::string&)>& sink() {
-    static auto* s = new std::function<void(const std::string&)>();
+using Sink = std::function<void(const std::string&)>;
+
+Sink& sink() {
+    static auto* s = new Sink();
     return *s;
+}
+
+Sink& noteSink() {
+    static auto* s = new Sink();
+    return *s;
+}
+
+// Libraries report from their own threads (sound); a sink that logs again must not deadlock.
+std::recursive_mutex& sinkLock() {
+    static auto* lock = new std::recursive_mutex();
+    return *lock;
 }
 
 std::function<void(const char*, int, const char*)>& assertionHook() {
@@ -23,22 +37,44 @@ bool assertionsStop = false;
 bool assertionsStop = true;
 #endif
 
-} // namespace
-
-void log(const char* format, ...) {
-    char buffer[4096];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (sink()) {
-        sink()(buffer);
+__attribute__((format(printf, 2, 0))) void deliver(bool note, const char* format, va_list args) {
+    char line[4096];
+    std::vsnprintf(line, sizeof line, format, args);
+    const std::lock_guard<std::recursive_mutex> held(sinkLock());
+    if (note && noteSink()) {
+        noteSink()(line);
+    } else if (sink()) {
+        sink()(line);
     } else {
-        std::fprintf(stderr, "%s\n", buffer);
+        std::fprintf(stderr, "%s\n", line);
     }
 }
 
-void setLogSink(std::function<void(const std::string&)> s) { sink() = std::move(s); }
+} // namespace
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    deliver(false, format, args);
+    va_end(args);
+}
+
+void logNote(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    deliver(true, format, args);
+    va_end(args);
+}
+
+void setLogSink(Sink s) {
+    const std::lock_guard<std::recursive_mutex> held(sinkLock());
+    sink() = std::move(s);
+}
+
+void setNoteSink(Sink s) {
+    const std::lock_guard<std::recursive_mutex> held(sinkLock());
+    noteSink() = std::move(s);
+}
 
 void setAssertionsStop(bool stop) { assertionsStop = stop; }
 

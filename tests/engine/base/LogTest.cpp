@@ -1,5 +1,5 @@
 // Failed assertions: the log lines, the hook, and the test programs' rule that an assertion no
-// test expected fails the test it fired in.
+// test expected fails the test it fired in. Notes: where they go with and without their own sink.
 
 #include "support/UnexpectedAssertions.h"
 
@@ -39,6 +39,21 @@ TEST(Assertions, OneInAProgramATestRanFailsThatTest) {
     EXPECT_NONFATAL_FAILURE(pktest::expectNoAssertionIn("started\nClasses/Core/X.cpp function:f line:12\n"),
                             "the program hit an assertion");
     pktest::expectNoAssertionIn("a line: about a function: and nothing more\n");
+}
+
+TEST(Notes, GoToTheirOwnSinkOrElseWithTheLogLines) {
+    std::vector<std::string> lines, notes;
+    pk::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    pk::logNote("JNI: no Java VM, Java calls are skipped");
+    pk::setNoteSink([&notes](const std::string& line) { notes.push_back(line); });
+    pk::logNote("submitScore: %s", "game services are not available here");
+    pk::log("a line");
+    pk::setNoteSink({});
+    pk::logNote("back with the lines");
+    pk::setLogSink({});
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"JNI: no Java VM, Java calls are skipped", "a line", "back with the lines"}));
+    EXPECT_EQ(notes, std::vector<std::string>{"submitScore: game services are not available here"});
 }
 
 } // namespace

@@ -7,11 +7,19 @@
 
 namespace pk {
 
-/// printf-style debug log; one call is one line.
+/// printf-style debug log; one call is one line. Lines and notes may come from any thread: the
+/// sinks hear one at a time.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 /// Replaces where log lines go (default: stderr). An empty function restores the default.
 void setLogSink(std::function<void(const std::string& line)> sink);
+
+/// printf-style line for the record, never for the player's eyes: what this platform lacks, what a
+/// library or helper program said. Goes to the note sink, or where log lines go when none is set.
+void logNote(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+/// Replaces where notes go (a windowed run: its log file only). Empty: with the other log lines.
+void setNoteSink(std::function<void(const std::string& line)> sink);
 
 /// Called by PK_ASSERT: logs the message, then the place as "%s function:%s line:%d", then stops
 /// the program in debug builds (NDEBUG unset) or when stopping was asked for; otherwise returns.

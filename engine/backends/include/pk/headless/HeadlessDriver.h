@@ -57,6 +57,9 @@ public:
 
     // ── running ──
     void runFrames(unsigned long count);
+    /// Delivers the input that is due now without running a frame, as a run that ends here would
+    /// have it (the player's last input before closing the window).
+    void deliverDueInput();
     /// Runs the whole frames that cover `seconds` more of virtual time.
     void runSeconds(double seconds);
 
@@ -88,7 +91,6 @@ private:
     };
     void queue(const Input& input);
     void deliver(const Input& input);
-    void deliverDueInput();
 
     std::vector<Input> queue_; ///< sorted by time, ties in the order queued
     bool background_ = false;

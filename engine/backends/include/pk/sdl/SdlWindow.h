@@ -1,7 +1,8 @@
 #pragma once
 // The desktop window: a portrait window, placed as WindowPlacement.h says, whose frame is the size
 // asked for or else its drawable size at launch, drawn through an accelerated renderer with vsync.
-// Resizing and full screen scale the frame with letterboxing.
+// Resizing and full screen scale the frame with letterboxing. Under a window manager, the client
+// area (the place kept) is put back where it was asked to go once the manager tells its frame.
 // Events: the left mouse button and fingers are the single touch (design units, y up); keys and
 // gamepads (Gamepads.h; their repeats advance once per pollEvents, which runs once per game step)
 // map to engine key codes; minimising and the platform's background events call the application's
@@ -103,6 +104,7 @@ private:
     void goBackground(Application& app, const std::function<void(const WindowInput&)>& observer);
     void goForeground(Application& app, const std::function<void(const WindowInput&)>& observer);
     Vec2 windowPointToDesign(Vec2 point) const;
+    void placeClientArea();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -116,6 +118,11 @@ private:
     SDL_FingerID finger_ = 0;
     bool closed_ = false;
     SDL_Rect windowed_{}; ///< the window's place before it went full screen
+    struct Unframed {
+        WindowOptions asked;
+        Uint64 until; ///< SDL ticks after which a move is the player's
+    };
+    std::optional<Unframed> unframed_; ///< what was asked, until the window manager framed it
     Gamepads gamepads_;
     bool gamepadsAsked_ = false;
     bool gamepadsReady_ = false;
