@@ -34,7 +34,7 @@ TEST_F(BitmapFontTest, ParsesTheSampleFilesAsTheirToolsWroteThem) {
         const pk::BitmapFont* font =
             pk::BitmapFontCache::getInstance()->getFont(std::string(PK_FORMATS_DIR "/bmfont/") + c.file);
         ASSERT_TRUE(font) << c.file;
-        EXPECT_TRUE(logs.lines.empty()) << c.file << ": " << logs.lines.front();
+        EXPECT_TRUE(logs.lines().empty()) << c.file << ": " << logs.lines().front();
         EXPECT_EQ(font->getGlyphCount(), c.glyphs) << c.file;
         EXPECT_EQ(font->getKerningCount(), c.kernings) << c.file;
         EXPECT_EQ(font->getPageFiles().size(), c.pages) << c.file;
@@ -78,7 +78,7 @@ TEST_F(BitmapFontTest, DropsGlyphsOutsideTheirPageWithOneLine) {
     pktest::LogCapture logs;
     auto font = pk::BitmapFont::parse(text, "/fonts/f.fnt");
     ASSERT_TRUE(font);
-    EXPECT_TRUE(logs.oneLineWith({"/fonts/f.fnt", "4 glyphs dropped"})) << (logs.lines.empty() ? "" : logs.lines[0]);
+    EXPECT_TRUE(logs.oneLineWith({"/fonts/f.fnt", "4 glyphs dropped"})) << (logs.lines().empty() ? "" : logs.lines()[0]);
     EXPECT_TRUE(font->getGlyph('A'));
     EXPECT_TRUE(font->getGlyph(' '));
     for (uint32_t dropped : {'B', 'C', 'D'}) EXPECT_FALSE(font->getGlyph(dropped)) << char(dropped);
@@ -119,7 +119,7 @@ TEST_F(BitmapFontTest, BrokenFilesLogOneLineAndGiveNull) {
         pktest::LogCapture logs;
         EXPECT_EQ(pk::BitmapFontCache::getInstance()->getFont(c.file), nullptr) << c.file;
         EXPECT_TRUE(logs.oneLineWith({c.file, c.mentions}))
-            << c.file << ": " << (logs.lines.empty() ? "" : logs.lines[0]);
+            << c.file << ": " << (logs.lines().empty() ? "" : logs.lines()[0]);
     }
 }
 

@@ -85,7 +85,7 @@ TEST_F(ParticleSystemTest, TheFourSampleFilesLoad) {
         EXPECT_EQ(config.maxParticles, c.maxParticles) << c.file;
         EXPECT_FLOAT_EQ(config.duration, c.duration) << c.file;
         EXPECT_EQ(config.blendMode(), c.blend) << c.file;
-        EXPECT_EQ(logs.lines.size(), c.logLines) << c.file;
+        EXPECT_EQ(logs.lines().size(), c.logLines) << c.file;
         if (c.texture.width > 0) {
             ASSERT_TRUE(system->getTexture()) << c.file;
             EXPECT_EQ(system->getTexture()->getPixelSize(), c.texture) << c.file;
@@ -320,7 +320,7 @@ TEST_F(ParticleSystemTest, BrokenFilesLogOneLineAndGiveNull) {
         pktest::LogCapture logs;
         EXPECT_EQ(pk::ParticleSystem::create(c.file), nullptr) << c.file;
         EXPECT_TRUE(logs.oneLineWith({c.file, c.mentions}))
-            << c.file << ": " << (logs.lines.empty() ? "" : logs.lines[0]);
+            << c.file << ": " << (logs.lines().empty() ? "" : logs.lines()[0]);
     }
     EXPECT_EQ(pk::ParticleSystem::create(std::shared_ptr<const pk::ParticleConfig>()), nullptr);
 }

@@ -54,7 +54,7 @@ TEST_F(SpriteFrameCacheTest, LoadsTheTexturePackerSample) {
     PKTEST_NEED_SHARED_SAMPLE(sheet);
     pktest::LogCapture logs;
     EXPECT_EQ(cache_->addSpriteFramesWithFile(sheet), 6);
-    EXPECT_TRUE(logs.lines.empty());
+    EXPECT_TRUE(logs.lines().empty());
     expectFrames(cache_, {
                              {"tall_bar.png", pk::Rect(1, 1, 8, 60), true, pk::Vec2(0, 0), pk::Size(8, 60)},
                              {"wide_bar.png", pk::Rect(1, 11, 60, 8), false, pk::Vec2(0, 0), pk::Size(60, 8)},
@@ -110,11 +110,11 @@ TEST_F(SpriteFrameCacheTest, Format3WithAliasesSkipsOnlyTheBrokenFrames) {
     EXPECT_EQ(cache_->getSpriteFrameByName("plain.png")->getTexture()->getPath(),
               PK_FIXTURES_DIR "/engine/sheets/fmt3_sheet.png");
     const char* skipped[] = {"outside.png", "rotated_outside.png", "wrong_type.png", "absurd.png", "not_a_dict.png"};
-    ASSERT_EQ(logs.lines.size(), std::size(skipped));
+    ASSERT_EQ(logs.lines().size(), std::size(skipped));
     for (size_t i = 0; i < std::size(skipped); ++i) {
         EXPECT_EQ(cache_->getSpriteFrameByName(skipped[i]), nullptr) << skipped[i];
-        EXPECT_NE(logs.lines[i].find(skipped[i]), std::string::npos) << logs.lines[i];
-        EXPECT_NE(logs.lines[i].find("fmt3.plist"), std::string::npos) << logs.lines[i];
+        EXPECT_NE(logs.lines()[i].find(skipped[i]), std::string::npos) << logs.lines()[i];
+        EXPECT_NE(logs.lines()[i].find("fmt3.plist"), std::string::npos) << logs.lines()[i];
     }
 }
 
@@ -148,7 +148,7 @@ TEST_F(SpriteFrameCacheTest, BrokenSheetsLogOneLineAndLoadNothing) {
         pktest::LogCapture logs;
         EXPECT_EQ(cache_->addSpriteFramesWithFile(c.file), 0) << c.file;
         EXPECT_TRUE(logs.oneLineWith({c.file, c.mentions}))
-            << c.file << ": " << (logs.lines.empty() ? "(none)" : logs.lines[0]);
+            << c.file << ": " << (logs.lines().empty() ? "(none)" : logs.lines()[0]);
     }
     EXPECT_EQ(cache_->getSpriteFrameByName("a.png"), nullptr);
 }
