@@ -6,7 +6,6 @@
 #include "support/LogCapture.h"
 #include "support/TempPath.h"
 
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 

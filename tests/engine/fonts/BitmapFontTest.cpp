@@ -78,7 +78,8 @@ TEST_F(BitmapFontTest, DropsGlyphsOutsideTheirPageWithOneLine) {
     pktest::LogCapture logs;
     auto font = pk::BitmapFont::parse(text, "/fonts/f.fnt");
     ASSERT_TRUE(font);
-    EXPECT_TRUE(logs.oneLineWith({"/fonts/f.fnt", "4 glyphs dropped"})) << (logs.lines().empty() ? "" : logs.lines()[0]);
+    EXPECT_TRUE(logs.oneLineWith({"/fonts/f.fnt", "4 glyphs dropped"}))
+        << (logs.lines().empty() ? "" : logs.lines()[0]);
     EXPECT_TRUE(font->getGlyph('A'));
     EXPECT_TRUE(font->getGlyph(' '));
     for (uint32_t dropped : {'B', 'C', 'D'}) EXPECT_FALSE(font->getGlyph(dropped)) << char(dropped);
