@@ -8,6 +8,7 @@
 #include <pk/render/Texture.h>
 #include <pk/scene/Sprite.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,30 +71,37 @@ TEST_F(SpriteFrameCacheTest, LoadsTheTexturePackerSample) {
 }
 
 // A sheet loaded at launch may serve a screen never opened: its picture is decoded ahead only
-// once a sprite shows one of its frames; a picture of its own is decoded ahead as it is added.
+// once a sprite shows one of its frames; a picture of its own is decoded ahead as it is added. A
+// listener that comes later hears of exactly the pictures asked for so far.
 TEST_F(SpriteFrameCacheTest, ASheetsPictureIsDecodedAheadOnceASpriteShowsIt) {
-    const std::string sheet = PK_FORMATS_DIR "/sheets/packer_fmt2_rotated_trimmed.plist";
-    PKTEST_NEED_SHARED_SAMPLE(sheet);
     pk::TextureCache::getInstance()->removeAll();
     std::vector<std::string> heard;
     const auto listen = [&heard](const pk::Texture& texture) { heard.push_back(texture.getPath()); };
+    const auto listenAfresh = [&heard, &listen] {
+        heard.clear();
+        pk::setDecodeAhead(listen);
+        std::sort(heard.begin(), heard.end());
+        return heard;
+    };
     pk::setDecodeAhead(listen);
-    ASSERT_EQ(cache_->addSpriteFramesWithFile(sheet), 6);
+    {
+        pktest::LogCapture brokenFrames;
+        ASSERT_EQ(cache_->addSpriteFramesWithFile("fmt3.plist"), 2);
+    }
     EXPECT_TRUE(heard.empty()) << "loading the sheet decodes nothing";
+    EXPECT_TRUE(listenAfresh().empty()) << "nor does a listener that comes before any sprite";
 
-    pk::RefPtr<pk::Sprite> coin(pk::Sprite::createWithSpriteFrameName("coin.png"));
-    pk::RefPtr<pk::Sprite> hero(pk::Sprite::createWithSpriteFrameName("hero_run.png"));
-    const std::string picture = PK_FORMATS_DIR "/sheets/gen_sheet.png";
+    pk::RefPtr<pk::Sprite> plain(pk::Sprite::createWithSpriteFrameName("plain.png"));
+    pk::RefPtr<pk::Sprite> cell(pk::Sprite::createWithSpriteFrameName("blocks/cell red.png"));
+    ASSERT_TRUE(plain && cell);
+    const std::string picture = PK_FIXTURES_DIR "/engine/sheets/fmt3_sheet.png";
     EXPECT_EQ(heard, std::vector<std::string>{picture}) << "the first sprite asks for the sheet, once";
 
-    const std::string fmt3Sheet = PK_FIXTURES_DIR "/engine/sheets/fmt3_sheet.png";
-    ASSERT_TRUE(pk::TextureCache::getInstance()->addImage(fmt3Sheet));
-    EXPECT_EQ(heard, (std::vector<std::string>{picture, fmt3Sheet})) << "an image of its own is asked for at once";
+    const std::string ownImage = PK_FIXTURES_DIR "/engine/fonts/tiny.png";
+    ASSERT_TRUE(pk::TextureCache::getInstance()->addImage(ownImage));
+    EXPECT_EQ(heard, (std::vector<std::string>{picture, ownImage})) << "an image of its own is asked for at once";
 
-    heard.clear();
-    ASSERT_EQ(cache_->addSpriteFramesWithFile("fmt3.plist"), 2) << "a sheet on an image already asked for";
-    pk::setDecodeAhead(listen);
-    EXPECT_EQ(heard.size(), 2u) << "a new listener hears only of the pictures asked for";
+    EXPECT_EQ(listenAfresh(), (std::vector<std::string>{ownImage, picture}));
     pk::setDecodeAhead({});
     pk::TextureCache::getInstance()->removeAll();
 }
