@@ -1,5 +1,6 @@
 # Shared by ./play and ./test: installs missing Debian packages, then configures and builds a preset.
-# Usage: source cmake/setup.sh; pk_install_packages [EXTRA...]; pk_build PRESET [TARGET...]
+# Usage: source cmake/setup.sh; pk_install_packages [EXTRA...]; pk_build PRESET [TARGET...];
+# pk_ctest PRESET [CTEST ARGS...]
 
 PK_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev zlib1g-dev
              libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev openjdk-17-jdk-headless)
@@ -39,4 +40,16 @@ pk_build() {
   local targets=()
   for t in "$@"; do targets+=(--target "$t"); done
   cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
+}
+
+# Runs a preset's tests, its output shaped for a 100-column terminal, then names the skipped tests
+# and why; returns ctest's status.
+pk_ctest() {
+  local preset=$1; shift
+  local here status=0
+  here=$(dirname "${BASH_SOURCE[0]}")
+  ctest --preset "$preset" -j "$(nproc)" "$@" | awk -f "$here/test/shape-output.awk" || status=$?
+  local log="build/$preset/Testing/Temporary/LastTest.log"
+  [ -f "$log" ] && awk -f "$here/test/skip-reasons.awk" "$log"
+  return "$status"
 }
