@@ -48,6 +48,8 @@ pk_ctest() {
   local preset=$1; shift
   local here status=0
   here=$(dirname "${BASH_SOURCE[0]}")
+  local -
+  set -o pipefail
   ctest --preset "$preset" -j "$(nproc)" "$@" | awk -f "$here/test/shape-output.awk" || status=$?
   local log="build/$preset/Testing/Temporary/LastTest.log"
   [ -f "$log" ] && awk -f "$here/test/skip-reasons.awk" "$log"
