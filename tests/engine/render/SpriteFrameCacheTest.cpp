@@ -70,6 +70,19 @@ TEST_F(SpriteFrameCacheTest, LoadsTheTexturePackerSample) {
     EXPECT_EQ(coin->getTexture()->getPath(), PK_FORMATS_DIR "/sheets/gen_sheet.png");
 }
 
+// fmt2.plist, written by hand in the packer's format 2: a frame turned and trimmed, one as it is.
+TEST_F(SpriteFrameCacheTest, Format2FramesKeepTheirTurnTrimAndOffset) {
+    pktest::LogCapture logs;
+    EXPECT_EQ(cache_->addSpriteFramesWithFile("fmt2.plist"), 2);
+    EXPECT_TRUE(logs.lines().empty()) << logs.lines().front();
+    expectFrames(cache_, {
+                             {"turned.png", pk::Rect(2, 2, 10, 20), true, pk::Vec2(1, -2), pk::Size(14, 26)},
+                             {"flat.png", pk::Rect(34, 1, 30, 30), false, pk::Vec2(0, 0), pk::Size(30, 30)},
+                         });
+    EXPECT_EQ(cache_->getSpriteFrameByName("turned.png")->getTexture()->getPath(),
+              PK_FIXTURES_DIR "/engine/sheets/fmt3_sheet.png");
+}
+
 // A sheet loaded at launch may serve a screen never opened: its picture is decoded ahead only
 // once a sprite shows one of its frames; a picture of its own is decoded ahead as it is added. A
 // listener that comes later hears of exactly the pictures asked for so far.
