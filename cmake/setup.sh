@@ -50,8 +50,10 @@ pk_ctest() {
   here=$(dirname "${BASH_SOURCE[0]}")
   local -
   set -o pipefail
-  ctest --preset "$preset" -j "$(nproc)" "$@" | awk -f "$here/test/shape-output.awk" || status=$?
+  # A run that runs nothing (-N) leaves no log: the previous run's skips are not this one's.
   local log="build/$preset/Testing/Temporary/LastTest.log"
+  rm -f "$log"
+  ctest --preset "$preset" -j "$(nproc)" "$@" | awk -f "$here/test/shape-output.awk" || status=$?
   [ -f "$log" ] && awk -f "$here/test/skip-reasons.awk" "$log"
   return "$status"
 }
