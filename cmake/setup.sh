@@ -1,5 +1,6 @@
 # Shared by ./play and ./test: installs missing Debian packages, then configures and builds a preset.
-# Usage: source cmake/setup.sh; pk_install_packages [EXTRA...]; pk_build PRESET [TARGET...]
+# Usage: source cmake/setup.sh; pk_install_packages [EXTRA...]; pk_build PRESET [TARGET...];
+# pk_ctest PRESET [CTEST ARGS...]
 
 # xvfb and openbox: the window tests' own X server and a real window manager on it.
 PK_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev zlib1g-dev
@@ -41,4 +42,20 @@ pk_build() {
   local targets=()
   for t in "$@"; do targets+=(--target "$t"); done
   cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
+}
+
+# Runs a preset's tests, its output shaped for a 100-column terminal, then names the skipped tests
+# and why; returns ctest's status.
+pk_ctest() {
+  local preset=$1; shift
+  local here status=0
+  here=$(dirname "${BASH_SOURCE[0]}")
+  local -
+  set -o pipefail
+  # A run that runs nothing (-N) leaves no log: the previous run's skips are not this one's.
+  local log="build/$preset/Testing/Temporary/LastTest.log"
+  rm -f "$log"
+  ctest --preset "$preset" -j "$(nproc)" "$@" | awk -f "$here/test/shape-output.awk" || status=$?
+  [ -f "$log" ] && awk -f "$here/test/skip-reasons.awk" "$log"
+  return "$status"
 }

@@ -2,11 +2,12 @@
 // The one Java VM of a test program (a process can create only one), started with the stand-in
 // Java classes on its class path and -Xcheck:jni, and the fixture every Java test derives from.
 
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
 #include <jni.h>
 
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,22 +53,6 @@ private:
     JavaVM* vmRecordedOnLoad_ = nullptr;
 };
 
-/// Collects log lines for the life of the object; safe for lines from other threads.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    std::vector<std::string> lines() const;
-    /// Whether some line contains the fragment.
-    bool contains(const std::string& fragment) const;
-    /// Index of the first line that contains the fragment, or -1.
-    int indexOf(const std::string& fragment) const;
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
-
 /// Each test starts with a clean recorder, no ad listener and the VM recorded, and must leave
 /// no pending Java exception and no JNI warning behind.
 class JavaTest : public ::testing::Test {
@@ -76,5 +61,5 @@ protected:
     void TearDown() override;
 
     JavaTestHost& java = JavaTestHost::instance();
-    LogCapture log;
+    pktest::LogCapture log;
 };

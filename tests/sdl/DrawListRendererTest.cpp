@@ -3,11 +3,11 @@
 #include <pk/sdl/DrawListRenderer.h>
 
 #include "support/SharedSamples.h"
+#include "support/LogCapture.h"
 #include "support/TempPath.h"
 
 #include <pk/sdl/Screenshot.h>
 
-#include <pk/base/Log.h>
 #include <pk/files/Plist.h>
 #include <pk/render/SpriteFrame.h>
 #include <pk/backend/TextureHandle.h>
@@ -97,15 +97,6 @@ std::vector<uint8_t> checkerPng() {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-class LogCapture {
-public:
-    LogCapture() {
-        setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { setLogSink({}); }
-    std::vector<std::string> lines;
-};
 
 TEST(DrawListRenderer, SolidQuadsLandWhereDesignUnitsSayWithYUp) {
     DrawList list;
@@ -239,18 +230,18 @@ TEST(DrawListRenderer, EmbeddedTiffFromAParticleFileDecodes) {
     Size size;
     ASSERT_TRUE(readImageSize(*tiff, size));
     RefPtr<Texture> texture = Texture::createEmbedded("particle", *tiff, size);
-    LogCapture log;
+    pktest::LogCapture log;
     DrawList list;
     list.add(textured(texture, Rect(0, 0, 32, 32)));
     SurfacePtr frame = draw(list);
-    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
     const Pixel centre = pixelAt(frame.get(), 16, 16);
     EXPECT_GT(centre.r + centre.g + centre.b, 60) << "the particle's soft dot shows in the middle";
 }
 
 TEST(DrawListRenderer, EveryGameImageDecodes) {
     const std::filesystem::path resources = std::filesystem::path(PK_SOURCE_DIR) / "Resources";
-    LogCapture log;
+    pktest::LogCapture log;
     int images = 0;
     for (const auto& file : std::filesystem::recursive_directory_iterator(resources)) {
         const std::string extension = file.path().extension().string();
@@ -266,12 +257,12 @@ TEST(DrawListRenderer, EveryGameImageDecodes) {
         ++images;
     }
     if (images == 0) GTEST_SKIP() << "no images yet";
-    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
 TEST(DrawListRenderer, UndecodableTextureIsSkippedAndReportedOnce) {
     RefPtr<Texture> broken = Texture::createEmbedded("broken.png", {0x89, 'P', 'N', 'G', 1, 2, 3}, Size(4, 4));
-    LogCapture log;
+    pktest::LogCapture log;
     DrawList list;
     list.add(solid(Rect(0, 0, 32, 32), {0, 0, 255, 255}));
     list.add(textured(broken, Rect(0, 0, 32, 32)));
@@ -288,8 +279,8 @@ TEST(DrawListRenderer, UndecodableTextureIsSkippedAndReportedOnce) {
     }
     SDL_DestroyRenderer(renderer);
     EXPECT_EQ(pk::TextureHandle::get(*broken), nullptr) << "the renderer's handles go with it";
-    ASSERT_EQ(log.lines.size(), 2u) << "once per renderer, not once per frame";
-    EXPECT_NE(log.lines[0].find("broken.png"), std::string::npos) << log.lines[0];
+    ASSERT_EQ(log.lines().size(), 2u) << "once per renderer, not once per frame";
+    EXPECT_NE(log.lines()[0].find("broken.png"), std::string::npos) << log.lines()[0];
 }
 
 TEST(DrawListRenderer, RunsSharingTextureAndBlendAreOneCall) {
@@ -338,10 +329,10 @@ TEST(Screenshot, WritesAPngThatReadsBackTheSame) {
 
 TEST(Screenshot, UnwritablePathFailsWithALine) {
     SurfacePtr frame = draw(DrawList());
-    LogCapture log;
+    pktest::LogCapture log;
     EXPECT_FALSE(savePng(frame.get(), "/nonexistent-dir/shot.png"));
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("/nonexistent-dir/shot.png"), std::string::npos);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("/nonexistent-dir/shot.png"), std::string::npos);
 }
 
 } // namespace

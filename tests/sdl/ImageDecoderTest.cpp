@@ -70,7 +70,7 @@ TEST(ImageDecoder, ABrokenPictureOnAWorkerIsOneLineAndTheFrameGoesOn) {
         decoder.decodeAhead(*good);
         waitUntilDecoded(decoder, 2);
         ASSERT_EQ(decoder.finished().size(), 2u) << "each texture is decoded once";
-        EXPECT_TRUE(log.lines.empty()) << "workers never log: the main thread does";
+        EXPECT_TRUE(log.lines().empty()) << "workers never log: the main thread does";
 
         DrawListRenderer drawer(renderer, &decoder);
         drawer.uploadAhead(1.0);
@@ -83,7 +83,7 @@ TEST(ImageDecoder, ABrokenPictureOnAWorkerIsOneLineAndTheFrameGoesOn) {
         drawer.draw(list, FrameMapping{1, FRAME});
     }
     SDL_DestroyRenderer(renderer);
-    EXPECT_TRUE(log.oneLineWith({brokenPath, "cannot decode"})) << (log.lines.empty() ? "" : log.lines[0]);
+    EXPECT_TRUE(log.oneLineWith({brokenPath, "cannot decode"})) << (log.lines().empty() ? "" : log.lines()[0]);
     const auto* pixel = static_cast<const uint8_t*>(frame->pixels) + 8 * frame->pitch + 8 * 4;
     EXPECT_EQ(pixel[1], 255) << "the good picture is drawn";
 }

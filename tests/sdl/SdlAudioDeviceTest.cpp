@@ -3,9 +3,8 @@
 
 #include <pk/sdl/SdlAudioDevice.h>
 
+#include "support/LogCapture.h"
 #include "support/TempPath.h"
-
-#include <pk/base/Log.h>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -37,15 +36,6 @@ std::string writeTone(const std::string& name, double seconds) {
     for (uint32_t i = 0; i < samples; ++i) u16(uint16_t((i % 50) < 25 ? 8000 : -8000));
     return path.string();
 }
-
-class LogCapture {
-public:
-    LogCapture() {
-        setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { setLogSink({}); }
-    std::vector<std::string> lines;
-};
 
 class SdlAudioDeviceTest : public ::testing::Test {
 protected:
@@ -91,13 +81,13 @@ TEST_F(SdlAudioDeviceTest, MoreSoundsThanChannelsAllPlay) {
 TEST_F(SdlAudioDeviceTest, BadFilesAndUnknownIdsAreHarmless) {
     const fs::path junk = pktest::tempPath("pk_audio_junk.mp3");
     std::ofstream(junk) << "not a sound at all";
-    LogCapture log;
+    pktest::LogCapture log;
     device->play(3, junk.string(), false, 1);
     device->play(4, junk.string(), false, 1);
     EXPECT_TRUE(device->isFinished(3));
     EXPECT_TRUE(device->isFinished(4));
-    ASSERT_EQ(log.lines.size(), 1u) << "a bad file is reported once";
-    EXPECT_NE(log.lines[0].find("pk_audio_junk.mp3"), std::string::npos) << log.lines[0];
+    ASSERT_EQ(log.lines().size(), 1u) << "a bad file is reported once";
+    EXPECT_NE(log.lines()[0].find("pk_audio_junk.mp3"), std::string::npos) << log.lines()[0];
     device->stop(99);
     device->pause(99);
     device->resume(99);
@@ -109,7 +99,7 @@ TEST_F(SdlAudioDeviceTest, PreloadedSoundsPlayAndBadOnesAreReportedOnce) {
     const std::string tone = writeTone("pk_audio_preloaded.wav", 5);
     const fs::path junk = pktest::tempPath("pk_audio_preloaded_junk.mp3");
     std::ofstream(junk) << "not a sound at all";
-    LogCapture log;
+    pktest::LogCapture log;
     device->preload(tone);
     device->preload(junk.string());
     device->preload(junk.string());
@@ -117,8 +107,8 @@ TEST_F(SdlAudioDeviceTest, PreloadedSoundsPlayAndBadOnesAreReportedOnce) {
     device->play(2, junk.string(), false, 1);
     EXPECT_FALSE(device->isFinished(1));
     EXPECT_TRUE(device->isFinished(2));
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("pk_audio_preloaded_junk.mp3"), std::string::npos) << log.lines[0];
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("pk_audio_preloaded_junk.mp3"), std::string::npos) << log.lines()[0];
 }
 
 TEST_F(SdlAudioDeviceTest, TwoLoopsAtOnceBothPlay) {
@@ -138,7 +128,7 @@ TEST_F(SdlAudioDeviceTest, TwoLoopsAtOnceBothPlay) {
 TEST_F(SdlAudioDeviceTest, EveryGameSoundDecodes) {
     const fs::path sounds = fs::path(PK_SOURCE_DIR) / "Resources" / "sounds";
     if (!fs::exists(sounds)) GTEST_SKIP() << "no sounds yet";
-    LogCapture log;
+    pktest::LogCapture log;
     int id = 0;
     for (const fs::directory_entry& file : fs::directory_iterator(sounds)) {
         const std::string extension = file.path().extension().string();
@@ -147,15 +137,15 @@ TEST_F(SdlAudioDeviceTest, EveryGameSoundDecodes) {
         device->stop(id);
     }
     EXPECT_GT(id, 0);
-    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
 TEST(SdlAudioDeviceOpen, NoDeviceMeansSilenceAndOneLine) {
     SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    LogCapture log;
+    pktest::LogCapture log;
     EXPECT_FALSE(SdlAudioDevice::open());
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("silently"), std::string::npos) << log.lines[0];
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("silently"), std::string::npos) << log.lines()[0];
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Writes of the writable directory's files, inline and on the worker thread: writes land in the
 // order asked, a flush waits for every pending one, a failed write leaves the previous file whole
-// and says so in one line, and a file that already holds the bytes is not written again.
+// and says so in one line, a file that already holds the bytes is not written again, and a switch
+// back inline leaves nothing pending.
 
 #include "support/LogCapture.h"
 #include "support/TempPath.h"
@@ -82,7 +83,7 @@ TEST_P(FileWriterTest, AFailedWriteLeavesThePreviousFileWhole) {
     writer()->flush();
     EXPECT_EQ(heard, -1);
     EXPECT_EQ(contents(file), (Bytes{'p', 'r', 'e', 'v', 'i', 'o', 'u', 's'}));
-    EXPECT_TRUE(log.oneLineWith({file.string(), "cannot write"})) << (log.lines.empty() ? "" : log.lines[0]);
+    EXPECT_TRUE(log.oneLineWith({file.string(), "cannot write"})) << (log.lines().empty() ? "" : log.lines()[0]);
     fs::remove(file.string() + ".tmp");
 }
 
@@ -121,6 +122,24 @@ TEST(FileWriterOnWorker, ResultsArriveOnlyWhenDelivered) {
     writer->flush();
     EXPECT_TRUE(heard);
     writer->setWritesOnWorker(false);
+}
+
+// Bringing the writes back inline finishes what the worker still holds and answers its callers
+// there and then: nothing is left waiting for a flush that inline writes never need.
+TEST(FileWriterOnWorker, SwitchingBackInlineDeliversThePendingWrites) {
+    FileWriter* writer = FileWriter::getInstance();
+    const fs::path file = pktest::tempPath("switched.sav");
+    std::vector<int> heard;
+    writer->setWritesOnWorker(true);
+    writer->writeReplacing(file.string(), Bytes{1}, [&heard](bool written) { heard.push_back(written ? 1 : -1); });
+    writer->writeReplacing(file.string(), Bytes{2}, [&heard](bool written) { heard.push_back(written ? 2 : -2); });
+    writer->setWritesOnWorker(false);
+    EXPECT_EQ(heard, (std::vector<int>{1, 2}));
+    EXPECT_EQ(contents(file), (Bytes{2}));
+
+    writer->writeReplacing(file.string(), Bytes{3}, [&heard](bool written) { heard.push_back(written ? 3 : -3); });
+    EXPECT_EQ(heard, (std::vector<int>{1, 2, 3})) << "an inline write answers after the pending ones";
+    EXPECT_EQ(contents(file), (Bytes{3}));
 }
 #endif
 

@@ -34,7 +34,7 @@ TEST_F(BitmapFontTest, ParsesTheSampleFilesAsTheirToolsWroteThem) {
         const pk::BitmapFont* font =
             pk::BitmapFontCache::getInstance()->getFont(std::string(PK_FORMATS_DIR "/bmfont/") + c.file);
         ASSERT_TRUE(font) << c.file;
-        EXPECT_TRUE(logs.lines.empty()) << c.file << ": " << logs.lines.front();
+        EXPECT_TRUE(logs.lines().empty()) << c.file << ": " << logs.lines().front();
         EXPECT_EQ(font->getGlyphCount(), c.glyphs) << c.file;
         EXPECT_EQ(font->getKerningCount(), c.kernings) << c.file;
         EXPECT_EQ(font->getPageFiles().size(), c.pages) << c.file;
@@ -64,6 +64,28 @@ TEST_F(BitmapFontTest, ReadsQuotedStringsTabsFractionsAndCarriageReturns) {
     EXPECT_EQ(fontbm->getPageFiles()[1], PK_FORMATS_DIR "/bmfont/test0_1.png");
 }
 
+// quirks.fnt, written by hand the ways the tools write theirs: CRLF line ends, tabs between
+// fields, a quoted page name with a space, fractional advances, two pages and a kerning pair.
+TEST_F(BitmapFontTest, ReadsTheWaysToolsWriteTheirFiles) {
+    pktest::LogCapture logs;
+    const pk::BitmapFont* font = pk::BitmapFontCache::getInstance()->getFont("quirks.fnt");
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(logs.lines().empty()) << logs.lines().front();
+    EXPECT_EQ(font->getLineHeight(), 20);
+    EXPECT_EQ(font->getBase(), 16);
+    EXPECT_EQ(font->getGlyphCount(), 3u);
+    ASSERT_EQ(font->getPageFiles().size(), 2u);
+    EXPECT_EQ(font->getPageFiles()[0], PK_FIXTURES_DIR "/engine/fonts/quirks page.png");
+    EXPECT_EQ(font->getPageFiles()[1], PK_FIXTURES_DIR "/engine/fonts/quirks_1.png");
+    ASSERT_TRUE(font->getGlyph('A') && font->getGlyph('B'));
+    EXPECT_FLOAT_EQ(font->getGlyph('A')->xAdvance, 8.25f);
+    EXPECT_EQ(font->getGlyph('A')->xOffset, -1);
+    EXPECT_EQ(font->getGlyph('B')->rect, pk::Rect(10, 0, 6, 10));
+    EXPECT_FLOAT_EQ(font->getGlyph('B')->xAdvance, 7.5f);
+    EXPECT_EQ(font->getKerning('A', 'B'), -2);
+    EXPECT_EQ(font->getKerning('B', 'A'), 0);
+}
+
 TEST_F(BitmapFontTest, DropsGlyphsOutsideTheirPageWithOneLine) {
     const std::string text = "common lineHeight=12 base=10 scaleW=64 scaleH=64 pages=1\n"
                              "page id=0 file=\"p.png\"\n"
@@ -78,7 +100,8 @@ TEST_F(BitmapFontTest, DropsGlyphsOutsideTheirPageWithOneLine) {
     pktest::LogCapture logs;
     auto font = pk::BitmapFont::parse(text, "/fonts/f.fnt");
     ASSERT_TRUE(font);
-    EXPECT_TRUE(logs.oneLineWith({"/fonts/f.fnt", "4 glyphs dropped"})) << (logs.lines.empty() ? "" : logs.lines[0]);
+    EXPECT_TRUE(logs.oneLineWith({"/fonts/f.fnt", "4 glyphs dropped"}))
+        << (logs.lines().empty() ? "" : logs.lines()[0]);
     EXPECT_TRUE(font->getGlyph('A'));
     EXPECT_TRUE(font->getGlyph(' '));
     for (uint32_t dropped : {'B', 'C', 'D'}) EXPECT_FALSE(font->getGlyph(dropped)) << char(dropped);
@@ -119,7 +142,7 @@ TEST_F(BitmapFontTest, BrokenFilesLogOneLineAndGiveNull) {
         pktest::LogCapture logs;
         EXPECT_EQ(pk::BitmapFontCache::getInstance()->getFont(c.file), nullptr) << c.file;
         EXPECT_TRUE(logs.oneLineWith({c.file, c.mentions}))
-            << c.file << ": " << (logs.lines.empty() ? "" : logs.lines[0]);
+            << c.file << ": " << (logs.lines().empty() ? "" : logs.lines()[0]);
     }
 }
 

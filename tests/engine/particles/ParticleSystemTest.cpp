@@ -85,7 +85,7 @@ TEST_F(ParticleSystemTest, TheFourSampleFilesLoad) {
         EXPECT_EQ(config.maxParticles, c.maxParticles) << c.file;
         EXPECT_FLOAT_EQ(config.duration, c.duration) << c.file;
         EXPECT_EQ(config.blendMode(), c.blend) << c.file;
-        EXPECT_EQ(logs.lines.size(), c.logLines) << c.file;
+        EXPECT_EQ(logs.lines().size(), c.logLines) << c.file;
         if (c.texture.width > 0) {
             ASSERT_TRUE(system->getTexture()) << c.file;
             EXPECT_EQ(system->getTexture()->getPixelSize(), c.texture) << c.file;
@@ -290,6 +290,31 @@ TEST_F(ParticleSystemTest, TexturesComeFromBesideThePlistOrLogOneLine) {
 }
 
 // A file may hold any double; past float's range it must be pinned, not overflowed.
+// Tools write a whole number as <integer> or as <real>: either reads as the same number.
+TEST_F(ParticleSystemTest, ValuesAreReadAsNumbersWhateverTheirElement) {
+    const std::string text = "<plist><dict>"
+                             "<key>maxParticles</key><integer>500</integer>"
+                             "<key>particleLifespan</key><real>0.5</real>"
+                             "<key>blendFuncSource</key><real>770</real>"
+                             "<key>blendFuncDestination</key><integer>1</integer>"
+                             "<key>gravityy</key><real>-12.5</real>"
+                             "<key>sourcePositionx</key><real>160.0</real>"
+                             "<key>sourcePositiony</key><integer>240</integer>"
+                             "</dict></plist>";
+    auto root = pk::parsePlist(text.data(), text.size(), "mixed.plist");
+    ASSERT_TRUE(root);
+    auto config = pk::ParticleConfig::fromPlist(*root, "mixed.plist");
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->maxParticles, 500);
+    EXPECT_FLOAT_EQ(config->lifespan, 0.5f);
+    EXPECT_FLOAT_EQ(config->emissionRate(), 1000);
+    EXPECT_EQ(config->blendSource, 770);
+    EXPECT_EQ(config->blendDestination, 1);
+    EXPECT_EQ(config->blendMode(), pk::BlendMode::Additive);
+    EXPECT_FLOAT_EQ(config->gravity.y, -12.5f);
+    EXPECT_EQ(config->sourcePosition, pk::Vec2(160, 240));
+}
+
 TEST_F(ParticleSystemTest, AbsurdNumbersArePinnedNotOverflowed) {
     const std::string text = "<plist><dict>"
                              "<key>maxParticles</key><real>10</real><key>particleLifespan</key><real>1</real>"
@@ -320,7 +345,7 @@ TEST_F(ParticleSystemTest, BrokenFilesLogOneLineAndGiveNull) {
         pktest::LogCapture logs;
         EXPECT_EQ(pk::ParticleSystem::create(c.file), nullptr) << c.file;
         EXPECT_TRUE(logs.oneLineWith({c.file, c.mentions}))
-            << c.file << ": " << (logs.lines.empty() ? "" : logs.lines[0]);
+            << c.file << ": " << (logs.lines().empty() ? "" : logs.lines()[0]);
     }
     EXPECT_EQ(pk::ParticleSystem::create(std::shared_ptr<const pk::ParticleConfig>()), nullptr);
 }

@@ -8,6 +8,7 @@
 #include <pk/render/Texture.h>
 #include <pk/scene/Sprite.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ TEST_F(SpriteFrameCacheTest, LoadsTheTexturePackerSample) {
     PKTEST_NEED_SHARED_SAMPLE(sheet);
     pktest::LogCapture logs;
     EXPECT_EQ(cache_->addSpriteFramesWithFile(sheet), 6);
-    EXPECT_TRUE(logs.lines.empty());
+    EXPECT_TRUE(logs.lines().empty());
     expectFrames(cache_, {
                              {"tall_bar.png", pk::Rect(1, 1, 8, 60), true, pk::Vec2(0, 0), pk::Size(8, 60)},
                              {"wide_bar.png", pk::Rect(1, 11, 60, 8), false, pk::Vec2(0, 0), pk::Size(60, 8)},
@@ -69,31 +70,51 @@ TEST_F(SpriteFrameCacheTest, LoadsTheTexturePackerSample) {
     EXPECT_EQ(coin->getTexture()->getPath(), PK_FORMATS_DIR "/sheets/gen_sheet.png");
 }
 
+// fmt2.plist, written by hand in the packer's format 2: a frame turned and trimmed, one as it is.
+TEST_F(SpriteFrameCacheTest, Format2FramesKeepTheirTurnTrimAndOffset) {
+    pktest::LogCapture logs;
+    EXPECT_EQ(cache_->addSpriteFramesWithFile("fmt2.plist"), 2);
+    EXPECT_TRUE(logs.lines().empty()) << logs.lines().front();
+    expectFrames(cache_, {
+                             {"turned.png", pk::Rect(2, 2, 10, 20), true, pk::Vec2(1, -2), pk::Size(14, 26)},
+                             {"flat.png", pk::Rect(34, 1, 30, 30), false, pk::Vec2(0, 0), pk::Size(30, 30)},
+                         });
+    EXPECT_EQ(cache_->getSpriteFrameByName("turned.png")->getTexture()->getPath(),
+              PK_FIXTURES_DIR "/engine/sheets/fmt3_sheet.png");
+}
+
 // A sheet loaded at launch may serve a screen never opened: its picture is decoded ahead only
-// once a sprite shows one of its frames; a picture of its own is decoded ahead as it is added.
+// once a sprite shows one of its frames; a picture of its own is decoded ahead as it is added. A
+// listener that comes later hears of exactly the pictures asked for so far.
 TEST_F(SpriteFrameCacheTest, ASheetsPictureIsDecodedAheadOnceASpriteShowsIt) {
-    const std::string sheet = PK_FORMATS_DIR "/sheets/packer_fmt2_rotated_trimmed.plist";
-    PKTEST_NEED_SHARED_SAMPLE(sheet);
     pk::TextureCache::getInstance()->removeAll();
     std::vector<std::string> heard;
     const auto listen = [&heard](const pk::Texture& texture) { heard.push_back(texture.getPath()); };
+    const auto listenAfresh = [&heard, &listen] {
+        heard.clear();
+        pk::setDecodeAhead(listen);
+        std::sort(heard.begin(), heard.end());
+        return heard;
+    };
     pk::setDecodeAhead(listen);
-    ASSERT_EQ(cache_->addSpriteFramesWithFile(sheet), 6);
+    {
+        pktest::LogCapture brokenFrames;
+        ASSERT_EQ(cache_->addSpriteFramesWithFile("fmt3.plist"), 2);
+    }
     EXPECT_TRUE(heard.empty()) << "loading the sheet decodes nothing";
+    EXPECT_TRUE(listenAfresh().empty()) << "nor does a listener that comes before any sprite";
 
-    pk::RefPtr<pk::Sprite> coin(pk::Sprite::createWithSpriteFrameName("coin.png"));
-    pk::RefPtr<pk::Sprite> hero(pk::Sprite::createWithSpriteFrameName("hero_run.png"));
-    const std::string picture = PK_FORMATS_DIR "/sheets/gen_sheet.png";
+    pk::RefPtr<pk::Sprite> plain(pk::Sprite::createWithSpriteFrameName("plain.png"));
+    pk::RefPtr<pk::Sprite> cell(pk::Sprite::createWithSpriteFrameName("blocks/cell red.png"));
+    ASSERT_TRUE(plain && cell);
+    const std::string picture = PK_FIXTURES_DIR "/engine/sheets/fmt3_sheet.png";
     EXPECT_EQ(heard, std::vector<std::string>{picture}) << "the first sprite asks for the sheet, once";
 
-    const std::string fmt3Sheet = PK_FIXTURES_DIR "/engine/sheets/fmt3_sheet.png";
-    ASSERT_TRUE(pk::TextureCache::getInstance()->addImage(fmt3Sheet));
-    EXPECT_EQ(heard, (std::vector<std::string>{picture, fmt3Sheet})) << "an image of its own is asked for at once";
+    const std::string ownImage = PK_FIXTURES_DIR "/engine/fonts/tiny.png";
+    ASSERT_TRUE(pk::TextureCache::getInstance()->addImage(ownImage));
+    EXPECT_EQ(heard, (std::vector<std::string>{picture, ownImage})) << "an image of its own is asked for at once";
 
-    heard.clear();
-    ASSERT_EQ(cache_->addSpriteFramesWithFile("fmt3.plist"), 2) << "a sheet on an image already asked for";
-    pk::setDecodeAhead(listen);
-    EXPECT_EQ(heard.size(), 2u) << "a new listener hears only of the pictures asked for";
+    EXPECT_EQ(listenAfresh(), (std::vector<std::string>{ownImage, picture}));
     pk::setDecodeAhead({});
     pk::TextureCache::getInstance()->removeAll();
 }
@@ -110,11 +131,11 @@ TEST_F(SpriteFrameCacheTest, Format3WithAliasesSkipsOnlyTheBrokenFrames) {
     EXPECT_EQ(cache_->getSpriteFrameByName("plain.png")->getTexture()->getPath(),
               PK_FIXTURES_DIR "/engine/sheets/fmt3_sheet.png");
     const char* skipped[] = {"outside.png", "rotated_outside.png", "wrong_type.png", "absurd.png", "not_a_dict.png"};
-    ASSERT_EQ(logs.lines.size(), std::size(skipped));
+    ASSERT_EQ(logs.lines().size(), std::size(skipped));
     for (size_t i = 0; i < std::size(skipped); ++i) {
         EXPECT_EQ(cache_->getSpriteFrameByName(skipped[i]), nullptr) << skipped[i];
-        EXPECT_NE(logs.lines[i].find(skipped[i]), std::string::npos) << logs.lines[i];
-        EXPECT_NE(logs.lines[i].find("fmt3.plist"), std::string::npos) << logs.lines[i];
+        EXPECT_NE(logs.lines()[i].find(skipped[i]), std::string::npos) << logs.lines()[i];
+        EXPECT_NE(logs.lines()[i].find("fmt3.plist"), std::string::npos) << logs.lines()[i];
     }
 }
 
@@ -148,7 +169,7 @@ TEST_F(SpriteFrameCacheTest, BrokenSheetsLogOneLineAndLoadNothing) {
         pktest::LogCapture logs;
         EXPECT_EQ(cache_->addSpriteFramesWithFile(c.file), 0) << c.file;
         EXPECT_TRUE(logs.oneLineWith({c.file, c.mentions}))
-            << c.file << ": " << (logs.lines.empty() ? "(none)" : logs.lines[0]);
+            << c.file << ": " << (logs.lines().empty() ? "(none)" : logs.lines()[0]);
     }
     EXPECT_EQ(cache_->getSpriteFrameByName("a.png"), nullptr);
 }

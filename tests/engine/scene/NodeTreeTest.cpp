@@ -85,7 +85,7 @@ TEST_F(NodeTree, RefusesChildrenThatCannotJoin) {
     EXPECT_EQ(second->getChildrenCount(), 0u);
     EXPECT_EQ(child->getChildrenCount(), 0u);
     EXPECT_EQ(expected.count(), 4);
-    EXPECT_EQ(log.lines.size(), 8u) << "each refusal logs the message and the place";
+    EXPECT_EQ(log.lines().size(), 8u) << "each refusal logs the message and the place";
 }
 
 TEST_F(NodeTree, EntersParentsFirstAndExitsChildrenFirst) {

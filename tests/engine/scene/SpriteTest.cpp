@@ -2,7 +2,6 @@
 #include <pk/scene/Sprite.h>
 
 #include "support/LogCapture.h"
-#include "support/SharedSamples.h"
 
 #include <pk/base/Ref.h>
 #include <pk/files/FileUtils.h>
@@ -27,6 +26,9 @@ pk::DrawList drawn(pk::Node* node) {
     return list;
 }
 
+// fmt3.plist: on the 64 x 32 picture, "blocks/cell red.png" is 10 x 20 of a 16 x 24 picture,
+// trimmed and offset by (1.5, -1), turned in the 20 x 10 area at (2, 2); "plain.png" is 30 x 30 at
+// (34, 1), as it is. Its broken frames log a line each as it loads.
 class SpriteTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -40,41 +42,42 @@ protected:
         pk::FileUtils::getInstance()->setResourceRoot("");
         pk::AutoreleasePool::instance().drain();
     }
-    static constexpr const char* SAMPLE_SHEET = PK_FORMATS_DIR "/sheets/packer_fmt2_rotated_trimmed.plist";
+    static void loadSheet() {
+        pktest::LogCapture brokenFrames;
+        ASSERT_EQ(pk::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("fmt3.plist"), 2);
+    }
 };
 
 TEST_F(SpriteTest, TrimmedRotatedFrameDrawsItsPixelsAtTheOffset) {
-    PKTEST_NEED_SHARED_SAMPLE(SAMPLE_SHEET);
-    ASSERT_EQ(pk::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(SAMPLE_SHEET), 6);
-    pk::RefPtr<pk::Sprite> sprite = pk::Sprite::createWithSpriteFrameName("hero_idle.png");
+    loadSheet();
+    pk::RefPtr<pk::Sprite> sprite = pk::Sprite::createWithSpriteFrameName("blocks/cell red.png");
     ASSERT_TRUE(sprite);
-    EXPECT_EQ(sprite->getContentSize(), pk::Size(32, 32));
+    EXPECT_EQ(sprite->getContentSize(), pk::Size(16, 24));
     EXPECT_EQ(sprite->getAnchorPoint(), pk::Vec2(0.5f, 0.5f));
     sprite->setPosition(100, 100);
 
     pk::DrawList list = drawn(sprite);
     ASSERT_EQ(list.size(), 1u);
     const pk::DrawQuad& quad = list.quads()[0];
-    // 20 x 28 of the 32 x 32 picture, 4 from its left (offset -2) and 2 from its bottom.
-    expectNear(quad.corners[0], {88, 86}, "bottom left");
-    expectNear(quad.corners[2], {108, 114}, "top right");
-    // Its pixels lie turned clockwise in the 28 x 20 area at (1, 21) of the 62 x 56 sheet.
-    expectNear(quad.uv[3], {29 / 62.f, 21 / 56.f}, "top left uv");
-    expectNear(quad.uv[2], {29 / 62.f, 41 / 56.f}, "top right uv");
-    expectNear(quad.uv[1], {1 / 62.f, 41 / 56.f}, "bottom right uv");
-    expectNear(quad.uv[0], {1 / 62.f, 21 / 56.f}, "bottom left uv");
+    // 10 x 20 of the 16 x 24 picture, 4.5 from its left (offset 1.5) and 1 from its bottom (-1).
+    expectNear(quad.corners[0], {96.5f, 89}, "bottom left");
+    expectNear(quad.corners[2], {106.5f, 109}, "top right");
+    // Its pixels lie turned clockwise in the 20 x 10 area at (2, 2) of the sheet.
+    expectNear(quad.uv[3], {22 / 64.f, 2 / 32.f}, "top left uv");
+    expectNear(quad.uv[2], {22 / 64.f, 12 / 32.f}, "top right uv");
+    expectNear(quad.uv[1], {2 / 64.f, 12 / 32.f}, "bottom right uv");
+    expectNear(quad.uv[0], {2 / 64.f, 2 / 32.f}, "bottom left uv");
     EXPECT_EQ(quad.texture, sprite->getTexture());
-    EXPECT_EQ(quad.textureRect, pk::Rect(1, 21, 20, 28));
+    EXPECT_EQ(quad.textureRect, pk::Rect(2, 2, 10, 20));
 }
 
 TEST_F(SpriteTest, FlipsMirrorTextureCoordinatesAndTheTrimOffset) {
-    PKTEST_NEED_SHARED_SAMPLE(SAMPLE_SHEET);
-    ASSERT_EQ(pk::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(SAMPLE_SHEET), 6);
+    loadSheet();
     struct Case {
         bool flipX, flipY;
         pk::Vec2 topLeftUv, bottomRightUv;
     };
-    const float l = 1 / 62.f, r = 61 / 62.f, t = 11 / 56.f, b = 19 / 56.f;
+    const float l = 34 / 64.f, r = 64 / 64.f, t = 1 / 32.f, b = 31 / 32.f;
     const Case cases[] = {
         {false, false, {l, t}, {r, b}},
         {true, false, {r, t}, {l, b}},
@@ -82,7 +85,7 @@ TEST_F(SpriteTest, FlipsMirrorTextureCoordinatesAndTheTrimOffset) {
         {true, true, {r, b}, {l, t}},
     };
     for (const Case& c : cases) {
-        pk::RefPtr<pk::Sprite> sprite = pk::Sprite::createWithSpriteFrameName("wide_bar.png");
+        pk::RefPtr<pk::Sprite> sprite = pk::Sprite::createWithSpriteFrameName("plain.png");
         ASSERT_TRUE(sprite);
         sprite->setFlippedX(c.flipX);
         sprite->setFlippedY(c.flipY);
@@ -90,10 +93,10 @@ TEST_F(SpriteTest, FlipsMirrorTextureCoordinatesAndTheTrimOffset) {
         expectNear(list.quads()[0].uv[3], c.topLeftUv, "top left");
         expectNear(list.quads()[0].uv[1], c.bottomRightUv, "bottom right");
     }
-    pk::RefPtr<pk::Sprite> hero = pk::Sprite::createWithSpriteFrameName("hero_idle.png");
-    hero->setFlippedX(true);
-    hero->setAnchorPoint(pk::Vec2(0, 0));
-    expectNear(drawn(hero).quads()[0].corners[0], {8, 2}, "flipped trim sits 4 from the right");
+    pk::RefPtr<pk::Sprite> cell = pk::Sprite::createWithSpriteFrameName("blocks/cell red.png");
+    cell->setFlippedX(true);
+    cell->setAnchorPoint(pk::Vec2(0, 0));
+    expectNear(drawn(cell).quads()[0].corners[0], {1.5f, 1}, "flipped trim sits 4.5 from the right");
 }
 
 TEST_F(SpriteTest, NodeTransformReachesTheCorners) {

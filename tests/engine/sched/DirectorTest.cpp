@@ -80,7 +80,7 @@ TEST_F(DirectorTest, IgnoresNonsenseSizesAndIntervalsWithALogLine) {
     director()->setFrameSize(Size(0, 1920));
     director()->setDesignResolutionSize(-640, 1136, pk::ResolutionPolicy::FixedHeight);
     director()->setAnimationInterval(0);
-    EXPECT_EQ(log.lines.size(), 3u);
+    EXPECT_EQ(log.lines().size(), 3u);
     EXPECT_EQ(director()->getWinSize(), Size(640, 1136));
     EXPECT_DOUBLE_EQ(director()->getAnimationInterval(), 1.0 / 60);
 }

@@ -61,7 +61,7 @@ TEST(SaxParser, MalformedXmlLogsOneLineWithTheErrorAndItsLine) {
         Recorder recorder;
         EXPECT_FALSE(pk::SaxParser().parse(c.xml, std::strlen(c.xml), recorder, "anims/eff.xml")) << c.xml;
         EXPECT_TRUE(logs.oneLineWith({"anims/eff.xml", "XML error", c.line}))
-            << c.xml << " -> " << (logs.lines.empty() ? "" : logs.lines[0]);
+            << c.xml << " -> " << (logs.lines().empty() ? "" : logs.lines()[0]);
     }
 }
 

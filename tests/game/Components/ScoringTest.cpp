@@ -101,8 +101,9 @@ TEST_F(CounterScoring, ConsecutiveClearsBuildTheComboAndAnEmptyLandingEndsIt) {
         EXPECT_EQ(played(), s.sound ? std::vector<std::string>{s.sound} : std::vector<std::string>{});
     }
     EXPECT_EQ(score(), 100 + 150 + 400 + 100);
-    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "Combo count 1"), 2);
-    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "Combo count 3"), 1);
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Combo count 1"), 2);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Combo count 3"), 1);
 }
 
 TEST_F(CounterScoring, LevelUpIsReportedWhenTheGoalIsReached) {

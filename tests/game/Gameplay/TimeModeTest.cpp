@@ -209,7 +209,13 @@ TEST_F(TimeModeTest, AContinuedGameGetsBackTheWholeSecondsThatWereLeft) {
     build<TestTimely>(MODE_TIME);
     layer_->loadSaveData(saved, MODE_TIME);
     EXPECT_EQ(timely()->getSecondsLeft(), 42);
-    EXPECT_EQ(gm().getTime(), 42);
+    // The game manager's time is what the dump and the next save read: it holds the restored
+    // seconds through the whole countdown, not the 60 of a new game.
+    while (!gm().isStarted()) {
+        ASSERT_EQ(gm().getTime(), 42) << "at " << now() << " s";
+        frames(1);
+    }
+    EXPECT_NEAR(gm().getTime(), 42 - 1.0 / 60, 1e-4) << "and counts down from there";
     runIntoPlay();
     EXPECT_EQ(hudText("lbTimeS"), "41");
 }

@@ -139,7 +139,7 @@ TEST_F(AnimatePackerTest, LoadsSheetsAndCachesEachAnimation) {
     EXPECT_EQ(spin->getLoops(), 1u);
     ASSERT_NE(cached("blink"), nullptr);
     EXPECT_FLOAT_EQ(cached("blink")->getDuration(), 0.5f);
-    EXPECT_EQ(log.lines, (std::vector<std::string>{">>>>>>>>>>>>>>>>>>>>>>> spin", ">>>>>>>>>>>>>>>>>>>>>>> blink"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{">>>>>>>>>>>>>>>>>>>>>>> spin", ">>>>>>>>>>>>>>>>>>>>>>> blink"}));
 
     const Anime* entry = packer.getAnime("spin");
     ASSERT_NE(entry, nullptr);
@@ -198,7 +198,7 @@ TEST_F(AnimatePackerTest, BadFilesLoadNothing) {
     for (const auto& c : cases) {
         pktest::LogCapture log;
         packer.loadAnimations((DIR + c.file).c_str());
-        EXPECT_TRUE(log.oneLineWith({c.logged})) << c.file << ": " << (log.lines.empty() ? "" : log.lines[0]);
+        EXPECT_TRUE(log.oneLineWith({c.logged})) << c.file << ": " << (log.lines().empty() ? "" : log.lines()[0]);
         EXPECT_EQ(cached("half_read"), nullptr) << c.file;
         EXPECT_EQ(packer.getAnime("half_read"), nullptr) << c.file;
         EXPECT_EQ(pk::SpriteFrameCache::getInstance()->getSpriteFrameByName("spin_01.png"), nullptr) << c.file;
@@ -206,7 +206,7 @@ TEST_F(AnimatePackerTest, BadFilesLoadNothing) {
     }
     pktest::LogCapture log;
     packer.loadAnimations(nullptr);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(AnimatePackerTest, UnknownFrameIsLeftOutWithALineNamingIt) {
@@ -214,9 +214,9 @@ TEST_F(AnimatePackerTest, UnknownFrameIsLeftOutWithALineNamingIt) {
     packer.loadAnimations((DIR + "unknown_frame.xml").c_str());
     ASSERT_NE(cached("gappy"), nullptr);
     EXPECT_EQ(cached("gappy")->getFrames().size(), 2u);
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_NE(log.lines[0].find("unknown_frame.xml"), std::string::npos) << log.lines[0];
-    EXPECT_NE(log.lines[0].find("not_in_any_sheet.png"), std::string::npos) << log.lines[0];
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_NE(log.lines()[0].find("unknown_frame.xml"), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("not_in_any_sheet.png"), std::string::npos) << log.lines()[0];
 }
 
 // The files the game loads at launch define what the effects look up.

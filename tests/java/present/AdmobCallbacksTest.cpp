@@ -132,7 +132,7 @@ TEST_F(AdmobCallbacksTest, MyAdmobListenerLogsEveryEvent) {
     MyAdmobListener mine;
     AdmobHelper::getInstance()->setListener(&mine);
     for (const auto& c : CALLBACKS) {
-        LogCapture lines;
+        pktest::LogCapture lines;
         java.fire(c.javaName, u"unit-7");
         ASSERT_FALSE(lines.lines().empty()) << c.javaName;
         EXPECT_EQ(lines.lines()[0], std::string(ServiceSettings::ADS_LOG_PREFIX) + c.myListenerLine);

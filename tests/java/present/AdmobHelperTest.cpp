@@ -51,7 +51,7 @@ TEST_F(AdmobHelperTest, ShowBannerAndShowInterstitialLogBeforeCallingJava) {
         {[] { AdmobHelper::showInterstitial(); }, "AdmobHelper showInterstitial", "ShowInterstitial()V threw"},
     };
     for (const auto& c : cases) {
-        LogCapture lines;
+        pktest::LogCapture lines;
         java.throwOnNextCall();
         c.call();
         ASSERT_EQ(lines.lines().size(), 2u) << c.line;
