@@ -10,6 +10,7 @@
 #include "Components/ComponentOf.h"
 #include "Core/GameManager.h"
 #include "Core/ModeTable.h"
+#include "Core/Notifications.h"
 #include "Core/PlayLayout.h"
 #include "Core/ResolutionManager.h"
 #include "Gameplay/LayerHud.h"
@@ -87,7 +88,7 @@ pk::CallBack* removeThen(pk::Node* node, const std::function<void()>& then) {
 
 LayerMainGameplay::LayerMainGameplay() {
     game()->setTime(0);
-    pk::NotificationCenter::getInstance()->addObserver(this, "preover", [this] { onGameOver(this); });
+    pk::NotificationCenter::getInstance()->addObserver(this, notify::PREOVER, [this] { onGameOver(this); });
 }
 
 LayerMainGameplay::~LayerMainGameplay() {
@@ -227,7 +228,7 @@ void LayerMainGameplay::initHolderBox() {
 
 void LayerMainGameplay::onSelected(pk::Node* sender) {
     if (sender && sender->getName() == "holdright")
-        pk::NotificationCenter::getInstance()->postNotification("holdright");
+        pk::NotificationCenter::getInstance()->postNotification(notify::HOLD_RIGHT);
 }
 
 void LayerMainGameplay::setLayerEffect(pk::Node* layer) {
@@ -361,7 +362,7 @@ void LayerMainGameplay::loadSaveData(const ModeSave& save, eGameMode /*mode*/) {
     }
 
     LayerHud::getInstance()->setLabelString("lbScore", std::to_string(save.score));
-    pk::NotificationCenter::getInstance()->postNotification("loadsetting");
+    pk::NotificationCenter::getInstance()->postNotification(notify::LOAD_SETTING);
 }
 
 void LayerMainGameplay::onGameOver(pk::Ref* /*sender*/) {
@@ -395,7 +396,7 @@ void LayerMainGameplay::onGameOverCellEffect(float /*dt*/) {
     if (fillRow_ >= ComBoardManager::Rows) {
         unschedule(FILL_KEY);
         ++overPosted_;
-        pk::NotificationCenter::getInstance()->postNotification("over");
+        pk::NotificationCenter::getInstance()->postNotification(notify::OVER);
         return;
     }
     fillRowWhite(fillRow_);

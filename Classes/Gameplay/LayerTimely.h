@@ -6,6 +6,8 @@
 
 #include "Gameplay/LayerMainGameplay.h"
 
+#include <string_view>
+
 namespace pk {
 class IntervalAction;
 }
@@ -35,7 +37,7 @@ public:
 private:
     /// Adds the tuning value `key` in whole seconds and shows it; false (and nothing changes)
     /// once the game is over.
-    bool grantBonus(const char* key, bool countsAsPlayed);
+    bool grantBonus(std::string_view key, bool countsAsPlayed);
     void tickIfWholeSecondPassed(float before);
     void timeUp();
 };

@@ -4,6 +4,7 @@
 #include "game/Menus/MenuFixture.h"
 
 #include "Core/GameManager.h"
+#include "Core/Notifications.h"
 #include "Gameplay/SceneGameplay.h"
 #include "Menus/MenuActions.h"
 #include "Menus/PopupGameover.h"
@@ -39,7 +40,7 @@ protected:
         popup = dynamic_cast<PopupGameover*>(running()->getChildByName("over"));
         ASSERT_NE(popup, nullptr);
     }
-    void over() { pk::NotificationCenter::getInstance()->postNotification("over"); }
+    void over() { pk::NotificationCenter::getInstance()->postNotification(notify::OVER); }
     std::string best() const { return popup->getBestLabel()->getString(); }
     std::string score() const { return popup->getScoreLabel()->getString(); }
 
