@@ -12,7 +12,7 @@ namespace pk {
 class IntervalAction;
 }
 
-class LayerTimely : public LayerMainGameplay, public EvtTimely {
+class LayerTimely : public LayerMainGameplay, public evtTimely {
 public:
     static constexpr float START_SECONDS = 60;
 
