@@ -340,6 +340,27 @@ class PhonePage(unittest.TestCase):
         self.start_classic(4)
         self.assertEqual(sum(row.count("#") for row in self.dump()["board"]), 0, "a damaged saved game starts afresh")
 
+    def test_11_keys_play_and_escape_is_the_back_key(self):
+        self.start_classic(8)
+        self.wait_until("plonkit.dump()", lambda d: d["piece"] is not None and d["piece"]["cells"] and not d["game"]["touchLocked"])
+        cells = "plonkit.dump().piece.cells"
+        columns = lambda given: sorted(c[0] for c in given)
+        before = self.browser.evaluate(cells)
+        self.browser.key("ArrowLeft", "ArrowLeft", 37)
+        self.wait_until(cells, lambda now: columns(now) == [c - 1 for c in columns(before)], 2)
+        # Held keys: a move repeats, any other key does not.
+        before = self.browser.evaluate(cells)
+        for key, code, number in (("ArrowLeft", "ArrowLeft", 37), ("p", "KeyP", 80)):
+            self.browser.call("Input.dispatchKeyEvent", type="keyDown", key=key, code=code,
+                              windowsVirtualKeyCode=number, autoRepeat=True)
+        self.wait_until(cells, lambda now: columns(now) == [c - 1 for c in columns(before)], 2)
+        time.sleep(0.3)
+        self.assertFalse(self.dump()["game"]["paused"], "a held P pauses once, when pressed")
+        self.browser.key("p", "KeyP", 80)
+        self.wait_until("plonkit.dump().game.paused", bool, 2)
+        self.browser.key("Escape", "Escape", 27)
+        self.wait_until("plonkit.dump().scene", lambda scene: scene == 0, 5)  # the main menu
+
 
 class NoWebGl(unittest.TestCase):
     def test_says_so_on_the_page(self):

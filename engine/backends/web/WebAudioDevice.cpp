@@ -1,3 +1,9 @@
+// Backend contract (engine/backend/README.md) kept here, and the test that shows each item
+// (the page's tests are in tests/web/page_test.py):
+//  2 play, stop, pause, resume, volume by the engine's  no test yet
+//    ids; silent until the player first acts; the
+//    device suspended in the background
+
 #include <pk/web/WebAudioDevice.h>
 
 #include <emscripten/emscripten.h>
