@@ -16,7 +16,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chromium import Browser  # noqa: E402
+from chromium import PHONE, Browser  # noqa: E402
 
 ARGS = None
 DESIGN_HEIGHT = 1136
@@ -360,6 +360,43 @@ class PhonePage(unittest.TestCase):
         self.wait_until("plonkit.dump().game.paused", bool, 2)
         self.browser.key("Escape", "Escape", 27)
         self.wait_until("plonkit.dump().scene", lambda scene: scene == 0, 5)  # the main menu
+
+    def test_12_sound_waits_for_the_player_and_sleeps_in_the_background(self):
+        # Whether the context then runs depends on the machine's audio output; the device's part is
+        # to hold sound back until the player acts, and to suspend it while the page is hidden.
+        self.open_page()
+        music = "Array.from(Module.pkAudio.sounds.values()).filter(s => s.loop).map(s => s.state)"
+        self.wait_until(music, lambda states: states == ["waiting"])  # the menu's music
+        time.sleep(0.5)
+        self.assertFalse(self.browser.evaluate("Module.pkAudio.unlocked"), "browsers keep sound off until the player acts")
+        self.assertEqual(self.browser.evaluate(music), ["waiting"])
+        self.browser.key("Shift", "ShiftLeft", 16)
+        self.wait_until("Module.pkAudio.unlocked", bool)
+        self.browser.set_window_state("minimized")
+        self.wait_until("Module.pkAudio.suspended", bool)
+        self.browser.set_window_state("normal")
+        self.wait_until("Module.pkAudio.suspended", lambda suspended: not suspended)
+        self.assertIn(self.browser.evaluate(music), (["waiting"], ["playing"]), "the music is kept, not dropped")
+
+    def test_13_a_wider_page_letterboxes_the_frame_and_its_touches(self):
+        self.open_page()
+        self.wait_until("plonkit.firstFrameAt", lambda at: at is not None)
+        self.browser.call("Emulation.setDeviceMetricsOverride", **dict(PHONE, width=780))
+        try:
+            ratio = DESIGN_HEIGHT / 844
+            self.wait_until("canvas.width", lambda width: width == round(780 * ratio))
+            self.assertEqual(self.info()["frame"], [525, 1136], "the frame keeps its size")
+            bar = (780 - 525 / ratio) / 2  # CSS pixels beside the frame on each side
+            before = self.info()["lastInput"]["count"]
+            self.browser.touch("touchStart", bar + 10, 422)
+            last = self.info()["lastInput"]
+            self.assertEqual(last["count"], before + 1)
+            # Within the rounding of the bars to whole pixels; a stretched frame would put it near 138.
+            self.assertAlmostEqual(last["x"], 10 * ratio, delta=1.5 * ratio)
+            self.assertAlmostEqual(last["y"], DESIGN_HEIGHT - 422 * ratio, delta=1.5 * ratio)
+            self.browser.touch("touchEnd", bar + 10, 422)
+        finally:
+            self.browser.call("Emulation.setDeviceMetricsOverride", **PHONE)
 
 
 class NoWebGl(unittest.TestCase):

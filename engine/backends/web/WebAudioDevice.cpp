@@ -1,8 +1,9 @@
 // Backend contract (engine/backend/README.md) kept here, and the test that shows each item
 // (the page's tests are in tests/web/page_test.py):
-//  2 play, stop, pause, resume, volume by the engine's  no test yet
-//    ids; silent until the player first acts; the
-//    device suspended in the background
+//  2 silent until the player first acts; suspended     PhonePage.test_12_sound_waits_for_the_player_and_sleeps_in_the_background
+//    in the background
+//  2 play, stop, pause, resume, volume by the engine's  no test yet (a running context needs an audio output)
+//    ids
 
 #include <pk/web/WebAudioDevice.h>
 

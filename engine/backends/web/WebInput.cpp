@@ -4,7 +4,8 @@
 //    units, y up; a second finger ignored               PhonePage.test_03_a_game_by_touch_to_the_end
 //  7 keys as presses and releases; only left, right    PhonePage.test_11_keys_play_and_escape_is_the_back_key
 //    and down repeat when held
-//  8 nothing delivered in the background                no test yet
+//  8 nothing delivered in the background                no test yet (the test browser sends no input to a
+//                                                       hidden page)
 
 #include <pk/web/WebInput.h>
 
