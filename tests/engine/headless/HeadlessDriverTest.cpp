@@ -214,8 +214,10 @@ TEST_F(Headless, InTheBackgroundTouchesAndKeysAreNotHeardAndTheTouchDownIsCancel
         << "the touch lifted in the background must not block the next one";
 }
 
+#ifndef __EMSCRIPTEN__
 // A phone may end an app in the background without asking: what it saved on the way there is on
-// disk, and its result heard, before that frame ends, even with the writes on a worker.
+// disk, and its result heard, before that frame ends, even with the writes on a worker (the
+// browser build has no threads).
 TEST_F(Headless, GoingToTheBackgroundFlushesTheWritesOnTheWorker) {
     const std::filesystem::path path = pktest::tempPath("headless-background.sav");
     constexpr size_t BYTES = 1 << 20; // long enough to sync that the frame would otherwise outrun it
@@ -236,3 +238,4 @@ TEST_F(Headless, GoingToTheBackgroundFlushesTheWritesOnTheWorker) {
     writer->flush();
     writer->setWritesOnWorker(false);
 }
+#endif
