@@ -398,6 +398,20 @@ class PhonePage(unittest.TestCase):
         finally:
             self.browser.call("Emulation.setDeviceMetricsOverride", **PHONE)
 
+    def test_14_a_picture_that_does_not_decode_is_one_line_and_the_game_goes_on(self):
+        self.open_page()
+        self.wait_until("plonkit.firstFrameAt", lambda at: at is not None)
+        # The play screen's sheet, cut short after its header while the menu shows: it was found
+        # at launch, and fails only when the play screen first draws it.
+        sheet = "/assets/hd/board_edge.png"
+        self.browser.evaluate(f"FS.writeFile('{sheet}', FS.readFile('{sheet}').slice(0, 100)); true")
+        self.browser.key("4", "Digit4", 52)  # a time game, which has no saved game to offer
+        self.wait_until("plonkit.dump().scene", lambda scene: scene == 1, 10)
+        self.assertGreater(self.steps_after(0.5), 10, "the game goes on")
+        lines = [line for line in self.browser.console_lines() if "board_edge.png" in line]
+        self.assertEqual(len(lines), 1, lines)
+        self.assertIn("cannot decode the image", lines[0])
+
 
 class NoWebGl(unittest.TestCase):
     def test_says_so_on_the_page(self):
