@@ -412,6 +412,21 @@ class PhonePage(unittest.TestCase):
         self.assertEqual(len(lines), 1, lines)
         self.assertIn("cannot decode the image", lines[0])
 
+    def test_15_sounds_follow_the_engines_ids(self):
+        # The device's own record of each sound by the engine's id: what it was asked to play, at
+        # which volume, paused and resumed with the game, and gone once stopped.
+        self.open_page()
+        music = ("Array.from(Module.pkAudio.sounds.values()).filter(s => s.loop)"
+                 ".map(s => [s.path.split('/').pop(), s.state, Math.round(s.gain.gain.value * 100)])")
+        self.wait_until(music, lambda sounds: sounds == [["bg_main.mp3", "waiting", 40]])
+        self.browser.set_window_state("minimized")
+        self.wait_until(music, lambda sounds: sounds == [["bg_main.mp3", "paused", 40]])
+        self.browser.set_window_state("normal")
+        self.wait_until(music, lambda sounds: sounds in ([["bg_main.mp3", "waiting", 40]], [["bg_main.mp3", "playing", 40]]))
+        self.browser.key("2", "Digit2", 50)  # an endless game: the menu's music stops, the game's starts
+        self.wait_until("plonkit.dump().scene", lambda scene: scene == 1, 10)
+        self.wait_until(music, lambda sounds: len(sounds) == 1 and sounds[0][0] != "bg_main.mp3")
+
 
 class NoWebGl(unittest.TestCase):
     def test_says_so_on_the_page(self):

@@ -2,8 +2,9 @@
 // (the page's tests are in tests/web/page_test.py):
 //  2 silent until the player first acts; suspended     PhonePage.test_12_sound_waits_for_the_player_and_sleeps_in_the_background
 //    in the background
-//  2 play, stop, pause, resume, volume by the engine's  no test yet (a running context needs an audio output)
-//    ids
+//  2 play, stop, pause, resume, volume by the engine's  PhonePage.test_15_sounds_follow_the_engines_ids
+//    ids (that the context then sounds needs an audio
+//    output, which the test machine has not)
 
 #include <pk/web/WebAudioDevice.h>
 
