@@ -427,6 +427,22 @@ class PhonePage(unittest.TestCase):
         self.wait_until("plonkit.dump().scene", lambda scene: scene == 1, 10)
         self.wait_until(music, lambda sounds: len(sounds) == 1 and sounds[0][0] != "bg_main.mp3")
 
+    def test_16_a_hidden_page_hears_no_touches_or_keys(self):
+        # The test browser sends no input to a hidden page, so these are the page's own events.
+        self.open_page()
+        press = ("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'ArrowLeft'}));"
+                 "canvas.dispatchEvent(new MouseEvent('mousedown', {button: 0, clientX: 100, clientY: 200}));"
+                 "canvas.dispatchEvent(new MouseEvent('mouseup', {button: 0, clientX: 100, clientY: 200})); true")
+        self.browser.set_window_state("minimized")
+        self.wait_until("document.visibilityState", lambda state: state == "hidden")
+        before = self.info()["lastInput"]["count"]
+        self.browser.evaluate(press)
+        self.assertEqual(self.info()["lastInput"]["count"], before, "hidden, the page delivers nothing")
+        self.browser.set_window_state("normal")
+        self.wait_until("document.visibilityState", lambda state: state == "visible")
+        self.browser.evaluate(press)
+        self.assertEqual(self.info()["lastInput"]["count"], before + 3, "shown again, it does")
+
 
 class NoWebGl(unittest.TestCase):
     def test_says_so_on_the_page(self):

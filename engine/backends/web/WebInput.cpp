@@ -4,8 +4,7 @@
 //    units, y up; a second finger ignored               PhonePage.test_03_a_game_by_touch_to_the_end
 //  7 keys as presses and releases; only left, right    PhonePage.test_11_keys_play_and_escape_is_the_back_key
 //    and down repeat when held
-//  8 nothing delivered in the background                no test yet (the test browser sends no input to a
-//                                                       hidden page)
+//  8 no touches or keys delivered in the background     PhonePage.test_16_a_hidden_page_hears_no_touches_or_keys
 
 #include <pk/web/WebInput.h>
 
