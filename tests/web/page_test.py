@@ -430,9 +430,13 @@ class PhonePage(unittest.TestCase):
     def test_16_a_hidden_page_hears_no_touches_or_keys(self):
         # The test browser sends no input to a hidden page, so these are the page's own events.
         self.open_page()
-        press = ("window.dispatchEvent(new KeyboardEvent('keydown', {key: 'ArrowLeft'}));"
+        press = ("(() => { window.dispatchEvent(new KeyboardEvent('keydown', {key: 'ArrowLeft'}));"
                  "canvas.dispatchEvent(new MouseEvent('mousedown', {button: 0, clientX: 100, clientY: 200}));"
-                 "canvas.dispatchEvent(new MouseEvent('mouseup', {button: 0, clientX: 100, clientY: 200})); true")
+                 "canvas.dispatchEvent(new MouseEvent('mouseup', {button: 0, clientX: 100, clientY: 200}));"
+                 "const finger = new Touch({identifier: 1, target: canvas, clientX: 100, clientY: 200});"
+                 "canvas.dispatchEvent(new TouchEvent('touchstart', {touches: [finger], changedTouches: [finger]}));"
+                 "canvas.dispatchEvent(new TouchEvent('touchend', {touches: [], changedTouches: [finger]}));"
+                 "return true; })()")
         self.browser.set_window_state("minimized")
         self.wait_until("document.visibilityState", lambda state: state == "hidden")
         before = self.info()["lastInput"]["count"]
@@ -441,7 +445,7 @@ class PhonePage(unittest.TestCase):
         self.browser.set_window_state("normal")
         self.wait_until("document.visibilityState", lambda state: state == "visible")
         self.browser.evaluate(press)
-        self.assertEqual(self.info()["lastInput"]["count"], before + 3, "shown again, it does")
+        self.assertEqual(self.info()["lastInput"]["count"], before + 5, "shown again, it does")
 
 
 class NoWebGl(unittest.TestCase):
