@@ -2,7 +2,9 @@
 
 #include "Core/GameManager.h"
 #include "Core/GameTables.h"
+#include "Core/Notifications.h"
 #include "Core/SafeInt.h"
+#include "Core/TuningValues.h"
 #include "Gameplay/LayerHud.h" // floor exception: soft-drop points are scored by the head-up display
 
 #include <pk/actions/Actions.h>
@@ -13,10 +15,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
-const char* const LINE_REWARDS[] = {"reward.line1", "reward.line2", "reward.line3", "reward.line4"};
+constexpr std::string_view LINE_REWARDS[] = {tuning::REWARD_LINE1, tuning::REWARD_LINE2, tuning::REWARD_LINE3,
+                                             tuning::REWARD_LINE4};
 constexpr int MAX_ROWS = 4;
 const char* const THUNDER_SOUND = "sounds/thunder_appear.mp3";
 const char* const COMBO_SOUND = "sounds/combo_2.wav";
@@ -27,7 +31,7 @@ constexpr float FEVER_TEXT_BELOW_TOP = 300;
 
 GameManager* game() { return GameManager::getInstance(); }
 
-int configInt(const char* key) { return static_cast<int>(GameManager::getConfigNum(key)); }
+int configInt(std::string_view key) { return static_cast<int>(GameManager::getConfigNum(key)); }
 
 pk::Size window() { return pk::Director::getInstance()->getWinSize(); }
 
@@ -37,7 +41,7 @@ ComCounter* ComCounter::create() { return pk::createObject<ComCounter>(); }
 
 ComCounter::ComCounter() {
     setName(ComponentNames.at(COMCOUNTER));
-    pk::NotificationCenter::getInstance()->addObserver(this, "loadsetting", [this] { onLoadSetting(); });
+    pk::NotificationCenter::getInstance()->addObserver(this, notify::LOAD_SETTING, [this] { onLoadSetting(); });
     setHardCount(checkHardCount(0));
 }
 
@@ -61,21 +65,21 @@ void ComCounter::countUpLine(int rows) {
     pk::log("Combo count %d", comboCount_);
 
     if (challengeEvent_) {
-        if (configInt("cond.thunder2") == comboCount_) {
+        if (configInt(tuning::COND_THUNDER2) == comboCount_) {
             game()->playEffect(THUNDER_SOUND);
             challengeEvent_->onItemThunder2();
         }
-        if (configInt("cond.thunder1") <= rows) {
+        if (configInt(tuning::COND_THUNDER1) <= rows) {
             game()->playEffect(THUNDER_SOUND);
             challengeEvent_->onItemThunder1();
         }
     }
     if (timelyEvent_) {
-        if (rows >= configInt("cond.clear4")) timelyEvent_->onClear4();
-        if (configInt("cond.combo") == comboCount_) timelyEvent_->onCombo6m();
+        if (rows >= configInt(tuning::COND_CLEAR4)) timelyEvent_->onClear4();
+        if (configInt(tuning::COND_COMBO) == comboCount_) timelyEvent_->onCombo6m();
     }
     if (mainGameEvent_) {
-        if (comboCount_ >= configInt("cond.comboeff")) {
+        if (comboCount_ >= configInt(tuning::COND_COMBOEFF)) {
             mainGameEvent_->onComboDisplay(comboCount_);
             game()->playEffect(COMBO_SOUND);
         } else {
@@ -91,7 +95,7 @@ void ComCounter::countUpLine(int rows) {
     bool levelUp = false;
     game()->addScore(points, rows, levelUp);
     if (levelUp && mainGameEvent_) mainGameEvent_->onLevelUp();
-    if (comboCount_ >= configInt("cond.fever") && mainGameEvent_) mainGameEvent_->onFeverMode();
+    if (comboCount_ >= configInt(tuning::COND_FEVER) && mainGameEvent_) mainGameEvent_->onFeverMode();
     checkHighScore();
 }
 
@@ -100,8 +104,8 @@ void ComCounter::countUpLine(int rows) {
 int ComCounter::lineScore(int rows) const {
     const int level = game()->getLevel();
     const int reward = configInt(LINE_REWARDS[std::min(rows, MAX_ROWS) - 1]);
-    const float combo =
-        GameManager::getConfigNum("reward.basecombo") * static_cast<float>(comboCount_ - 1) * static_cast<float>(level);
+    const float combo = GameManager::getConfigNum(tuning::REWARD_BASECOMBO) * static_cast<float>(comboCount_ - 1) *
+                        static_cast<float>(level);
     return SafeInt::add(SafeInt::clampToInt(double(reward) * level), SafeInt::clampToInt(combo));
 }
 
@@ -121,7 +125,7 @@ void ComCounter::showScore(int points) {
 
 void ComCounter::countDropScore(const pk::Vec2& point) {
     int points = 0;
-    if (hardDrop_) points = SafeInt::clampToInt(GameManager::getConfigNum("reward.hard") * double(dropDistance_));
+    if (hardDrop_) points = SafeInt::clampToInt(GameManager::getConfigNum(tuning::REWARD_HARD) * double(dropDistance_));
     if (softDrop_) return;
 
     bool levelUp = false;
@@ -153,7 +157,7 @@ void ComCounter::checkHighScore() {
     if (mainGameEvent_) mainGameEvent_->onHighScore();
 }
 
-int ComCounter::checkHardCount(int count) { return count > 0 ? count : configInt("cond.hardline"); }
+int ComCounter::checkHardCount(int count) { return count > 0 ? count : configInt(tuning::COND_HARDLINE); }
 
 void ComCounter::setHardCount(int count) {
     hardCount_ = count;

@@ -29,11 +29,11 @@ public:
     virtual void setIsFever(bool on) { fever_ = on; }
 
     /// The events are not owned; a layer that goes away must set its pointer back to null first.
-    void setMainGameEvent(EvtMainGame* event) { mainGameEvent_ = event; }
-    void setChallengeEvent(EvtChallenge* event) { challengeEvent_ = event; }
-    void setEndlessEvent(EvtEndless* event) { endlessEvent_ = event; }
-    void setTimelyEvent(EvtTimely* event) { timelyEvent_ = event; }
-    void setClassicEvent(EvtClassic* event) { classicEvent_ = event; }
+    void setMainGameEvent(evtMainGame* event) { mainGameEvent_ = event; }
+    void setChallengeEvent(evtChallenge* event) { challengeEvent_ = event; }
+    void setEndlessEvent(evtEndless* event) { endlessEvent_ = event; }
+    void setTimelyEvent(evtTimely* event) { timelyEvent_ = event; }
+    void setClassicEvent(evtClassic* event) { classicEvent_ = event; }
 
     /// Reports a beaten high score, once per counter.
     void checkHighScore();
@@ -65,11 +65,11 @@ private:
     bool fever_ = false;
     int comboCount_ = 0;
     int hardCount_ = 0;
-    EvtChallenge* challengeEvent_ = nullptr;
-    EvtEndless* endlessEvent_ = nullptr;
-    EvtTimely* timelyEvent_ = nullptr;
-    EvtClassic* classicEvent_ = nullptr;
-    EvtMainGame* mainGameEvent_ = nullptr;
+    evtChallenge* challengeEvent_ = nullptr;
+    evtEndless* endlessEvent_ = nullptr;
+    evtTimely* timelyEvent_ = nullptr;
+    evtClassic* classicEvent_ = nullptr;
+    evtMainGame* mainGameEvent_ = nullptr;
     bool highScore_ = false;
     bool hardDrop_ = false;
     int dropDistance_ = 0;

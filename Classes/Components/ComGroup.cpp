@@ -5,6 +5,7 @@
 #include "Components/ComSpawner.h"
 #include "Components/ComponentOf.h"
 #include "Core/GameManager.h"
+#include "Core/Notifications.h"
 
 #include <pk/actions/Actions.h>
 #include <pk/actions/Composite.h>
@@ -277,7 +278,7 @@ void ComGroup::checkGameover() {
     if (isOverHeight()) {
         game()->playEffect("sounds/no_more_move.mp3");
         game()->setGameOver(true);
-        pk::NotificationCenter::getInstance()->postNotification("preover");
+        pk::NotificationCenter::getInstance()->postNotification(notify::PREOVER);
         return;
     }
     scoreLanding(ComBoardManager::deleteFullRows());

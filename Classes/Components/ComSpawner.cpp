@@ -6,6 +6,7 @@
 #include "Components/ComSwipeDetect.h"
 #include "Components/ComponentOf.h"
 #include "Core/GameManager.h"
+#include "Core/Notifications.h"
 #include "Core/PlayLayout.h"
 #include "Core/ResolutionManager.h"
 #include "Core/SceneIds.h"
@@ -73,14 +74,14 @@ ComSpawner* ComSpawner::create() { return pk::createObject<ComSpawner>(); }
 ComSpawner::ComSpawner() {
     setName(ComponentNames.at(COMSPAWNER));
     auto* center = pk::NotificationCenter::getInstance();
-    center->addObserver(this, "holdright", [this] { observerHoldRight(); });
-    center->addObserver(this, "loadsetting", [this] { loadHoldSetting(); });
+    center->addObserver(this, notify::HOLD_RIGHT, [this] { observerHoldRight(); });
+    center->addObserver(this, notify::LOAD_SETTING, [this] { loadHoldSetting(); });
 }
 
 ComSpawner::~ComSpawner() {
     auto* center = pk::NotificationCenter::getInstance();
-    center->removeObserver(this, "holdright");
-    center->removeObserver(this, "loadsetting");
+    center->removeObserver(this, notify::HOLD_RIGHT);
+    center->removeObserver(this, notify::LOAD_SETTING);
 }
 
 void ComSpawner::onEnter() {
@@ -290,7 +291,7 @@ void ComSpawner::onKeyPressed(pk::KeyCode key) {
         {Key::Key1, [](ComSpawner&) { game()->lockTouch(true); }},
         {Key::Key2, [](ComSpawner&) { game()->lockTouch(false); }},
         {Key::Key3, [](ComSpawner& s) { s.addThunder(THUNDER1); }},
-        {Key::P, [](ComSpawner&) { pk::NotificationCenter::getInstance()->postNotification("pause"); }},
+        {Key::P, [](ComSpawner&) { pk::NotificationCenter::getInstance()->postNotification(notify::PAUSE); }},
     };
     // A locked touch silences every key, the one that unlocks it included.
     if (!currentNode_ || game()->isGameOver() || game()->isTouchLocked()) return;

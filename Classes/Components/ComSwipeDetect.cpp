@@ -4,6 +4,7 @@
 #include "Components/ComGroup.h"
 #include "Components/ComSpawner.h"
 #include "Core/GameManager.h"
+#include "Core/TuningValues.h"
 
 #include <pk/base/Log.h>
 #include <pk/sched/Director.h>
@@ -181,10 +182,10 @@ void ComSwipeDetect::update(float dt) {
 }
 
 float ComSwipeDetect::getFallingTime() {
-    const float base = GameManager::getConfigNum("value.defaultspeed");
-    const float most = GameManager::getConfigNum("value.maxspeed");
-    const float levels = GameManager::getConfigNum("value.levelspeed");
-    const float seconds = GameManager::getConfigNum("value.defaulttime");
+    const float base = GameManager::getConfigNum(tuning::VALUE_DEFAULTSPEED);
+    const float most = GameManager::getConfigNum(tuning::VALUE_MAXSPEED);
+    const float levels = GameManager::getConfigNum(tuning::VALUE_LEVELSPEED);
+    const float seconds = GameManager::getConfigNum(tuning::VALUE_DEFAULTTIME);
     float speed = base + (most - base) / levels * float(game()->getLevel() - 1);
     if (speed > most) speed = most;
     return base * seconds / speed;

@@ -10,7 +10,7 @@ namespace pk {
 class IntervalAction;
 }
 
-class EvtMainGame {
+class evtMainGame {
 public:
     virtual void onLevelUp() = 0;
     /// Fever on for "value.fevertime" seconds, restarting a running fever period.
@@ -23,25 +23,25 @@ public:
     virtual void displayText(const char* text, int kind, const pk::Vec2& point, pk::IntervalAction* action) = 0;
 
 protected:
-    ~EvtMainGame() = default;
+    ~evtMainGame() = default;
 };
 
 /// Registered by the classic mode; nothing is reported through it.
-class EvtClassic {
+class evtClassic {
 protected:
-    ~EvtClassic() = default;
+    ~evtClassic() = default;
 };
 
-class EvtEndless {
+class evtEndless {
 public:
     /// The landings without a clear are used up: raise a hard line.
     virtual void onHardLine() = 0;
 
 protected:
-    ~EvtEndless() = default;
+    ~evtEndless() = default;
 };
 
-class EvtChallenge {
+class evtChallenge {
 public:
     /// A one-row thunder was earned; it rides on the next piece.
     virtual void onItemThunder1() = 0;
@@ -49,10 +49,10 @@ public:
     virtual void onItemThunder2() = 0;
 
 protected:
-    ~EvtChallenge() = default;
+    ~evtChallenge() = default;
 };
 
-class EvtTimely {
+class evtTimely {
 public:
     /// A landing cleared at least "cond.clear4" rows.
     virtual void onClear4() = 0;
@@ -60,5 +60,5 @@ public:
     virtual void onCombo6m() = 0;
 
 protected:
-    ~EvtTimely() = default;
+    ~evtTimely() = default;
 };

@@ -155,7 +155,8 @@ int GameManager::addScore(int points, int rows, bool& levelUp) {
 int GameManager::getRequiredScore() const { return requiredScoreAt(s_.level); }
 
 int GameManager::requiredScoreAt(int level) {
-    return SafeInt::clampToInt(static_cast<double>(getConfigNum("value.level")) * (static_cast<double>(level) + 1));
+    return SafeInt::clampToInt(static_cast<double>(getConfigNum(tuning::VALUE_LEVEL)) *
+                               (static_cast<double>(level) + 1));
 }
 
 void GameManager::setHighScore() { FloorHooks::storeBest(s_.score); }

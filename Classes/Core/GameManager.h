@@ -64,6 +64,7 @@ public:
     /// True pauses the music. False resumes paused music, or restarts the current music when
     /// the engine has lost it; false only when there is no music to restart.
     bool setBackgroundPlaying(bool pause);
+    /// Only clears the music-played flag: the music itself plays on.
     void TurnOffBackgroundPlaying() { s_.musicPlayed = false; }
     bool isBackgroundPlayed() const { return s_.musicPlayed; }
     void setPauseAll(bool pause);

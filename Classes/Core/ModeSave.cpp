@@ -2,6 +2,7 @@
 
 #include "Core/ByteIO.h"
 #include "Core/GameManager.h"
+#include "Core/TuningValues.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ bool hasFullRow(const ModeSave& save) {
 // that clears nothing; each such landing leaves blocks on the board, so a board holds fewer of
 // them in a row than it has cells.
 bool hardCountReachable(int32_t hardCount) {
-    const int32_t start = static_cast<int32_t>(GameManager::getConfigNum("cond.hardline"));
+    const int32_t start = static_cast<int32_t>(GameManager::getConfigNum(tuning::COND_HARDLINE));
     return inRange(hardCount, start - ModeSave::Columns * ModeSave::Rows, start);
 }
 

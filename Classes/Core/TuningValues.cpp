@@ -2,6 +2,8 @@
 
 #include "Core/GameTables.h"
 
+#include <pk/base/Log.h>
+
 #include <array>
 #include <string_view>
 #include <utility>
@@ -10,13 +12,15 @@ namespace TuningValues {
 namespace {
 
 constexpr std::pair<std::string_view, float> FIXED_VALUES[] = {
-    {"reward.clear4", 30},    {"reward.combo", 30},     {"reward.high", 30},    {"reward.basecombo", 50},
-    {"reward.line1", 100},    {"reward.line2", 300},    {"reward.line3", 400},  {"reward.line4", 800},
-    {"reward.soft", 1},       {"reward.hard", 2},       {"value.fevertime", 5}, {"value.maxspeed", 3},
-    {"value.levelspeed", 10}, {"value.defaulttime", 1}, {"value.level", 5},     {"value.defaultspeed", 1},
-    {"cond.clear4", 4},       {"cond.combo", 6},        {"cond.thunder1", 2},   {"cond.thunder2", 2},
-    {"cond.fever", 2},        {"cond.hardline", 3},     {"cond.comboeff", 2},   {"cond.fast", 4},
-    {"cond.warning", 10},
+    {tuning::REWARD_CLEAR4, 30},     {tuning::REWARD_COMBO, 30},     {tuning::REWARD_HIGH, 30},
+    {tuning::REWARD_BASECOMBO, 50},  {tuning::REWARD_LINE1, 100},    {tuning::REWARD_LINE2, 300},
+    {tuning::REWARD_LINE3, 400},     {tuning::REWARD_LINE4, 800},    {tuning::REWARD_SOFT, 1},
+    {tuning::REWARD_HARD, 2},        {tuning::VALUE_FEVERTIME, 5},   {tuning::VALUE_MAXSPEED, 3},
+    {tuning::VALUE_LEVELSPEED, 10},  {tuning::VALUE_DEFAULTTIME, 1}, {tuning::VALUE_LEVEL, 5},
+    {tuning::VALUE_DEFAULTSPEED, 1}, {tuning::COND_CLEAR4, 4},       {tuning::COND_COMBO, 6},
+    {tuning::COND_THUNDER1, 2},      {tuning::COND_THUNDER2, 2},     {tuning::COND_FEVER, 2},
+    {tuning::COND_HARDLINE, 3},      {tuning::COND_COMBOEFF, 2},     {tuning::COND_FAST, 4},
+    {tuning::COND_WARNING, 10},
 };
 
 // The level from which each shape is dealt, in GROUP_TYPE order; keyed by GroupTypeNames.
@@ -31,6 +35,8 @@ float lookup(std::string_view key) {
     for (size_t type = 0; type < SHAPE_LEVELS.size(); ++type) {
         if (GroupTypeNames.at(static_cast<GROUP_TYPE>(type)) == key) return SHAPE_LEVELS[type];
     }
+    pk::log("Unknown tuning key \"%.*s\"", static_cast<int>(key.size()), key.data());
+    PK_ASSERT(false, "unknown tuning key: name it in the tuning namespace of Core/TuningValues.h");
     return -1.0f;
 }
 

@@ -4,7 +4,7 @@
 
 #include "Gameplay/LayerMainGameplay.h"
 
-class LayerChallenge : public LayerMainGameplay, public EvtChallenge {
+class LayerChallenge : public LayerMainGameplay, public evtChallenge {
 public:
     static LayerChallenge* create();
 

@@ -4,7 +4,7 @@
 
 #include "Gameplay/LayerMainGameplay.h"
 
-class LayerClassic : public LayerMainGameplay, public EvtClassic {
+class LayerClassic : public LayerMainGameplay, public evtClassic {
 public:
     static LayerClassic* create();
 

@@ -5,6 +5,7 @@
 #include "Components/ComGroup.h"
 #include "Components/ComSpawner.h"
 #include "Core/GameManager.h"
+#include "Core/TuningValues.h"
 #include "Gameplay/LayerHud.h"
 #include "Gameplay/SceneGameplay.h"
 
@@ -31,7 +32,7 @@ void LayerEndless::initNodes() {
 
 void LayerEndless::startGame() {
     LayerMainGameplay::startGame();
-    const int turns = static_cast<int>(GameManager::getConfigNum("cond.hardline"));
+    const int turns = static_cast<int>(GameManager::getConfigNum(tuning::COND_HARDLINE));
     LayerHud::getInstance()->setLabelString("lbCombo", std::to_string(turns));
 }
 

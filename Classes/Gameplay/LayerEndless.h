@@ -4,7 +4,7 @@
 
 #include "Gameplay/LayerMainGameplay.h"
 
-class LayerEndless : public LayerMainGameplay, public EvtEndless {
+class LayerEndless : public LayerMainGameplay, public evtEndless {
 public:
     static LayerEndless* create();
     /// Filled blocks in a new garbage row, inclusive.

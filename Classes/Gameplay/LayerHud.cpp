@@ -2,6 +2,7 @@
 
 #include "Core/GameManager.h"
 #include "Core/ModeTable.h"
+#include "Core/Notifications.h"
 #include "Core/PlayLayout.h"
 #include "Core/ResolutionManager.h"
 #include "Lib/ScrollingNumber.h"
@@ -218,7 +219,7 @@ void LayerHud::setSoftLabelValue(int value) {
 void LayerHud::onPause(pk::Node*) {
     if (GameManager::getInstance()->isGameOver()) return;
     GameManager::getInstance()->playEffect(PAUSE_SOUND);
-    pk::NotificationCenter::getInstance()->postNotification("pause");
+    pk::NotificationCenter::getInstance()->postNotification(notify::PAUSE);
 }
 
 void LayerHud::update(float) {

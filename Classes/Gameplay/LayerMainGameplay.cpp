@@ -10,6 +10,7 @@
 #include "Components/ComponentOf.h"
 #include "Core/GameManager.h"
 #include "Core/ModeTable.h"
+#include "Core/Notifications.h"
 #include "Core/PlayLayout.h"
 #include "Core/ResolutionManager.h"
 #include "Gameplay/LayerHud.h"
@@ -89,7 +90,7 @@ pk::CallBack* removeThen(pk::Node* node, const std::function<void()>& then) {
 
 LayerMainGameplay::LayerMainGameplay() {
     game()->setTime(0);
-    pk::NotificationCenter::getInstance()->addObserver(this, "preover", [this] { onGameOver(this); });
+    pk::NotificationCenter::getInstance()->addObserver(this, notify::PREOVER, [this] { onGameOver(this); });
 }
 
 LayerMainGameplay::~LayerMainGameplay() {
@@ -229,7 +230,7 @@ void LayerMainGameplay::initHolderBox() {
 
 void LayerMainGameplay::onSelected(pk::Node* sender) {
     if (sender && sender->getName() == "holdright")
-        pk::NotificationCenter::getInstance()->postNotification("holdright");
+        pk::NotificationCenter::getInstance()->postNotification(notify::HOLD_RIGHT);
 }
 
 void LayerMainGameplay::setLayerEffect(pk::Node* layer) {
@@ -365,7 +366,7 @@ void LayerMainGameplay::loadSaveData(const ModeSave& save, eGameMode /*mode*/) {
     LayerHud::getInstance()->setLabelString("lbScore", std::to_string(save.score));
     // The countdown shows the game being continued, not a new one's zeros.
     LayerHud::getInstance()->showCounters();
-    pk::NotificationCenter::getInstance()->postNotification("loadsetting");
+    pk::NotificationCenter::getInstance()->postNotification(notify::LOAD_SETTING);
 }
 
 void LayerMainGameplay::onGameOver(pk::Ref* /*sender*/) {
@@ -410,7 +411,7 @@ void LayerMainGameplay::onGameOverCellEffect(float /*dt*/) {
     if (fillRow_ >= ComBoardManager::Rows) {
         unschedule(FILL_KEY);
         ++overPosted_;
-        pk::NotificationCenter::getInstance()->postNotification("over");
+        pk::NotificationCenter::getInstance()->postNotification(notify::OVER);
         return;
     }
     fillRowWhite(fillRow_);

@@ -16,7 +16,7 @@
 class ComCounter;
 class ComSpawner;
 
-class LayerMainGameplay : public pk::Layer, public EvtMainGame {
+class LayerMainGameplay : public pk::Layer, public evtMainGame {
 public:
     /// Tags and z orders of the layer's children that others find by number.
     static constexpr int TAG_COUNTER = 20;

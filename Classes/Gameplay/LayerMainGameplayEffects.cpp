@@ -7,6 +7,7 @@
 #include "Core/GameManager.h"
 #include "Components/ComBoardManager.h"
 #include "Components/ComCounter.h"
+#include "Core/TuningValues.h"
 #include "Persistence/UserData.h"
 
 #include <pk/actions/Actions.h>
@@ -96,7 +97,7 @@ void runAfter(pk::Node* node, float delay, pk::FiniteTimeAction* show) {
 
 void LayerMainGameplay::onComboDisplay(int combo) {
     achievements().reachCombo(combo);
-    if (GameManager::getConfigNum("cond.comboeff") > float(combo)) return;
+    if (GameManager::getConfigNum(tuning::COND_COMBOEFF) > float(combo)) return;
     const pk::Vec2 centre = windowCentre();
     if (pk::Sprite* stamp = pk::Sprite::createWithSpriteFrameName(COMBO_FRAME)) {
         stamp->setPosition(centre + pk::Vec2(0, COMBO_STAMP_RISE));
@@ -165,7 +166,7 @@ void LayerMainGameplay::onLevelUpEffect() {
 void LayerMainGameplay::onFeverMode() { onFeverModeEffect(); }
 
 void LayerMainGameplay::onFeverModeEffect() {
-    const float seconds = GameManager::getConfigNum("value.fevertime");
+    const float seconds = GameManager::getConfigNum(tuning::VALUE_FEVERTIME);
     removeFeverParticle();
     if (counter_) counter_->setIsFever(true);
     addFeverParticle();

@@ -2,6 +2,7 @@
 
 #include "Core/GameManager.h"
 #include "Components/ComCounter.h"
+#include "Core/TuningValues.h"
 #include "Gameplay/LayerHud.h"
 #include "Persistence/UserData.h"
 
@@ -50,7 +51,7 @@ void LayerTimely::update(float dt) {
 // One tick as the clock falls below each whole second under the warning; a frame that skips a
 // second skips its tick.
 void LayerTimely::tickIfWholeSecondPassed(float before) {
-    if (secondsLeft_ >= GameManager::getConfigNum("cond.warning")) return;
+    if (secondsLeft_ >= GameManager::getConfigNum(tuning::COND_WARNING)) return;
     if (std::trunc(before) - std::trunc(secondsLeft_) != 1 || game()->isGameOver()) return;
     game()->stopSound(GameManager::TICK_SOUND);
     game()->playEffect(GameManager::TICK_SOUND);
@@ -74,15 +75,15 @@ void LayerTimely::onGameOver(pk::Ref* sender) {
     LayerMainGameplay::onGameOver(sender);
 }
 
-void LayerTimely::onClear4() { grantBonus("reward.clear4", true); }
+void LayerTimely::onClear4() { grantBonus(tuning::REWARD_CLEAR4, true); }
 
-void LayerTimely::onCombo6m() { grantBonus("reward.combo", true); }
+void LayerTimely::onCombo6m() { grantBonus(tuning::REWARD_COMBO, true); }
 
 void LayerTimely::onHighScore() {
-    if (grantBonus("reward.high", false)) LayerMainGameplay::onHighScore();
+    if (grantBonus(tuning::REWARD_HIGH, false)) LayerMainGameplay::onHighScore();
 }
 
-bool LayerTimely::grantBonus(const char* key, bool countsAsPlayed) {
+bool LayerTimely::grantBonus(std::string_view key, bool countsAsPlayed) {
     if (game()->isGameOver()) return false;
     const int seconds = static_cast<int>(GameManager::getConfigNum(key));
     secondsLeft_ += float(seconds);

@@ -6,11 +6,13 @@
 
 #include "Gameplay/LayerMainGameplay.h"
 
+#include <string_view>
+
 namespace pk {
 class IntervalAction;
 }
 
-class LayerTimely : public LayerMainGameplay, public EvtTimely {
+class LayerTimely : public LayerMainGameplay, public evtTimely {
 public:
     static constexpr float START_SECONDS = 60;
 
@@ -35,7 +37,7 @@ public:
 private:
     /// Adds the tuning value `key` in whole seconds and shows it; false (and nothing changes)
     /// once the game is over.
-    bool grantBonus(const char* key, bool countsAsPlayed);
+    bool grantBonus(std::string_view key, bool countsAsPlayed);
     void tickIfWholeSecondPassed(float before);
     void timeUp();
 };

@@ -3,6 +3,7 @@
 #include "Components/ComBoardManager.h"
 #include "Core/GameManager.h"
 #include "Core/ModeTable.h"
+#include "Core/Notifications.h"
 #include "Gameplay/LayerHud.h"
 #include "Gameplay/LayerMainGameplay.h"
 #include "Gameplay/ModeLayers.h"
@@ -26,8 +27,8 @@ SceneGameplay* SceneGameplay::create() { return pk::createObject<SceneGameplay>(
 
 SceneGameplay::SceneGameplay() {
     auto* centre = pk::NotificationCenter::getInstance();
-    centre->addObserver(this, "over", [this] { observerGameover(this); });
-    centre->addObserver(this, "pause", [this] { observerPause(this); });
+    centre->addObserver(this, notify::OVER, [this] { observerGameover(this); });
+    centre->addObserver(this, notify::PAUSE, [this] { observerPause(this); });
     GameManager::getInstance()->resetGame();
     const pk::Size win = pk::Director::getInstance()->getWinSize();
     ComBoardManager::ControlPos = pk::Vec2(win.width / 2, win.height / 2);

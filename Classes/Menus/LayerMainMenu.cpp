@@ -1,6 +1,7 @@
 #include "Menus/LayerMainMenu.h"
 
 #include "Core/GameManager.h"
+#include "Core/Notifications.h"
 #include "Core/ResolutionManager.h"
 #include "Menus/MenuActions.h"
 #include "Menus/MenuWidgets.h"
@@ -75,7 +76,7 @@ void track(const char* action) { NativeUtils::googleTracking(ANALYTICS_CATEGORY,
 
 void chooseMode(eGameMode mode) {
     game()->setGameMode(mode);
-    pk::NotificationCenter::getInstance()->postNotification(LayerMainMenu::SHOW_CONFIRM);
+    pk::NotificationCenter::getInstance()->postNotification(notify::SHOW_CONFIRM);
 }
 
 } // namespace

@@ -15,8 +15,6 @@ enum class KeyCode : int;
 
 class LayerMainMenu : public pk::Layer {
 public:
-    static constexpr const char* SHOW_CONFIRM = "showconfirm";
-
     static LayerMainMenu* create();
     /// Builds the screen with the toggles and the rate / more-games spot as the settings say,
     /// and listens to the keyboard.

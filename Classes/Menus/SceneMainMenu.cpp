@@ -1,6 +1,7 @@
 #include "Menus/SceneMainMenu.h"
 
 #include "Core/GameManager.h"
+#include "Core/Notifications.h"
 #include "Menus/LayerMainMenu.h"
 #include "Menus/MenuFocus.h"
 #include "Menus/PopupConfirm.h"
@@ -11,8 +12,7 @@
 SceneMainMenu* SceneMainMenu::create() { return pk::createObject<SceneMainMenu>(); }
 
 SceneMainMenu::SceneMainMenu() {
-    pk::NotificationCenter::getInstance()->addObserver(this, LayerMainMenu::SHOW_CONFIRM,
-                                                       [this] { onShowConfirm(this); });
+    pk::NotificationCenter::getInstance()->addObserver(this, notify::SHOW_CONFIRM, [this] { onShowConfirm(this); });
 }
 
 SceneMainMenu::~SceneMainMenu() { pk::NotificationCenter::getInstance()->removeAllObservers(this); }

@@ -8,8 +8,11 @@
 #include <pk/sdl/SdlWindow.h>
 
 #include <pk/app/Application.h>
+#include <pk/backend/TextureHandle.h>
+#include <pk/render/Texture.h>
 #include <pk/sched/Director.h>
 
+#include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -222,6 +225,18 @@ TEST_F(SdlWindowTest, ClosingWhileMinimisedDoesNotLeaveTwice) {
     push(plain(SDL_QUIT));
     EXPECT_FALSE(poll());
     EXPECT_EQ(app.calls, std::vector<std::string>{"background"});
+}
+
+// The window hears of every texture about to be drawn: its picture is decoded on a worker and
+// uploaded between frames, before anything draws it.
+TEST_F(SdlWindowTest, ATextureMadeKnownIsUploadedBeforeItsFirstDraw) {
+    Texture* texture = TextureCache::getInstance()->addImage(PK_FIXTURES_DIR "/engine/fonts/tiny.png");
+    ASSERT_TRUE(texture);
+    for (int tries = 0; tries < 500 && !TextureHandle::get(*texture); ++tries) {
+        window->workAhead();
+        SDL_Delay(10);
+    }
+    EXPECT_NE(TextureHandle::get(*texture), nullptr);
 }
 
 TEST_F(SdlWindowTest, ScreenshotIsTheFrameAsPresented) {

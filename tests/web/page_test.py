@@ -16,7 +16,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chromium import Browser  # noqa: E402
+from chromium import PHONE, Browser  # noqa: E402
 
 ARGS = None
 DESIGN_HEIGHT = 1136
@@ -339,6 +339,113 @@ class PhonePage(unittest.TestCase):
         self.wait_until("Module.pkStorage.flushing", lambda flushing: not flushing)
         self.start_classic(4)
         self.assertEqual(sum(row.count("#") for row in self.dump()["board"]), 0, "a damaged saved game starts afresh")
+
+    def test_11_keys_play_and_escape_is_the_back_key(self):
+        self.start_classic(8)
+        self.wait_until("plonkit.dump()", lambda d: d["piece"] is not None and d["piece"]["cells"] and not d["game"]["touchLocked"])
+        cells = "plonkit.dump().piece.cells"
+        columns = lambda given: sorted(c[0] for c in given)
+        before = self.browser.evaluate(cells)
+        self.browser.key("ArrowLeft", "ArrowLeft", 37)
+        self.wait_until(cells, lambda now: columns(now) == [c - 1 for c in columns(before)], 2)
+        # Held keys: a move repeats, any other key does not.
+        before = self.browser.evaluate(cells)
+        for key, code, number in (("ArrowLeft", "ArrowLeft", 37), ("p", "KeyP", 80)):
+            self.browser.call("Input.dispatchKeyEvent", type="keyDown", key=key, code=code,
+                              windowsVirtualKeyCode=number, autoRepeat=True)
+        self.wait_until(cells, lambda now: columns(now) == [c - 1 for c in columns(before)], 2)
+        time.sleep(0.3)
+        self.assertFalse(self.dump()["game"]["paused"], "a held P pauses once, when pressed")
+        self.browser.key("p", "KeyP", 80)
+        self.wait_until("plonkit.dump().game.paused", bool, 2)
+        self.browser.key("Escape", "Escape", 27)
+        self.wait_until("plonkit.dump().scene", lambda scene: scene == 0, 5)  # the main menu
+
+    def test_12_sound_waits_for_the_player_and_sleeps_in_the_background(self):
+        # Whether the context then runs depends on the machine's audio output; the device's part is
+        # to hold sound back until the player acts, and to suspend it while the page is hidden.
+        self.open_page()
+        music = "Array.from(Module.pkAudio.sounds.values()).filter(s => s.loop).map(s => s.state)"
+        self.wait_until(music, lambda states: states == ["waiting"])  # the menu's music
+        time.sleep(0.5)
+        self.assertFalse(self.browser.evaluate("Module.pkAudio.unlocked"), "browsers keep sound off until the player acts")
+        self.assertEqual(self.browser.evaluate(music), ["waiting"])
+        self.browser.key("Shift", "ShiftLeft", 16)
+        self.wait_until("Module.pkAudio.unlocked", bool)
+        self.browser.set_window_state("minimized")
+        self.wait_until("Module.pkAudio.suspended", bool)
+        self.browser.set_window_state("normal")
+        self.wait_until("Module.pkAudio.suspended", lambda suspended: not suspended)
+        self.assertIn(self.browser.evaluate(music), (["waiting"], ["playing"]), "the music is kept, not dropped")
+
+    def test_13_a_wider_page_letterboxes_the_frame_and_its_touches(self):
+        self.open_page()
+        self.wait_until("plonkit.firstFrameAt", lambda at: at is not None)
+        self.browser.call("Emulation.setDeviceMetricsOverride", **dict(PHONE, width=780))
+        try:
+            ratio = DESIGN_HEIGHT / 844
+            self.wait_until("canvas.width", lambda width: width == round(780 * ratio))
+            self.assertEqual(self.info()["frame"], [525, 1136], "the frame keeps its size")
+            bar = (780 - 525 / ratio) / 2  # CSS pixels beside the frame on each side
+            before = self.info()["lastInput"]["count"]
+            self.browser.touch("touchStart", bar + 10, 422)
+            last = self.info()["lastInput"]
+            self.assertEqual(last["count"], before + 1)
+            # Within the rounding of the bars to whole pixels; a stretched frame would put it near 138.
+            self.assertAlmostEqual(last["x"], 10 * ratio, delta=1.5 * ratio)
+            self.assertAlmostEqual(last["y"], DESIGN_HEIGHT - 422 * ratio, delta=1.5 * ratio)
+            self.browser.touch("touchEnd", bar + 10, 422)
+        finally:
+            self.browser.call("Emulation.setDeviceMetricsOverride", **PHONE)
+
+    def test_14_a_picture_that_does_not_decode_is_one_line_and_the_game_goes_on(self):
+        self.open_page()
+        self.wait_until("plonkit.firstFrameAt", lambda at: at is not None)
+        # The play screen's sheet, cut short after its header while the menu shows: it was found
+        # at launch, and fails only when the play screen first draws it.
+        sheet = "/assets/hd/board_edge.png"
+        self.browser.evaluate(f"FS.writeFile('{sheet}', FS.readFile('{sheet}').slice(0, 100)); true")
+        self.browser.key("4", "Digit4", 52)  # a time game, which has no saved game to offer
+        self.wait_until("plonkit.dump().scene", lambda scene: scene == 1, 10)
+        self.assertGreater(self.steps_after(0.5), 10, "the game goes on")
+        lines = [line for line in self.browser.console_lines() if "board_edge.png" in line]
+        self.assertEqual(len(lines), 1, lines)
+        self.assertIn("cannot decode the image", lines[0])
+
+    def test_15_sounds_follow_the_engines_ids(self):
+        # The device's own record of each sound by the engine's id: what it was asked to play, at
+        # which volume, paused and resumed with the game, and gone once stopped.
+        self.open_page()
+        music = ("Array.from(Module.pkAudio.sounds.values()).filter(s => s.loop)"
+                 ".map(s => [s.path.split('/').pop(), s.state, Math.round(s.gain.gain.value * 100)])")
+        self.wait_until(music, lambda sounds: sounds == [["bg_main.mp3", "waiting", 40]])
+        self.browser.set_window_state("minimized")
+        self.wait_until(music, lambda sounds: sounds == [["bg_main.mp3", "paused", 40]])
+        self.browser.set_window_state("normal")
+        self.wait_until(music, lambda sounds: sounds in ([["bg_main.mp3", "waiting", 40]], [["bg_main.mp3", "playing", 40]]))
+        self.browser.key("2", "Digit2", 50)  # an endless game: the menu's music stops, the game's starts
+        self.wait_until("plonkit.dump().scene", lambda scene: scene == 1, 10)
+        self.wait_until(music, lambda sounds: len(sounds) == 1 and sounds[0][0] != "bg_main.mp3")
+
+    def test_16_a_hidden_page_hears_no_touches_or_keys(self):
+        # The test browser sends no input to a hidden page, so these are the page's own events.
+        self.open_page()
+        press = ("(() => { window.dispatchEvent(new KeyboardEvent('keydown', {key: 'ArrowLeft'}));"
+                 "canvas.dispatchEvent(new MouseEvent('mousedown', {button: 0, clientX: 100, clientY: 200}));"
+                 "canvas.dispatchEvent(new MouseEvent('mouseup', {button: 0, clientX: 100, clientY: 200}));"
+                 "const finger = new Touch({identifier: 1, target: canvas, clientX: 100, clientY: 200});"
+                 "canvas.dispatchEvent(new TouchEvent('touchstart', {touches: [finger], changedTouches: [finger]}));"
+                 "canvas.dispatchEvent(new TouchEvent('touchend', {touches: [], changedTouches: [finger]}));"
+                 "return true; })()")
+        self.browser.set_window_state("minimized")
+        self.wait_until("document.visibilityState", lambda state: state == "hidden")
+        before = self.info()["lastInput"]["count"]
+        self.browser.evaluate(press)
+        self.assertEqual(self.info()["lastInput"]["count"], before, "hidden, the page delivers nothing")
+        self.browser.set_window_state("normal")
+        self.wait_until("document.visibilityState", lambda state: state == "visible")
+        self.browser.evaluate(press)
+        self.assertEqual(self.info()["lastInput"]["count"], before + 5, "shown again, it does")
 
 
 class NoWebGl(unittest.TestCase):

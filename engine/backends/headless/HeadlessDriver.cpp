@@ -1,3 +1,16 @@
+// Backend contract (engine/backend/README.md) kept here, and the test that shows each item:
+//  1 writes flushed on going to the background          Headless.GoingToTheBackgroundFlushesTheWritesOnTheWorker
+//  2 no audio device: silence, every call recorded      AudioEngineTest.EveryCallIsRecordedInOrder,
+//                                                       AudioEngineTest.WithoutADeviceAOneShotSoundEndsAfterAFrame
+//  3 frame size, surface attributes, then launch        Headless.StartsACleanSessionWithTheFrameSize,
+//                                                       Headless.LaunchAsksForTheSurfaceThenLaunchesTheApp
+//  4 one step of 1/60 s per frame, input before it      Headless.TheClockAdvancesOneSixtiethPerFrame,
+//                                                       Headless.InputArrivesAtTheStartOfTheFirstFrameWhoseTimeHasCome
+//  5 the running scene's draw list                      Headless.WalksTheRunningSceneParentsFirstInDrawingOrder
+//  6 touches and 7 keys, in the order queued            Headless.InputQueuedForThePastOrForNoTimeArrivesAtTheNextFrame
+//  8 background: the touch cancelled, no input until    Headless.InTheBackgroundTouchesAndKeysAreNotHeardAndTheTouchDownIsCancelled,
+//    the foreground; each call reaches the app          Headless.BackgroundAndForegroundGoToTheApplication
+
 #include <pk/app/Application.h>
 #include <pk/backend/InputDelivery.h>
 #include <pk/events/KeyCode.h>

@@ -1,3 +1,13 @@
+// Backend contract (engine/backend/README.md) kept here, and the test that shows each item:
+//  5 quads in design units to pixels, y flipped          DrawListRenderer.SolidQuadsLandWhereDesignUnitsSayWithYUp,
+//                                                        DrawListRenderer.PixelsPerUnitScalesTheDesign
+//  5 colour with opacity, straight or additive blend     DrawListRenderer.BlendsColourAndOpacity
+//  5 a texture decoded once from its path or embedded    DrawListRenderer.TextureFilesAreReadFromTheirPath,
+//    bytes and kept in its TextureHandle                 DrawListRenderer.EmbeddedTiffFromAParticleFileDecodes,
+//                                                        DrawListRenderer.TexturesMapTheirCoordinatesAndTakeTheColour
+//  5 an undecodable image: one line, its quads skipped;  DrawListRenderer.UndecodableTextureIsSkippedAndReportedOnce
+//    the handles freed and nulled with the renderer
+
 #include <pk/sdl/DrawListRenderer.h>
 
 #include <pk/backend/TextureHandle.h>

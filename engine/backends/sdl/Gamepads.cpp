@@ -1,3 +1,6 @@
+// Backend contract (engine/backend/README.md) kept here, and the test that shows each item:
+//  7 gamepads as the game's keys, moves repeating        SdlWindowTest.AGamepadPluggedInPlaysThroughTheGamesKeys
+
 #include <pk/sdl/Gamepads.h>
 
 #include <algorithm>

@@ -1,3 +1,9 @@
+// Backend contract (engine/backend/README.md) kept here, and the test that shows each item:
+//  5 decode ahead on workers, from the textures the      ImageDecoder.HearsOfTexturesCachedBeforeAndAfterItWasSet,
+//    decode-ahead listener hears of                      SdlWindowTest.ATextureMadeKnownIsUploadedBeforeItsFirstDraw
+//  5 PNG, JPEG, TIFF in the layout the upload takes      ImageDecoder.EveryPictureComesInTheUploadLayout
+//  5 a picture that does not decode: one line            ImageDecoder.ABrokenPictureOnAWorkerIsOneLineAndTheFrameGoesOn
+
 #include <pk/sdl/ImageDecoder.h>
 
 #include <SDL_image.h>

@@ -1,3 +1,7 @@
+// Backend contract (engine/backend/README.md): none of its own; the audio device's last stage
+// (item 2), shown by OutputLimiter.QuietSoundGetsItsLoudnessBackExactly,
+// OutputLimiter.LoudPilesStayUnderFullScale and OutputLimiter.GainRecoversAfterTheLoudMoment.
+
 #include <pk/sdl/OutputLimiter.h>
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Backend contract (engine/backend/README.md): screenshots, which stay in each backend;
+// shown by Screenshot.WritesAPngThatReadsBackTheSame and Screenshot.UnwritablePathFailsWithALine.
+
 #include <pk/sdl/Screenshot.h>
 
 #include <pk/sdl/DrawListRenderer.h>

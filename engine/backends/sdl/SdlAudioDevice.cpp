@@ -1,3 +1,10 @@
+// Backend contract (engine/backend/README.md) kept here, and the test that shows each item:
+//  2 play, stop, pause, resume, volume by the engine's   SdlAudioDeviceTest.PlaysPausesResumesAndStopsById
+//    ids; finished                                       SdlAudioDeviceTest.ShortSoundFinishesByItself
+//  2 preload decodes ahead, off the main thread          SdlAudioDeviceTest.PreloadedSoundsPlayAndBadOnesAreReportedOnce
+//  2 bad files and unknown ids are harmless              SdlAudioDeviceTest.BadFilesAndUnknownIdsAreHarmless
+//  2 no device: silence, and one line                    SdlAudioDeviceOpen.NoDeviceMeansSilenceAndOneLine
+
 #include <pk/sdl/SdlAudioDevice.h>
 
 #include <pk/sdl/AlsaMessages.h>

@@ -1,3 +1,7 @@
+// Backend contract (engine/backend/README.md) kept here, and the test that shows each item:
+//  7 the desktop's keys as engine codes, escape the      SdlKeys.TableCoversTheGamesKeys
+//    phone's back key
+
 #include <pk/sdl/SdlKeys.h>
 
 #include <algorithm>

@@ -1,3 +1,16 @@
+// Backend contract (engine/backend/README.md) kept here, and the test that shows each item:
+//  3 the frame: the size asked for, else the drawable    SdlWindowTest.FrameIsTheDrawableAtLaunch
+//  5 decode ahead of the first draw, upload between      SdlWindowTest.ATextureMadeKnownIsUploadedBeforeItsFirstDraw
+//    frames; the frame drawn letterboxed                 SdlWindowTest.ScreenshotIsTheFrameAsPresented
+//  6 one touch (left mouse or a finger), design units,   SdlWindowTest.LeftMouseIsTheTouchInDesignUnitsYUp,
+//    y up, through the letterbox                         SdlWindowTest.OneFingerAtATimeAndNoMouseCopiesOfIt,
+//                                                        SdlWindowTest.ResizedWindowLetterboxesInput
+//  7 keys as engine codes, only moves repeat             SdlWindowTest.KeysBecomeEngineCodesAndOnlyMovesRepeat
+//  8 background and foreground once per change; closing  SdlWindowTest.MinimiseRestoreAndBackgroundEventsCallTheAppOncePerChange,
+//    is a background call, then the end                  SdlWindowTest.ClosingGoesToTheBackgroundFirstAndEndsPolling,
+//                                                        SdlWindowTest.ClosingWhileMinimisedDoesNotLeaveTwice
+//  screenshots                                           SdlWindowTest.F12ScreenshotsWithinASecondGetNamesOfTheirOwn
+
 #include <pk/sdl/SdlWindow.h>
 
 #include <pk/sdl/Screenshot.h>

@@ -1,3 +1,7 @@
+// Backend contract (engine/backend/README.md): none; where the desktop window goes, shown by
+// WindowPlacement.TheDefaultIsTheLargestPortraitWindowThatFitsWithAMargin,
+// WindowPlacement.WindowsAreKeptOnTheScreen and SdlWindowPlace.OpensToFitThenWhereItWasLeftAndTogglesFullScreen.
+
 #include <pk/sdl/WindowPlacement.h>
 
 #include <algorithm>

@@ -1,3 +1,11 @@
+// Backend contract (engine/backend/README.md) kept here, and the test that shows each item
+// (the page's tests are in tests/web/page_test.py):
+//  2 silent until the player first acts; suspended     PhonePage.test_12_sound_waits_for_the_player_and_sleeps_in_the_background
+//    in the background
+//  2 play, stop, pause, resume, volume by the engine's  PhonePage.test_15_sounds_follow_the_engines_ids
+//    ids (that the context then sounds needs an audio
+//    output, which the test machine has not)
+
 #include <pk/web/WebAudioDevice.h>
 
 #include <emscripten/emscripten.h>

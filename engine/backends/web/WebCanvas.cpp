@@ -1,3 +1,11 @@
+// Backend contract (engine/backend/README.md) kept here, and the test that shows each item
+// (the page's tests are in tests/web/page_test.py):
+//  3 the frame is the drawing buffer at launch, at the  PhonePage.test_01_page_starts_portrait_at_the_capped_ratio
+//    device pixel ratio capped to the art's height
+//  6 CSS pixels to design units through the letterbox   PhonePage.test_02_touches_land_on_design_coordinates
+//  a page that changes shape letterboxes the frame,     PhonePage.test_13_a_wider_page_letterboxes_the_frame_and_its_touches
+//    its touches too
+
 #include <pk/web/WebCanvas.h>
 
 #include <pk/sched/Director.h>

@@ -1,3 +1,9 @@
+// Backend contract (engine/backend/README.md) kept here, and the test that shows each item
+// (the page's tests are in tests/web/page_test.py):
+//  8 hidden is the background, shown the foreground     PhonePage.test_04_background_saves_and_a_reload_restores,
+//                                                       PhonePage.test_05_hidden_in_the_middle_of_a_save_loses_nothing
+//  8 each call once, though both page events fire       no test yet
+
 #include <pk/web/WebLifecycle.h>
 
 #include <emscripten/emscripten.h>

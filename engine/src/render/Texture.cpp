@@ -3,6 +3,7 @@
 #include "base/RefsByName.h"
 #include "render/ImageHeader.h"
 
+#include <pk/backend/BackendTexture.h>
 #include <pk/backend/DecodeAhead.h>
 #include <pk/base/Log.h>
 #include <pk/files/FileUtils.h>
@@ -10,7 +11,7 @@
 namespace pk {
 
 Texture* Texture::createFromFile(const std::string& fullPath, Size pixelSize) {
-    auto* texture = new Texture();
+    Texture* texture = new BackendTexture();
     texture->path_ = fullPath;
     texture->pixelSize_ = pixelSize;
     texture->autorelease();
@@ -103,8 +104,9 @@ Texture* TextureCache::addEmbeddedImage(const std::string& key, std::vector<uint
 }
 
 void TextureCache::prefetch(const Texture& texture) {
-    if (texture.prefetched_) return;
-    texture.prefetched_ = true;
+    const BackendTexture& state = BackendTexture::of(texture);
+    if (state.prefetched) return;
+    state.prefetched = true;
     if (impl_->decodeAhead) impl_->decodeAhead(texture);
 }
 
@@ -117,7 +119,7 @@ void setDecodeAhead(std::function<void(const Texture&)> listener) {
     cache.decodeAhead = std::move(listener);
     if (!cache.decodeAhead) return;
     cache.forEach([&cache](const Texture& texture) {
-        if (texture.prefetched_) cache.decodeAhead(texture);
+        if (BackendTexture::of(texture).prefetched) cache.decodeAhead(texture);
     });
 }
 

@@ -1,12 +1,18 @@
 #include "engine/CoreFixture.h"
+#include "support/TempPath.h"
 
 #include <pk/app/Application.h>
 #include <pk/events/EventDispatcher.h>
 #include <pk/events/KeyCode.h>
+#include <pk/files/FileWriter.h>
 #include <pk/headless/HeadlessDriver.h>
 #include <pk/render/DrawList.h>
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <vector>
 #include <limits>
 
 namespace {
@@ -34,11 +40,15 @@ public:
     void enterBackground() override {
         journal_.push_back("background");
         Director::getInstance()->stopAnimation();
+        if (onBackground) onBackground();
     }
     void enterForeground() override {
         journal_.push_back("foreground");
         Director::getInstance()->startAnimation();
     }
+
+    /// What the app does as it goes to the background, as the game saves there.
+    std::function<void()> onBackground;
 
 private:
     Journal& journal_;
@@ -203,3 +213,29 @@ TEST_F(Headless, InTheBackgroundTouchesAndKeysAreNotHeardAndTheTouchDownIsCancel
               (Journal{"began 0 (10,10)", "cancelled 6 (10,10)", "background", "foreground", "began 12 (30,30)"}))
         << "the touch lifted in the background must not block the next one";
 }
+
+#ifndef __EMSCRIPTEN__
+// A phone may end an app in the background without asking: what it saved on the way there is on
+// disk, and its result heard, before that frame ends, even with the writes on a worker (the
+// browser build has no threads).
+TEST_F(Headless, GoingToTheBackgroundFlushesTheWritesOnTheWorker) {
+    const std::filesystem::path path = pktest::tempPath("headless-background.sav");
+    constexpr size_t BYTES = 1 << 20; // long enough to sync that the frame would otherwise outrun it
+    pk::FileWriter* writer = pk::FileWriter::getInstance();
+    RecordingApp app(journal, true);
+    app.onBackground = [&] {
+        writer->writeReplacing(path.string(), std::vector<uint8_t>(BYTES, 7),
+                               [this](bool written) { journal.push_back(written ? "saved" : "not saved"); });
+    };
+    HeadlessDriver driver;
+    ASSERT_TRUE(driver.launch(app));
+    journal.clear();
+    writer->setWritesOnWorker(true);
+    driver.enterBackground(0);
+    driver.runFrames(1);
+    EXPECT_EQ(journal, (Journal{"background", "saved"}));
+    EXPECT_EQ(std::filesystem::file_size(path), BYTES);
+    writer->flush();
+    writer->setWritesOnWorker(false);
+}
+#endif

@@ -14,7 +14,7 @@
 #include <vector>
 
 /// Implements every event interface, as a mode layer would, and writes down what it is told.
-class RecordingLayer : public EvtMainGame, public EvtChallenge, public EvtEndless, public EvtTimely, public EvtClassic {
+class RecordingLayer : public evtMainGame, public evtChallenge, public evtEndless, public evtTimely, public evtClassic {
 public:
     virtual ~RecordingLayer() = default;
 

@@ -2,6 +2,7 @@
 
 #include "Components/ComBoardManager.h"
 #include "Core/GameManager.h"
+#include "Core/Notifications.h"
 #include "Core/SceneIds.h"
 
 #include <pk/base/Log.h>
@@ -28,7 +29,7 @@ protected:
         SpawnerFixture::SetUp();
         game()->setSceneTable(TEST_SCENES);
         game()->setDeveloperKeys(true);
-        pk::NotificationCenter::getInstance()->addObserver(blockParent_, "pause", [this] { ++pauses_; });
+        pk::NotificationCenter::getInstance()->addObserver(blockParent_, notify::PAUSE, [this] { ++pauses_; });
     }
     bool saved() const { return std::filesystem::exists(saveDir_ / "classic.sav"); }
     int pauses_ = 0;

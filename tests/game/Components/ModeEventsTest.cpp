@@ -4,6 +4,7 @@
 #include "game/Components/CounterFixture.h"
 
 #include "Core/GameManager.h"
+#include "Core/Notifications.h"
 
 #include <pk/backend/AutoreleasePool.h>
 #include <pk/events/NotificationCenter.h>
@@ -16,7 +17,7 @@ namespace {
 
 GameManager& game() { return *GameManager::getInstance(); }
 
-void postLoadSetting() { pk::NotificationCenter::getInstance()->postNotification("loadsetting"); }
+void postLoadSetting() { pk::NotificationCenter::getInstance()->postNotification(notify::LOAD_SETTING); }
 
 struct ModeCase {
     const char* landings;

@@ -3,6 +3,7 @@
 #include "Components/ComBoardManager.h"
 #include "Components/ComThunder.h"
 #include "Core/GameManager.h"
+#include "Core/Notifications.h"
 
 #include <pk/audio/AudioEngine.h>
 #include <pk/base/Log.h>
@@ -332,7 +333,7 @@ TEST_F(PieceLanding, LandingAboveTheBoardEndsTheGame) {
     ComGroup* piece = addPiece(kShapeI, kAnchorI, 9, 19);
     pk::RefPtr<pk::Node> observer(pk::Node::create());
     int preover = 0;
-    pk::NotificationCenter::getInstance()->addObserver(observer.get(), "preover", [&preover] { ++preover; });
+    pk::NotificationCenter::getInstance()->addObserver(observer.get(), notify::PREOVER, [&preover] { ++preover; });
 
     piece->doMoveDown(false);
     pk::NotificationCenter::getInstance()->removeAllObservers(observer.get());

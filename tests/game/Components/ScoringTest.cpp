@@ -4,6 +4,7 @@
 #include "game/Components/CounterFixture.h"
 
 #include "Core/GameManager.h"
+#include "Core/Notifications.h"
 #include "Gameplay/LayerHud.h"
 
 #include "support/LogCapture.h"
@@ -27,7 +28,7 @@ void resumeAt(int level, int combo) {
     game().setLevel(level);
     game().setGoalNumber(1000);
     game().setCombo(combo);
-    pk::NotificationCenter::getInstance()->postNotification("loadsetting");
+    pk::NotificationCenter::getInstance()->postNotification(notify::LOAD_SETTING);
 }
 
 } // namespace

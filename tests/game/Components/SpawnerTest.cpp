@@ -2,6 +2,7 @@
 
 #include "Components/ComBoardManager.h"
 #include "Core/GameManager.h"
+#include "Core/Notifications.h"
 #include "Gameplay/LayerMainGameplay.h"
 #include "support/UnexpectedAssertions.h"
 
@@ -342,17 +343,17 @@ TEST_F(SpawnerHold, HoldButtonIsIgnoredWhileTouchIsLocked) {
     start();
     auto* center = pk::NotificationCenter::getInstance();
     game()->lockTouch(true);
-    center->postNotification("holdright");
+    center->postNotification(notify::HOLD_RIGHT);
     EXPECT_EQ(spawner_->getHoldNode(), nullptr);
     game()->lockTouch(false);
-    center->postNotification("holdright");
+    center->postNotification(notify::HOLD_RIGHT);
     EXPECT_NE(spawner_->getHoldNode(), nullptr);
 }
 
 TEST_F(SpawnerHold, ARestoredHeldPieceComesBackWithItsThunders) {
     const HeldPiece saved{COLOR_GREEN, GROUP_L, 2, thunders({THUNDER1, THUNDER2})};
     game()->setHeldPiece(saved);
-    pk::NotificationCenter::getInstance()->postNotification("loadsetting");
+    pk::NotificationCenter::getInstance()->postNotification(notify::LOAD_SETTING);
     EXPECT_EQ(spawner_->getGHoldRightInfo(), (GroupInfo{COLOR_GREEN, GROUP_L, 2, saved.thunders}));
     start();
     ASSERT_NE(held(), nullptr);

@@ -1,9 +1,16 @@
 #include "Core/GameManager.h"
 #include "Core/GameTables.h"
+#include "Core/Notifications.h"
+#include "Core/TuningValues.h"
+
+#include "support/LogCapture.h"
+#include "support/UnexpectedAssertions.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 TEST(GameTables, NameTablesHoldEveryMemberAndRefuseOthers) {
     EXPECT_EQ(GroupTypeNames.size(), 14u);
@@ -38,58 +45,81 @@ TEST(GameTables, PictureNames) {
 }
 
 TEST(TuningValues, EveryKeyAndItsValue) {
+    // The name the game uses, the text the design spells, and its value.
     struct Case {
-        const char* key;
+        std::string_view key;
+        const char* text;
         float value;
     };
     const Case cases[] = {
-        {"reward.clear4", 30},
-        {"reward.combo", 30},
-        {"reward.high", 30},
-        {"reward.basecombo", 50},
-        {"reward.line1", 100},
-        {"reward.line2", 300},
-        {"reward.line3", 400},
-        {"reward.line4", 800},
-        {"reward.soft", 1},
-        {"reward.hard", 2},
-        {"value.fevertime", 5},
-        {"value.maxspeed", 3},
-        {"value.levelspeed", 10},
-        {"value.defaulttime", 1},
-        {"value.level", 5},
-        {"value.defaultspeed", 1},
-        {"cond.clear4", 4},
-        {"cond.combo", 6},
-        {"cond.thunder1", 2},
-        {"cond.thunder2", 2},
-        {"cond.fever", 2},
-        {"cond.hardline", 3},
-        {"cond.comboeff", 2},
-        {"cond.fast", 4},
-        {"cond.warning", 10},
-        {"blocko", 1},
-        {"blocki", 1},
-        {"blockt", 1},
-        {"blockl", 1},
-        {"blockj", 1},
-        {"blocks", 1},
-        {"blockz", 1},
-        {"blockplus", 2},
-        {"blocks1", 4},
-        {"blockz1", 4},
-        {"blocku", 6},
-        {"blockq", 7},
-        {"blockh", 8},
-        {"blockv", 2},
+        {tuning::REWARD_CLEAR4, "reward.clear4", 30},
+        {tuning::REWARD_COMBO, "reward.combo", 30},
+        {tuning::REWARD_HIGH, "reward.high", 30},
+        {tuning::REWARD_BASECOMBO, "reward.basecombo", 50},
+        {tuning::REWARD_LINE1, "reward.line1", 100},
+        {tuning::REWARD_LINE2, "reward.line2", 300},
+        {tuning::REWARD_LINE3, "reward.line3", 400},
+        {tuning::REWARD_LINE4, "reward.line4", 800},
+        {tuning::REWARD_SOFT, "reward.soft", 1},
+        {tuning::REWARD_HARD, "reward.hard", 2},
+        {tuning::VALUE_FEVERTIME, "value.fevertime", 5},
+        {tuning::VALUE_MAXSPEED, "value.maxspeed", 3},
+        {tuning::VALUE_LEVELSPEED, "value.levelspeed", 10},
+        {tuning::VALUE_DEFAULTTIME, "value.defaulttime", 1},
+        {tuning::VALUE_LEVEL, "value.level", 5},
+        {tuning::VALUE_DEFAULTSPEED, "value.defaultspeed", 1},
+        {tuning::COND_CLEAR4, "cond.clear4", 4},
+        {tuning::COND_COMBO, "cond.combo", 6},
+        {tuning::COND_THUNDER1, "cond.thunder1", 2},
+        {tuning::COND_THUNDER2, "cond.thunder2", 2},
+        {tuning::COND_FEVER, "cond.fever", 2},
+        {tuning::COND_HARDLINE, "cond.hardline", 3},
+        {tuning::COND_COMBOEFF, "cond.comboeff", 2},
+        {tuning::COND_FAST, "cond.fast", 4},
+        {tuning::COND_WARNING, "cond.warning", 10},
+        {"blocko", "blocko", 1},
+        {"blocki", "blocki", 1},
+        {"blockt", "blockt", 1},
+        {"blockl", "blockl", 1},
+        {"blockj", "blockj", 1},
+        {"blocks", "blocks", 1},
+        {"blockz", "blockz", 1},
+        {"blockplus", "blockplus", 2},
+        {"blocks1", "blocks1", 4},
+        {"blockz1", "blockz1", 4},
+        {"blocku", "blocku", 6},
+        {"blockq", "blockq", 7},
+        {"blockh", "blockh", 8},
+        {"blockv", "blockv", 2},
     };
-    for (const auto& c : cases) EXPECT_EQ(GameManager::getConfigNum(c.key), c.value) << c.key;
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.key, c.text);
+        EXPECT_EQ(GameManager::getConfigNum(c.key), c.value) << c.text;
+    }
 }
 
 TEST(TuningValues, KeysMatchAsWholeCaseSensitiveTexts) {
-    for (const char* key :
-         {"value.levels", "Value.level", "", "value.leve", " value.level", "block", "blocks11", "BLOCKO", "reward"}) {
+    for (const std::string& key :
+         {std::string("value.levels"), std::string("Value.level"), std::string(), std::string("value.leve"),
+          std::string(" value.level"), std::string("block"), std::string("blocks11"), std::string("BLOCKO"),
+          std::string("reward"), std::string("value.level\0x", 13)}) {
+        pktest::LogCapture log;
+        pktest::ExpectAssertions assertions;
         EXPECT_EQ(GameManager::getConfigNum(key), -1.0f) << '"' << key << '"';
+        EXPECT_EQ(assertions.count(), 1) << '"' << key << '"';
+        ASSERT_FALSE(log.lines.empty());
+        EXPECT_NE(log.lines[0].find("Unknown tuning key"), std::string::npos) << log.lines[0];
     }
-    EXPECT_EQ(GameManager::getConfigNum(std::string("value.level\0x", 13)), -1.0f);
+}
+
+TEST(Notifications, NamesAreTheGamesOwnTexts) {
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    for (auto c : {Case{notify::SHOW_CONFIRM, "showconfirm"}, Case{notify::PREOVER, "preover"},
+                   Case{notify::OVER, "over"}, Case{notify::PAUSE, "pause"}, Case{notify::HOLD_RIGHT, "holdright"},
+                   Case{notify::LOAD_SETTING, "loadsetting"}}) {
+        EXPECT_STREQ(c.name, c.text);
+    }
 }

@@ -7,6 +7,7 @@
 #include "Components/ComBoardManager.h"
 #include "Components/ComCounter.h"
 #include "Components/ComSpawner.h"
+#include "Core/Notifications.h"
 #include "Persistence/UserData.h"
 
 #include <pk/actions/Actions.h>
@@ -38,7 +39,7 @@ std::vector<pk::Label*> labelsShowing(const pk::Node* effects, const std::string
 /// Gives the counter a combo and, when asked, a reported new high score, as a game would have.
 void setUpCounter(ComCounter* counter, int combo, bool newHigh) {
     gm().setCombo(combo);
-    pk::NotificationCenter::getInstance()->postNotification("loadsetting");
+    pk::NotificationCenter::getInstance()->postNotification(notify::LOAD_SETTING);
     if (!newHigh) return;
     gm().setIsHighScore(true);
     counter->checkHighScore();
@@ -293,7 +294,7 @@ TEST_F(FeverTest, AGameOverTakesTheParticlesButTheFlagWaitsForThePeriod) {
     const double start = now();
     layer_->onFeverMode();
     gm().setGameOver(true);
-    pk::NotificationCenter::getInstance()->postNotification("preover");
+    pk::NotificationCenter::getInstance()->postNotification(notify::PREOVER);
     EXPECT_EQ(effects_->getChildByName("parbot"), nullptr);
     EXPECT_EQ(effects_->getChildByName("partop"), nullptr);
     EXPECT_TRUE(layer_->getCounter()->getIsFever());

@@ -1,6 +1,7 @@
 #include "game/Gameplay/GameplayFixture.h"
 
 #include "Components/ComBoardManager.h"
+#include "Core/Notifications.h"
 #include "Core/ResolutionManager.h"
 #include "Gameplay/LayerHud.h"
 #include "Persistence/UserData.h"
@@ -23,7 +24,8 @@
 
 namespace {
 
-constexpr const char* WATCHED[] = {"over", "holdright", "loadsetting", "preover", "pause"};
+constexpr const char* WATCHED[] = {notify::OVER, notify::HOLD_RIGHT, notify::LOAD_SETTING, notify::PREOVER,
+                                   notify::PAUSE};
 constexpr double FRAME_TIME = 1.0 / 60;
 
 } // namespace

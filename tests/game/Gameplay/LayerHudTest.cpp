@@ -6,6 +6,7 @@
 
 #include "App/StateDump.h"
 #include "Core/GameManager.h"
+#include "Core/Notifications.h"
 #include "Gameplay/LayerHud.h"
 #include "Persistence/UserData.h"
 
@@ -249,7 +250,7 @@ TEST_F(LayerHudTest, PauseButtonPostsPauseOnEveryPressUntilTheGameIsLost) {
     runSceneWithHud();
     int pauses = 0;
     pk::RefPtr<pk::Node> observer = pk::Node::create();
-    pk::NotificationCenter::getInstance()->addObserver(observer.get(), "pause", [&] { ++pauses; });
+    pk::NotificationCenter::getInstance()->addObserver(observer.get(), notify::PAUSE, [&] { ++pauses; });
     const pk::Vec2 button(float(0.9 * win().width), win().height - 70 - 12);
     for (double at : {0.1, 0.2}) {
         driver_->touchBegan(at, button);

@@ -6,6 +6,7 @@
 #include "Components/ComBoardManager.h"
 #include "Components/ComCounter.h"
 #include "Components/ComSpawner.h"
+#include "Core/Notifications.h"
 #include "Core/ResolutionManager.h"
 #include "Gameplay/LayerClassic.h"
 #include "Gameplay/LayerHud.h"
@@ -404,7 +405,7 @@ using GameOverTest = GameplayFixture;
 namespace {
 void loseNow() {
     gm().setGameOver(true);
-    pk::NotificationCenter::getInstance()->postNotification("preover");
+    pk::NotificationCenter::getInstance()->postNotification(notify::PREOVER);
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "Components/ComBoardManager.h"
 #include "Core/GameManager.h"
 #include "Core/ModeTable.h"
+#include "Core/Notifications.h"
 #include "Core/SceneIds.h"
 #include "Gameplay/LayerChallenge.h"
 #include "Gameplay/LayerClassic.h"
@@ -247,9 +248,9 @@ TEST_F(SceneGameplayTest, HearsOverAndPauseWhileItLives) {
     pk::RefPtr<CountingScene> scene = CountingScene::create();
     ASSERT_NE(scene.get(), nullptr);
     pk::Director::getInstance()->runWithScene(scene.get());
-    centre->postNotification("pause");
-    centre->postNotification("pause");
-    centre->postNotification("over");
+    centre->postNotification(notify::PAUSE);
+    centre->postNotification(notify::PAUSE);
+    centre->postNotification(notify::OVER);
     EXPECT_EQ(scene->pauses, 2);
     EXPECT_EQ(scene->overs, 1);
 
@@ -261,7 +262,7 @@ TEST_F(SceneGameplayTest, HearsOverAndPauseWhileItLives) {
     scene.reset();
     EXPECT_EQ(centre->observerCount("over"), oversBefore);
     EXPECT_EQ(centre->observerCount("pause"), pausesBefore);
-    centre->postNotification("pause");
+    centre->postNotification(notify::PAUSE);
 }
 
 TEST_F(SceneGameplayTest, TheGameManagerRunsItAsSceneOne) {

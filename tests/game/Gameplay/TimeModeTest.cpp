@@ -5,6 +5,7 @@
 #include "game/Gameplay/GameplayFixture.h"
 
 #include "Components/ComCounter.h"
+#include "Core/Notifications.h"
 #include "Gameplay/LayerHud.h"
 #include "Gameplay/LayerTimely.h"
 #include "Persistence/UserData.h"
@@ -129,7 +130,7 @@ TEST_F(TimeModeTest, RunningOutOfTimeShowsTimeOverAndCountsAMinuteAndAFinishedGa
 TEST_F(TimeModeTest, APieceAboveTheBoardWithTimeLeftIsAFinishedGameLostEarly) {
     startPlaying();
     gm().setGameOver(true);
-    pk::NotificationCenter::getInstance()->postNotification("preover");
+    pk::NotificationCenter::getInstance()->postNotification(notify::PREOVER);
     EXPECT_EQ(spritesOf(effects_, "lb_gover.png").size(), 1u);
     EXPECT_TRUE(spritesOf(effects_, "lb_timeover.png").empty());
     EXPECT_EQ(achievements().getTimeGamesFinished(), 1);

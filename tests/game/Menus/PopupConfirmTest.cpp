@@ -4,6 +4,7 @@
 #include "game/Menus/MenuFixture.h"
 
 #include "Core/GameManager.h"
+#include "Core/Notifications.h"
 #include "Gameplay/SceneGameplay.h"
 #include "Menus/PopupConfirm.h"
 #include "Menus/SceneMainMenu.h"
@@ -39,7 +40,7 @@ protected:
         menu = dynamic_cast<SceneMainMenu*>(running());
         ASSERT_NE(menu, nullptr);
         game().setGameMode(mode);
-        pk::NotificationCenter::getInstance()->postNotification("showconfirm");
+        pk::NotificationCenter::getInstance()->postNotification(notify::SHOW_CONFIRM);
         frames(40);
         ASSERT_TRUE(menu->getConfirm()->isShown());
         ServiceCalls::clear();

@@ -4,6 +4,7 @@
 #include "game/Menus/MenuFixture.h"
 
 #include "Core/GameManager.h"
+#include "Core/Notifications.h"
 #include "Gameplay/SceneGameplay.h"
 #include "Menus/MenuActions.h"
 #include "Menus/PopupGameover.h"
@@ -40,7 +41,7 @@ protected:
         popup = dynamic_cast<PopupGameover*>(running()->getChildByName("over"));
         ASSERT_NE(popup, nullptr);
     }
-    void over() { pk::NotificationCenter::getInstance()->postNotification("over"); }
+    void over() { pk::NotificationCenter::getInstance()->postNotification(notify::OVER); }
     std::string best() const { return popup->getBestLabel()->getString(); }
     std::string score() const { return popup->getScoreLabel()->getString(); }
 
@@ -99,7 +100,7 @@ TEST_F(PopupGameoverTest, TheLossRecordsAndSubmitsTheBestOnceAndThePopupShowsThe
         SCOPED_TRACE(c.mode);
         loseWith(c.mode, c.best, c.score);
         ServiceCalls::clear();
-        pk::NotificationCenter::getInstance()->postNotification("preover");
+        pk::NotificationCenter::getInstance()->postNotification(notify::PREOVER);
         EXPECT_EQ(data().getHighScore(c.mode), c.submitted);
         ASSERT_EQ(callsOf("submitScore"), 1);
         EXPECT_EQ(calls("submitScore")[0].args,
@@ -107,7 +108,7 @@ TEST_F(PopupGameoverTest, TheLossRecordsAndSubmitsTheBestOnceAndThePopupShowsThe
         data().init();
         EXPECT_EQ(data().getHighScore(c.mode), c.submitted) << "written to the settings file";
 
-        pk::NotificationCenter::getInstance()->postNotification("preover");
+        pk::NotificationCenter::getInstance()->postNotification(notify::PREOVER);
         over();
         EXPECT_EQ(best(), std::to_string(c.best)) << "the best as it was before this game";
         frames(80);

@@ -4,6 +4,7 @@
 #include "game/Menus/MenuFixture.h"
 
 #include "Core/GameManager.h"
+#include "Core/Notifications.h"
 #include "Gameplay/SceneGameplay.h"
 #include "Menus/MenuActions.h"
 #include "Menus/PopupPause.h"
@@ -23,7 +24,7 @@ namespace {
 
 GameManager& game() { return *GameManager::getInstance(); }
 UserData& data() { return *UserData::getInstance(); }
-void postPause() { pk::NotificationCenter::getInstance()->postNotification("pause"); }
+void postPause() { pk::NotificationCenter::getInstance()->postNotification(notify::PAUSE); }
 
 class PopupPauseTest : public MenuFixture {
 protected:
@@ -133,7 +134,7 @@ TEST_F(PopupPauseTest, ALostGameCannotBePausedNorContinued) {
     tapNode(popup->getResumeButton());
     // As a piece landing above the board does.
     game().setGameOver(true);
-    pk::NotificationCenter::getInstance()->postNotification("preover");
+    pk::NotificationCenter::getInstance()->postNotification(notify::PREOVER);
     frames(2);
     EXPECT_FALSE(saveFileContinues()) << "the menu would offer to continue a lost game";
     postPause();

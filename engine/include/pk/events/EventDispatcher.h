@@ -32,7 +32,6 @@ public:
     int getId() const { return id_; }
     /// Design units, y up.
     Vec2 getLocation() const { return location_; }
-    Vec2 getPreviousLocation() const { return previous_; }
     Vec2 getStartLocation() const { return start_; }
     Vec2 getDelta() const { return location_ - previous_; }
 

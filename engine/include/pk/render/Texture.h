@@ -26,14 +26,10 @@ public:
     static Texture* createEmbedded(const std::string& key, std::vector<uint8_t> encoded, Size pixelSize);
 
 private:
-    // A drawing backend keeps its decoded copy here, through <pk/backend/TextureHandle.h>.
-    friend class TextureHandle;
-    friend class TextureCache;
-    friend void setDecodeAhead(std::function<void(const Texture&)> listener);
+    // Every texture is made by the create functions as the backend side's BackendTexture, which
+    // adds the drawing backend's state (pk/backend/BackendTexture.h).
+    friend class BackendTexture;
     Texture() = default;
-    mutable void* backendHandle_ = nullptr;
-    // Whether the backend was told the picture will be drawn (TextureCache::prefetch).
-    mutable bool prefetched_ = false;
     std::string path_;
     Size pixelSize_;
     std::vector<uint8_t> embedded_;

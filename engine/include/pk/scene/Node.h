@@ -71,8 +71,6 @@ public:
     const Vec2& getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
-    void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
-    void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
     /// Anchor in fractions of the content size (0,0 bottom left). Nodes default to (0,0),
     /// sprites and labels to (0.5,0.5).
     virtual void setAnchorPoint(const Vec2& anchor);

@@ -38,8 +38,6 @@ public:
     /// Flips mirror the picture inside the content size, trimming offset included.
     void setFlippedX(bool flipped) { flipX_ = flipped; }
     void setFlippedY(bool flipped) { flipY_ = flipped; }
-    bool isFlippedX() const { return flipX_; }
-    bool isFlippedY() const { return flipY_; }
     void setBlendMode(BlendMode mode) { blend_ = mode; }
 
     void draw(DrawList& list, const Transform& nodeToWorld, uint8_t opacity, Color3B color) override;

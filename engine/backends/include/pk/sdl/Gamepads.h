@@ -33,7 +33,6 @@ public:
     bool handle(const SDL_Event& event, std::vector<KeyChange>& changes);
     /// Once per game step: appends the repeats of the directions held.
     void step(std::vector<KeyChange>& changes);
-    size_t openCount() const { return open_.size(); }
     /// Closes every controller (before the subsystem goes).
     void closeAll();
 

@@ -19,14 +19,10 @@ public:
 
     /// Sizes the drawing buffer to the page now; returns its size in pixels.
     Size fitToPage();
-    /// The drawing buffer as fitToPage last set it.
-    Size bufferSize() const { return buffer_; }
     /// Where the frame sits in the drawing buffer.
     Letterbox letterbox(Size frame) const { return Letterbox::fit(frame, buffer_); }
     /// A point in CSS pixels from the canvas's top-left corner, in design units (y up).
     Vec2 cssToDesign(Vec2 css) const;
-    /// Drawing-buffer pixels per CSS pixel.
-    float pixelRatio() const { return ratio_; }
 
 private:
     Size buffer_;
