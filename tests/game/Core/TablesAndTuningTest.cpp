@@ -107,8 +107,8 @@ TEST(TuningValues, KeysMatchAsWholeCaseSensitiveTexts) {
         pktest::ExpectAssertions assertions;
         EXPECT_EQ(GameManager::getConfigNum(key), -1.0f) << '"' << key << '"';
         EXPECT_EQ(assertions.count(), 1) << '"' << key << '"';
-        ASSERT_FALSE(log.lines.empty());
-        EXPECT_NE(log.lines[0].find("Unknown tuning key"), std::string::npos) << log.lines[0];
+        ASSERT_FALSE(log.lines().empty());
+        EXPECT_NE(log.lines()[0].find("Unknown tuning key"), std::string::npos) << log.lines()[0];
     }
 }
 
