@@ -6,6 +6,7 @@
 #include "DesktopSettings.h"
 #include "FrameTimes.h"
 #include "Recorder.h"
+#include "ServiceStack.h"
 
 #include <pk/backend/AudioDevice.h>
 #include <pk/backend/FixedStepClock.h>
@@ -56,8 +57,10 @@ void setGameIcon(SDL_Window* window) {
 
 class WindowFrontend : public Frontend {
 public:
-    WindowFrontend(pk::Application& app, std::unique_ptr<pk::SdlWindow> window, std::filesystem::path settings)
-        : app_(app), window_(std::move(window)), settings_(std::move(settings)) {}
+    WindowFrontend(pk::Application& app, std::unique_ptr<pk::SdlWindow> window, std::filesystem::path settings,
+                   const Options& options)
+        : app_(app), window_(std::move(window)), settings_(std::move(settings)),
+          services_(platform_, options, [this] { return framesRun(); }) {}
 
     ~WindowFrontend() override {
         keepWindowPlace();
@@ -95,6 +98,7 @@ public:
     unsigned long framesRun() const override { return frames_; }
 
     void deliver(const ScriptEvent& input) override {
+        services_.heard(frames_, input);
         pk::InputDelivery events;
         switch (input.kind) {
         case ScriptEvent::TOUCH_BEGAN: events.touchBegan(0, input.location); break;
@@ -122,7 +126,11 @@ public:
         }
         const double at = now();
         const bool open = window_->pollEvents(
-            app_, [&](const pk::WindowInput& input) { recorder_.record(scriptEventFor(input, at)); });
+            app_, [&](const pk::WindowInput& input) {
+                const ScriptEvent heard = scriptEventFor(input, at);
+                recorder_.record(heard);
+                services_.heard(frames_, heard);
+            });
         if (!open) return false;
         pk::Director::getInstance()->runFrame(pk::FixedStepClock::STEP);
         --owed_;
@@ -154,8 +162,8 @@ private:
     std::filesystem::path settings_;
     std::unique_ptr<pk::SdlAudioDevice> audio_;
     Recorder recorder_;
-    WindowServices services_;
-    ServicesInstalled installed_{services_};
+    WindowServices platform_;
+    ServiceStack services_;
     FrameTimes frameTimes_;
     pk::DrawList list_;
     std::optional<pk::FixedStepClock> clock_;
@@ -197,7 +205,7 @@ std::unique_ptr<Frontend> launchWindowed(pk::Application& app, const Options& op
         return nullptr;
     }
     setGameIcon(window->sdlWindow());
-    auto frontend = std::make_unique<WindowFrontend>(app, std::move(window), settings);
+    auto frontend = std::make_unique<WindowFrontend>(app, std::move(window), settings, options);
     if (!frontend->start(options, error)) return nullptr;
     return frontend;
 }

@@ -1,0 +1,18 @@
+#pragma once
+// Sends one replay to a score service and reads its answer.
+
+#include <string>
+
+struct ScoreAnswer {
+    enum Outcome {
+        Ranked,     ///< the service replayed the game and ranked it
+        Refused,    ///< the service replayed it and said no: sending again would not help
+        Unreachable ///< no answer, a fault of the service or too many requests: try later
+    };
+    Outcome outcome = Unreachable;
+    /// One line for the log: the verified score and rank, the refusal's reason, or why no answer came.
+    std::string text;
+};
+
+/// POSTs the replay to BASE_URL/v1/games; blocks for at most a few seconds.
+ScoreAnswer postReplay(const std::string& baseUrl, const std::string& replayJson);

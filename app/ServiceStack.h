@@ -1,0 +1,27 @@
+#pragma once
+// The services a frontend installs into the game: the platform's own, behind a score service
+// when the command line names one; and the replay of the game that the service is sent.
+
+#include "DesktopServices.h"
+#include "GameReplay.h"
+#include "Options.h"
+#include "ScoreServices.h"
+
+#include <functional>
+#include <optional>
+
+class ServiceStack {
+public:
+    ServiceStack(PlatformServices& platform, const Options& options, std::function<unsigned long()> frames)
+        : replay_(options.mode, options.seed.value_or(0)) {
+        if (!options.scoresUrl.empty()) scores_.emplace(platform, options.scoresUrl, replay_, std::move(frames));
+        installed_.emplace(scores_ ? static_cast<PlatformServices&>(*scores_) : platform);
+    }
+    /// Input the game hears before frame `frame` runs.
+    void heard(unsigned long frame, const ScriptEvent& input) { replay_.record(frame, input); }
+
+private:
+    GameReplay replay_;
+    std::optional<ScoreServices> scores_;
+    std::optional<ServicesInstalled> installed_;
+};
