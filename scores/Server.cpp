@@ -37,10 +37,11 @@ std::string keyHash(const nlohmann::json& body) {
     return key.size() < 16 || key.size() > 128 ? std::string() : sha256(key);
 }
 
-// The game without who sent it: the same game from anyone counts once.
-std::string gameHash(nlohmann::json replay) {
+// The game without who sent it: the same game from anyone counts once, and the key that sent it
+// is never shown with its replay.
+nlohmann::json withoutKey(nlohmann::json replay) {
     replay.erase("player");
-    return sha256(replay.dump());
+    return replay;
 }
 
 } // namespace
@@ -125,15 +126,16 @@ void Server::submit(const httplib::Request& request, httplib::Response& response
     if (!admit("key " + player, response)) return;
     const Verdict verdict = verifier_.verify(replay);
     if (!verdict.refusal.empty()) return refuse(response, 422, verdict.refusal);
-    const GameRecord game{player, verdict.mode, verdict.score, gameHash(replay), replay.dump()};
-    const Accepted kept = store_.addGame(game, defaultName(player));
-    answer(response, kept.fresh ? 201 : 200,
-           {{"id", kept.gameId},
+    const std::string kept = withoutKey(replay).dump();
+    const GameRecord game{player, verdict.mode, verdict.score, sha256(kept), kept};
+    const Accepted accepted = store_.addGame(game, defaultName(player));
+    answer(response, accepted.fresh ? 201 : 200,
+           {{"id", accepted.gameId},
             {"mode", verdict.mode},
             {"score", verdict.score},
             {"rank", store_.rankOf(player, verdict.mode, 0)},
             {"weekRank", store_.rankOf(player, verdict.mode, since("week"))},
-            {"counted", kept.fresh}});
+            {"counted", accepted.fresh}});
 }
 
 void Server::leaderboard(const httplib::Request& request, httplib::Response& response) {
