@@ -125,12 +125,11 @@ public:
             }
         }
         const double at = now();
-        const bool open = window_->pollEvents(
-            app_, [&](const pk::WindowInput& input) {
-                const ScriptEvent heard = scriptEventFor(input, at);
-                recorder_.record(heard);
-                services_.heard(frames_, heard);
-            });
+        const bool open = window_->pollEvents(app_, [&](const pk::WindowInput& input) {
+            const ScriptEvent heard = scriptEventFor(input, at);
+            recorder_.record(heard);
+            services_.heard(frames_, heard);
+        });
         if (!open) return false;
         pk::Director::getInstance()->runFrame(pk::FixedStepClock::STEP);
         --owed_;

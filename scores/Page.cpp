@@ -18,11 +18,13 @@ std::string escapeHtml(const std::string& text) {
 namespace {
 
 std::string table(const Board& board) {
-    std::string html = "<section><h2>" + escapeHtml(board.mode) + (board.period == "week" ? ", this week" : ", all time") +
+    std::string html = "<section><h2>" + escapeHtml(board.mode) +
+                       (board.period == "week" ? ", this week" : ", all time") +
                        "</h2><table><tr><th>#</th><th>Player</th><th>Score</th></tr>";
     for (const Entry& e : board.entries) {
-        html += "<tr><td>" + std::to_string(e.rank) + "</td><td>" + escapeHtml(e.name) + "</td><td><a href=\"/v1/games/" +
-                std::to_string(e.gameId) + "/replay\">" + std::to_string(e.score) + "</a></td></tr>";
+        html += "<tr><td>" + std::to_string(e.rank) + "</td><td>" + escapeHtml(e.name) +
+                "</td><td><a href=\"/v1/games/" + std::to_string(e.gameId) + "/replay\">" + std::to_string(e.score) +
+                "</a></td></tr>";
     }
     if (board.entries.empty()) html += "<tr><td colspan=\"3\">No games yet</td></tr>";
     return html + "</table></section>";

@@ -34,16 +34,18 @@ public:
     Accepted addGame(const GameRecord& game, const std::string& defaultName) override {
         std::lock_guard<std::mutex> hold(lock_);
         pqxx::work work(connection_);
-        work.exec_params("INSERT INTO players (key_hash, name) VALUES ($1, $2) ON CONFLICT DO NOTHING",
-                         game.playerHash, defaultName);
-        const pqxx::result inserted = work.exec_params(
-            "INSERT INTO games (player_hash, mode, score, replay_hash, replay, created_at)"
-            " VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (replay_hash) DO NOTHING RETURNING id",
-            game.playerHash, game.mode, game.score, game.replayHash, game.replay, static_cast<int64_t>(std::time(nullptr)));
+        work.exec_params("INSERT INTO players (key_hash, name) VALUES ($1, $2) ON CONFLICT DO NOTHING", game.playerHash,
+                         defaultName);
+        const pqxx::result inserted =
+            work.exec_params("INSERT INTO games (player_hash, mode, score, replay_hash, replay, created_at)"
+                             " VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (replay_hash) DO NOTHING RETURNING id",
+                             game.playerHash, game.mode, game.score, game.replayHash, game.replay,
+                             static_cast<int64_t>(std::time(nullptr)));
         Accepted accepted;
         if (inserted.empty()) {
             accepted.fresh = false;
-            accepted.gameId = work.exec_params1("SELECT id FROM games WHERE replay_hash = $1", game.replayHash)[0].as<int64_t>();
+            accepted.gameId =
+                work.exec_params1("SELECT id FROM games WHERE replay_hash = $1", game.replayHash)[0].as<int64_t>();
         } else {
             accepted.gameId = inserted[0][0].as<int64_t>();
         }

@@ -168,6 +168,7 @@ void Server::rename(const httplib::Request& request, httplib::Response& response
 void Server::page(const httplib::Request&, httplib::Response& response) {
     std::vector<Board> boards;
     for (const char* mode : {"classic", "endless", "challenge", "time"})
-        for (const char* period : {"week", "all"}) boards.push_back({mode, period, store_.leaders(mode, since(period), TOP)});
+        for (const char* period : {"week", "all"})
+            boards.push_back({mode, period, store_.leaders(mode, since(period), TOP)});
     response.set_content(renderPage(boards), "text/html; charset=utf-8");
 }

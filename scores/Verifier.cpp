@@ -128,12 +128,11 @@ Verdict Verifier::verify(const nlohmann::json& replay) const {
         for (const auto& line : replay["input"]) script << line.get<std::string>() << '\n';
     }
     std::filesystem::create_directory(dir / "data");
-    const int status = runChild({game_, "--headless", "--mode", verdict.mode, "--seed",
-                                 std::to_string(replay["seed"].get<uint64_t>()), "--frames",
-                                 std::to_string(replay["frames"].get<uint64_t>()), "--input",
-                                 (dir / "input.txt").string(), "--data-dir", (dir / "data").string(),
-                                 "--dump-state", (dir / "dump.json").string()},
-                                limits_.cpuSeconds);
+    const int status =
+        runChild({game_, "--headless", "--mode", verdict.mode, "--seed", std::to_string(replay["seed"].get<uint64_t>()),
+                  "--frames", std::to_string(replay["frames"].get<uint64_t>()), "--input", (dir / "input.txt").string(),
+                  "--data-dir", (dir / "data").string(), "--dump-state", (dir / "dump.json").string()},
+                 limits_.cpuSeconds);
     const nlohmann::json dump = nlohmann::json::parse(readFile(dir / "dump.json"), nullptr, false);
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);

@@ -56,10 +56,8 @@ std::string parse(int argc, char** argv, ServiceOptions& options, bool& help) {
             help = true;
             continue;
         }
-        if (i + 1 >= argc) return name == "--listen" || name == "--data-dir" || name == "--db" ||
-                                          name == "--rate-limit" || name == "--game"
-                                      ? name + " needs a value"
-                                      : "unknown option '" + name + "' (see --help)";
+        if (name.rfind("--", 0) != 0) return "unexpected argument '" + name + "' (see --help)";
+        if (i + 1 >= argc) return name + " needs a value (see --help)";
         const std::string value = argv[++i];
         if (name == "--listen") {
             const size_t colon = value.rfind(':');
