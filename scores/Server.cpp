@@ -3,6 +3,7 @@
 #include "Page.h"
 
 #include <openssl/evp.h>
+#include <sys/socket.h>
 
 #include <cctype>
 #include <chrono>
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr size_t MOST_BYTES = 1 << 20;
+constexpr size_t WORKERS = 64;
 constexpr int64_t WEEK_SECONDS = 7 * 24 * 60 * 60;
 constexpr int64_t TOP = 100;
 constexpr size_t LONGEST_NAME = 24;
@@ -75,6 +77,8 @@ bool acceptableName(const std::string& name) {
 Server::Server(Store& store, const Verifier& verifier, int perMinute)
     : store_(store), verifier_(verifier), perMinute_(perMinute) {
     http_.set_payload_max_length(MOST_BYTES);
+    // A worker waits on its replay's child process most of the time: more of them than cores.
+    http_.new_task_queue = [] { return new httplib::ThreadPool(WORKERS); };
     http_.Post("/v1/games", [this](const auto& rq, auto& rs) { submit(rq, rs); });
     http_.Get(R"(/v1/leaderboards/([a-z]+))", [this](const auto& rq, auto& rs) { leaderboard(rq, rs); });
     http_.Post("/v1/players/name", [this](const auto& rq, auto& rs) { rename(rq, rs); });
@@ -103,6 +107,17 @@ Server::Server(Store& store, const Verifier& verifier, int perMinute)
                     rs.body.size());
         std::fflush(stdout);
     });
+}
+
+int Server::bind(const std::string& host, int port) {
+    http_.set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listening_ = socket;
+    });
+    const int bound = port == 0 ? http_.bind_to_any_port(host) : (http_.bind_to_port(host, port) ? port : -1);
+    // The library's backlog of 5 drops connections when a crowd of clients arrives at once.
+    if (bound >= 0 && listening_ >= 0) ::listen(listening_, SOMAXCONN);
+    return bound;
 }
 
 bool Server::admit(const std::string& who, httplib::Response& response) {

@@ -14,6 +14,8 @@ public:
     /// `perMinute`: requests a player key, and an address, may make in a minute.
     Server(Store& store, const Verifier& verifier, int perMinute);
     httplib::Server& http() { return http_; }
+    /// Binds to the address; the port bound (a free one for 0), or -1 when it cannot.
+    int bind(const std::string& host, int port);
 
 private:
     void submit(const httplib::Request& request, httplib::Response& response);
@@ -29,6 +31,7 @@ private:
     httplib::Server http_;
     std::mutex countsLock_;
     std::map<std::string, int> counts_;
+    int listening_ = -1;
     int64_t minute_ = 0;
 };
 

@@ -22,6 +22,12 @@ constexpr double FRAMES_PER_SECOND = 60;
 constexpr double FRAME_TOLERANCE = 1e-3;
 constexpr rlim_t MOST_MEMORY = rlim_t{1} << 30;
 
+// A whole number, 0 or more, however the JSON reader holds it.
+bool wholeNumber(const nlohmann::json& replay, const char* field) {
+    if (!replay.contains(field) || !replay[field].is_number_integer()) return false;
+    return replay[field].is_number_unsigned() || replay[field].get<int64_t>() >= 0;
+}
+
 template <size_t N>
 bool oneOf(const std::string& word, const char* const (&names)[N]) {
     for (const char* name : names)
@@ -77,6 +83,8 @@ int runChild(const std::vector<std::string>& arguments, unsigned cpuSeconds) {
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
+        // The service's sockets and store stay the service's.
+        close_range(STDERR_FILENO + 1, ~0U, 0);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -102,10 +110,9 @@ std::string Verifier::checkShape(const nlohmann::json& replay) const {
     if (!replay.contains("version") || replay["version"] != replayVersion()) return "made by another version";
     if (!replay.contains("mode") || !replay["mode"].is_string() || !oneOf(replay["mode"].get<std::string>(), MODES))
         return "no mode of the game";
-    if (!replay.contains("seed") || !replay["seed"].is_number_unsigned() || replay["seed"].get<uint64_t>() > UINT32_MAX)
-        return "no seed";
+    if (!wholeNumber(replay, "seed") || replay["seed"].get<uint64_t>() > UINT32_MAX) return "no seed";
     if (!replay.contains("score") || !replay["score"].is_number_integer()) return "no score";
-    if (!replay.contains("frames") || !replay["frames"].is_number_unsigned()) return "no length in frames";
+    if (!wholeNumber(replay, "frames")) return "no length in frames";
     if (!replay.contains("input") || !replay["input"].is_array()) return "no input";
     if (replay["frames"].get<uint64_t>() > limits_.mostFrames || replay["input"].size() > limits_.mostLines)
         return "too long";

@@ -106,12 +106,7 @@ int main(int argc, char** argv) {
     }
     Verifier verifier(options.game, VerifierLimits{});
     Server server(*store, verifier, options.perMinute);
-    int port = options.port;
-    if (port == 0) {
-        port = server.http().bind_to_any_port(options.host);
-    } else if (!server.http().bind_to_port(options.host, port)) {
-        port = -1;
-    }
+    const int port = server.bind(options.host, options.port);
     if (port < 0) {
         std::fprintf(stderr, "plonkit-scores: cannot listen on %s:%d\n", options.host.c_str(), options.port);
         return 1;
