@@ -183,6 +183,7 @@ clock of 1/60 s per frame, as fast as the machine allows (for tests and automate
                       monotonic clock, one a line), for benchmarks
   --scores URL        send every game started with --mode, once lost, to the score service at
                       URL (plonkit-scores), which replays it and ranks it; "rank" opens its page
+                      (a line "scores URL" in desktop.cfg in the data directory does the same)
   --help              this text
 
 In a window: arrows move, rotate (up) and soft-drop, space hard-drops, 0 holds, P pauses,

@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "DesktopSettings.h"
 #include "Frontends.h"
 #include "InputScript.h"
 #include "ModeStart.h"
@@ -94,6 +95,8 @@ int runProgram(int argc, const char* const argv[], const std::string& resourceRo
     GameApp app; // names the program, which the data directory is named after
     pk::FileUtils::getInstance()->setResourceRoot(resourceRoot);
     chooseDataDirectory(options.dataDir);
+    if (options.scoresUrl.empty())
+        options.scoresUrl = DesktopSettings::loadScoresUrl(pk::FileUtils::getInstance()->getWritablePath());
     if (!options.headless) routeWindowLog(pk::FileUtils::getInstance()->getWritablePath(), options.verbose);
     // Pictures of a seeded run repeat too; particles draw from their own engine.
     if (options.seed) pk::seedCosmeticRandomEngine(*options.seed);
