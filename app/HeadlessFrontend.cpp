@@ -42,6 +42,15 @@ public:
         return true;
     }
 
+    void finish() override {
+        if (!services_.endsInBackground()) return;
+        ScriptEvent background;
+        background.kind = ScriptEvent::BACKGROUND;
+        deliver(background);
+        driver_.runFrames(1);
+        services_.ended(framesRun());
+    }
+
     bool screenshot(const std::string& path) override {
         pk::DrawList list;
         driver_.buildDrawList(list);

@@ -57,10 +57,12 @@ void ScoreServices::submitScore(const std::string&, int64_t) {
     if (sent_) return;
     sent_ = true;
     if (!replay_.replayable()) {
-        pk::log("scores: only games started with --mode are sent to the score service");
+        pk::log("scores: this game cannot be replayed (started at the main menu, or continued from a save without "
+                "its chain), so it is not sent");
         return;
     }
     const std::string text = replay_.toJson(frames_(), GameManager::getInstance()->getScore(), playerKey());
+    replay_.dropChain();
     if (send(text)) return;
     std::error_code failed;
     std::filesystem::create_directories(writable() / OUTBOX, failed);

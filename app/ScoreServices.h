@@ -29,6 +29,9 @@ public:
         inner_.shareGame(title, text, extra);
     }
 
+    /// True while the run's game can still be sent: not sent yet, and replayable.
+    bool gameInProgress() const { return !sent_ && replay_.replayable(); }
+
     /// The outbox's folder in the writable directory.
     static constexpr const char* OUTBOX = "scores-outbox";
     /// The install's player key, made on first use; the service keeps only its hash.

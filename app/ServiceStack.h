@@ -7,6 +7,8 @@
 #include "Options.h"
 #include "ScoreServices.h"
 
+#include <pk/files/FileWriter.h>
+
 #include <functional>
 #include <optional>
 
@@ -19,6 +21,16 @@ public:
     }
     /// Input the game hears before frame `frame` runs.
     void heard(unsigned long frame, const ScriptEvent& input) { replay_.record(frame, input); }
+    /// With a score service, a run that ends with its game in progress ends it as a phone would,
+    /// in the background with the game saved, so that the next run's segment starts from that:
+    /// true when the frontend must now deliver a background line and run one frame (or, in a
+    /// window, go to the background at once and count the frame), then call ended().
+    bool endsInBackground() const { return scores_ && scores_->gameInProgress(); }
+    /// After `frames` frames: keeps the game's chain beside its saved game.
+    void ended(unsigned long frames) {
+        pk::FileWriter::getInstance()->flush();
+        replay_.keepChain(frames);
+    }
 
 private:
     GameReplay replay_;

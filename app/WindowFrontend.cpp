@@ -142,7 +142,16 @@ public:
         return window_->saveScreenshot(path);
     }
 
-    void finish() override { window_->setBackground(app_, true); }
+    void finish() override {
+        const bool chained = services_.endsInBackground();
+        if (chained) {
+            ScriptEvent background;
+            background.kind = ScriptEvent::BACKGROUND;
+            services_.heard(frames_, background);
+        }
+        window_->setBackground(app_, true);
+        if (chained) services_.ended(frames_ + 1);
+    }
 
     void prepareFastExit() override {
         keepWindowPlace();

@@ -21,6 +21,9 @@ constexpr const char* INPUT_EVENTS[] = {"touch-begin", "touch-move", "touch-end"
 constexpr double FRAMES_PER_SECOND = 60;
 constexpr double FRAME_TOLERANCE = 1e-3;
 constexpr rlim_t MOST_MEMORY = rlim_t{1} << 30;
+// A saved game's file is 852 bytes; a record longer than a few of them is none.
+constexpr size_t SAVE_BYTES = 4096;
+constexpr size_t MOST_SEGMENTS = 1000;
 
 // A whole number, 0 or more, however the JSON reader holds it.
 bool wholeNumber(const nlohmann::json& replay, const char* field) {
@@ -103,6 +106,45 @@ std::string separated(int64_t points) {
     return out;
 }
 
+// The parts every segment has: a seed, a length and its input.
+std::string checkSegment(const nlohmann::json& segment, const VerifierLimits& limits) {
+    if (!segment.is_object()) return "a segment of the chain is not one";
+    if (!wholeNumber(segment, "seed") || segment["seed"].get<uint64_t>() > UINT32_MAX) return "no seed";
+    if (!wholeNumber(segment, "frames")) return "no length in frames";
+    if (!segment.contains("input") || !segment["input"].is_array()) return "no input";
+    if (segment["frames"].get<uint64_t>() > limits.mostFrames || segment["input"].size() > limits.mostLines)
+        return "too long";
+    for (const char* record : {"from", "saved"}) {
+        if (!segment.contains(record)) continue;
+        const auto& text = segment[record];
+        if (!text.is_string() || text.get<std::string>().size() > 2 * SAVE_BYTES ||
+            text.get<std::string>().find_first_not_of("0123456789abcdef") != std::string::npos)
+            return std::string("the segment's ") + record + " is not a saved game";
+    }
+    return checkLines(segment["input"], segment["frames"].get<unsigned long>());
+}
+
+std::string hex(const std::string& bytes) {
+    std::string text;
+    char pair[3];
+    for (unsigned char b : bytes) {
+        std::snprintf(pair, sizeof pair, "%02x", b);
+        text += pair;
+    }
+    return text;
+}
+
+std::string unhex(const std::string& text) {
+    std::string bytes;
+    for (size_t i = 0; i + 1 < text.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+std::string text(const nlohmann::json& segment, const char* field) {
+    return segment.contains(field) ? segment[field].get<std::string>() : std::string();
+}
+
 } // namespace
 
 std::string Verifier::checkShape(const nlohmann::json& replay) const {
@@ -110,13 +152,48 @@ std::string Verifier::checkShape(const nlohmann::json& replay) const {
     if (!replay.contains("version") || replay["version"] != replayVersion()) return "made by another version";
     if (!replay.contains("mode") || !replay["mode"].is_string() || !oneOf(replay["mode"].get<std::string>(), MODES))
         return "no mode of the game";
-    if (!wholeNumber(replay, "seed") || replay["seed"].get<uint64_t>() > UINT32_MAX) return "no seed";
     if (!replay.contains("score") || !replay["score"].is_number_integer()) return "no score";
-    if (!wholeNumber(replay, "frames")) return "no length in frames";
-    if (!replay.contains("input") || !replay["input"].is_array()) return "no input";
-    if (replay["frames"].get<uint64_t>() > limits_.mostFrames || replay["input"].size() > limits_.mostLines)
+    if (replay.contains("before") && (!replay["before"].is_array() || replay["before"].size() > MOST_SEGMENTS))
         return "too long";
-    return checkLines(replay["input"], replay["frames"].get<unsigned long>());
+    uint64_t frames = 0, lines = 0;
+    for (const nlohmann::json& segment : segments(replay)) {
+        if (std::string problem = checkSegment(segment, limits_); !problem.empty()) return problem;
+        frames += segment["frames"].get<uint64_t>();
+        lines += segment["input"].size();
+    }
+    return frames > limits_.mostFrames || lines > limits_.mostLines ? "too long" : "";
+}
+
+std::vector<nlohmann::json> Verifier::segments(const nlohmann::json& replay) {
+    std::vector<nlohmann::json> all;
+    if (replay.contains("before") && replay["before"].is_array())
+        for (const nlohmann::json& segment : replay["before"]) all.push_back(segment);
+    all.push_back(replay);
+    return all;
+}
+
+Verifier::Played Verifier::play(const std::string& mode, const nlohmann::json& segment) const {
+    Played played;
+    char pattern[] = "/tmp/plonkit-replay-XXXXXX";
+    if (!mkdtemp(pattern)) return played;
+    const std::filesystem::path dir = pattern, save = dir / "data" / (mode + ".sav");
+    {
+        std::ofstream script(dir / "input.txt");
+        for (const auto& line : segment["input"]) script << line.get<std::string>() << '\n';
+    }
+    std::filesystem::create_directory(dir / "data");
+    if (const std::string from = text(segment, "from"); !from.empty())
+        std::ofstream(save, std::ios::binary) << unhex(from);
+    played.status = runChild(
+        {game_, "--headless", "--mode", mode, "--seed", std::to_string(segment["seed"].get<uint64_t>()), "--frames",
+         std::to_string(segment["frames"].get<uint64_t>()), "--input", (dir / "input.txt").string(), "--data-dir",
+         (dir / "data").string(), "--dump-state", (dir / "dump.json").string()},
+        limits_.cpuSeconds);
+    played.dump = nlohmann::json::parse(readFile(dir / "dump.json"), nullptr, false);
+    played.saved = hex(readFile(save));
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    return played;
 }
 
 Verdict Verifier::verify(const nlohmann::json& replay) const {
@@ -124,32 +201,32 @@ Verdict Verifier::verify(const nlohmann::json& replay) const {
     verdict.refusal = checkShape(replay);
     if (!verdict.refusal.empty()) return verdict;
     verdict.mode = replay["mode"].get<std::string>();
-    char pattern[] = "/tmp/plonkit-replay-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        verdict.refusal = "the service cannot replay now";
+    const std::vector<nlohmann::json> chain = segments(replay);
+    if (!text(chain.front(), "from").empty()) {
+        verdict.refusal = "the chain does not start with a fresh game";
         return verdict;
     }
-    const std::filesystem::path dir = pattern;
-    {
-        std::ofstream script(dir / "input.txt");
-        for (const auto& line : replay["input"]) script << line.get<std::string>() << '\n';
-    }
-    std::filesystem::create_directory(dir / "data");
-    const int status =
-        runChild({game_, "--headless", "--mode", verdict.mode, "--seed", std::to_string(replay["seed"].get<uint64_t>()),
-                  "--frames", std::to_string(replay["frames"].get<uint64_t>()), "--input", (dir / "input.txt").string(),
-                  "--data-dir", (dir / "data").string(), "--dump-state", (dir / "dump.json").string()},
-                 limits_.cpuSeconds);
-    const nlohmann::json dump = nlohmann::json::parse(readFile(dir / "dump.json"), nullptr, false);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-    if (status != 0 || !dump.is_object() || !dump.contains("game")) {
-        verdict.refusal = status < 0 ? "the replay took too long to play" : "the replay does not play";
-        return verdict;
+    Played played;
+    for (size_t i = 0; i < chain.size(); ++i) {
+        const std::string number = std::to_string(i + 1);
+        if (i > 0 && text(chain[i], "from") != text(chain[i - 1], "saved")) {
+            verdict.refusal = "the chain's saved record does not match: segment " + number +
+                              " does not start from the game segment " + std::to_string(i) + " saved";
+            return verdict;
+        }
+        played = play(verdict.mode, chain[i]);
+        if (played.status != 0 || !played.dump.is_object() || !played.dump.contains("game")) {
+            verdict.refusal = played.status < 0 ? "the replay took too long to play" : "the replay does not play";
+            return verdict;
+        }
+        if (i + 1 < chain.size() && played.saved != text(chain[i], "saved")) {
+            verdict.refusal = "the chain's saved record does not match: segment " + number + " saves another game";
+            return verdict;
+        }
     }
     const int64_t claimed = replay["score"].get<int64_t>();
-    verdict.score = dump["game"].value("score", int64_t{0});
-    if (!dump["game"].value("gameOver", false)) {
+    verdict.score = played.dump["game"].value("score", int64_t{0});
+    if (!played.dump["game"].value("gameOver", false)) {
         verdict.refusal = "the replay never ends: the game is not lost at its last frame";
     } else if (verdict.score != claimed) {
         verdict.refusal = "the replay ends at " + separated(verdict.score) + " points, not " + separated(claimed);

@@ -120,6 +120,27 @@ def play(data_dir, url, seed, lines, mode="classic"):
     return [line for line in (result.stdout + result.stderr).splitlines() if line.startswith("scores: ")]
 
 
+FIRST_RUN = ["3.500000 key left", "3.900000 key up", "4.200000 key space", "5.000000 key right",
+             "5.500000 key space"]
+
+
+def first_run(data_dir, url):
+    """The first run of a continued game: it ends 20 seconds in, its game saved and chained."""
+    os.makedirs(data_dir, exist_ok=True)
+    first = os.path.join(data_dir, "first.txt")
+    with open(first, "w") as f:
+        f.write("\n".join(FIRST_RUN) + "\n")
+    subprocess.run([ARGS.plonkit, "--headless", "--mode", "classic", "--seed", "11", "--seconds", "20", "--input",
+                    first, "--data-dir", data_dir, "--scores", url], check=True, capture_output=True, timeout=60)
+
+
+def second_run(data_dir, url):
+    """The run that continues the saved game to its end; its lines about the score service."""
+    result = subprocess.run([ARGS.plonkit, "--headless", "--mode", "classic", "--seed", "12", "--seconds", "300",
+                             "--data-dir", data_dir, "--scores", url], capture_output=True, text=True, timeout=60)
+    return [line for line in (result.stdout + result.stderr).splitlines() if line.startswith("scores: ")]
+
+
 def ranked_score(lines):
     ranked = [line for line in lines if line.startswith("scores: the game was ranked: ")]
     assert len(ranked) == 1, lines
@@ -238,6 +259,52 @@ class ScoresTest(unittest.TestCase):
                 self.assertEqual(status, 422, body)
                 self.assertIn(reason, json.loads(body)["error"])
         self.assertEqual([e["score"] for e in self.board()["entries"]], [score])
+
+    def test_a_continued_game_is_verified_through_its_chain(self):
+        install = os.path.join(self.dir, "judy")
+        first_run(install, self.service.url)
+        self.assertTrue(os.path.exists(os.path.join(install, "classic.chain")), "the first run kept no chain")
+        score = ranked_score(second_run(install, self.service.url))
+        self.assertFalse(os.path.exists(os.path.join(install, "classic.chain")), "a sent game keeps no chain")
+        board = self.board()["entries"]
+        self.assertEqual([e["score"] for e in board], [score])
+        replay = json.loads(self.service.get(f"/v1/games/{board[0]['game']}/replay")[1])
+        self.assertEqual(len(replay["before"]), 1)
+        with open(os.path.join(install, "player.key")) as f:
+            replay["player"] = f.read()
+
+        def flipped(record):
+            return record[:100] + ("1" if record[100] == "0" else "0") + record[101:]
+
+        def edit(change):
+            tampered = copy.deepcopy(replay)
+            change(tampered)
+            return tampered
+
+        cases = [
+            ("a saved record edited in both places",
+             edit(lambda r: r.update(**{"from": flipped(r["from"])}) or r["before"][0].update(saved=r["from"])),
+             "the chain's saved record does not match: segment 1 saves another game"),
+            ("a segment that starts elsewhere", edit(lambda r: r.update(**{"from": flipped(r["from"])})),
+             "segment 2 does not start from the game segment 1 saved"),
+            ("a chain that starts from a save", edit(lambda r: r["before"][0].update(**{"from": r["from"]})),
+             "the chain does not start with a fresh game"),
+            ("a continued game without its chain", edit(lambda r: r.pop("before")),
+             "the chain does not start with a fresh game"),
+        ]
+        for name, tampered, reason in cases:
+            with self.subTest(name):
+                status, body = self.service.post("/v1/games", tampered)
+                self.assertEqual(status, 422, body)
+                self.assertIn(reason, json.loads(body)["error"])
+
+    def test_a_game_continued_without_its_chain_is_not_sent(self):
+        install = os.path.join(self.dir, "ken")
+        first_run(install, self.service.url)
+        # Lost, as if the save were made by a game of before the chains.
+        os.remove(os.path.join(install, "classic.chain"))
+        self.assertIn("cannot be replayed", " ".join(second_run(install, self.service.url)))
+        self.assertEqual(self.board()["entries"], [])
 
     def test_what_is_no_replay_is_refused(self):
         _, replay, _ = self.played("frank")
