@@ -24,6 +24,9 @@ constexpr rlim_t MOST_MEMORY = rlim_t{1} << 30;
 // A saved game's file is 852 bytes; a record longer than a few of them is none.
 constexpr size_t SAVE_BYTES = 4096;
 constexpr size_t MOST_SEGMENTS = 1000;
+constexpr unsigned WALL_FACTOR = 3;
+constexpr int STOPPED = -1;
+constexpr int CRASHED = -2;
 
 // A whole number, 0 or more, however the JSON reader holds it.
 bool wholeNumber(const nlohmann::json& replay, const char* field) {
@@ -67,15 +70,15 @@ std::string readFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-// Runs the program in a fresh directory of its own; the child's exit status, or -1 when it
-// was stopped for its time.
+// Runs the program in a fresh directory of its own; the child's exit status, STOPPED when it
+// was stopped for its time, CRASHED when it died of anything else.
 int runChild(const std::vector<std::string>& arguments, unsigned cpuSeconds) {
     // Built before the fork: the service runs threads, so the child may only make system calls.
     std::vector<char*> argv;
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const pid_t child = fork();
-    if (child < 0) return -1;
+    if (child < 0) return CRASHED;
     if (child == 0) {
         const rlimit cpu{cpuSeconds, cpuSeconds + 1};
         const rlimit memory{MOST_MEMORY, MOST_MEMORY};
@@ -83,6 +86,8 @@ int runChild(const std::vector<std::string>& arguments, unsigned cpuSeconds) {
         setrlimit(RLIMIT_CPU, &cpu);
         setrlimit(RLIMIT_AS, &memory);
         setrlimit(RLIMIT_CORE, &noCores);
+        // A child that waits rather than computes is stopped by the clock (the alarm outlives exec).
+        alarm(cpuSeconds * WALL_FACTOR);
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
@@ -93,8 +98,11 @@ int runChild(const std::vector<std::string>& arguments, unsigned cpuSeconds) {
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-    if (WIFSIGNALED(status)) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        return signal == SIGXCPU || signal == SIGALRM || signal == SIGKILL ? STOPPED : CRASHED;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : CRASHED;
 }
 
 std::string separated(int64_t points) {
@@ -216,7 +224,9 @@ Verdict Verifier::verify(const nlohmann::json& replay) const {
         }
         played = play(verdict.mode, chain[i]);
         if (played.status != 0 || !played.dump.is_object() || !played.dump.contains("game")) {
-            verdict.refusal = played.status < 0 ? "the replay took too long to play" : "the replay does not play";
+            verdict.refusal = played.status == STOPPED   ? "the replay took too long to play"
+                              : played.status == CRASHED ? "the replay crashed the game"
+                                                         : "the replay does not play";
             return verdict;
         }
         if (i + 1 < chain.size() && played.saved != text(chain[i], "saved")) {

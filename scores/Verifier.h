@@ -31,7 +31,7 @@ public:
     Verdict verify(const nlohmann::json& replay) const;
 
 private:
-    /// What one segment's run left: the child's status (-1 when stopped), its dump and the
+    /// What one segment's run left: the child's status (negative when stopped or crashed), its dump and the
     /// mode's saved game in hex.
     struct Played {
         int status = -1;

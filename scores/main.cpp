@@ -23,6 +23,7 @@ game's own program before it ranks it, and serves the leaderboards (GET /v1/lead
                          kept in SQLite, scores.sqlite in the data directory (nothing to set up)
   --rate-limit N         requests a player key or an address may make a minute (default 60)
   --game PATH            the plonkit program that replays games (default: the one built beside it)
+  --replay-cpu SECONDS   CPU time one replay may take before it is refused (default 10)
   --help                 this text
 )";
 
@@ -32,6 +33,7 @@ struct ServiceOptions {
     std::string dataDir;
     std::string db;
     int perMinute = 60;
+    VerifierLimits limits;
     std::string game = PK_PLONKIT_PROGRAM;
 };
 
@@ -73,6 +75,10 @@ std::string parse(int argc, char** argv, ServiceOptions& options, bool& help) {
         } else if (name == "--rate-limit") {
             if (!wholeNumber(value, 1000000, options.perMinute) || options.perMinute == 0)
                 return "--rate-limit wants a whole number from 1";
+        } else if (name == "--replay-cpu") {
+            int seconds = 0;
+            if (!wholeNumber(value, 3600, seconds) || seconds == 0) return "--replay-cpu wants 1 to 3600 seconds";
+            options.limits.cpuSeconds = static_cast<unsigned>(seconds);
         } else if (name == "--game") {
             options.game = value;
         } else {
@@ -104,7 +110,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "plonkit-scores: %s\n", failure.what());
         return 1;
     }
-    Verifier verifier(options.game, VerifierLimits{});
+    Verifier verifier(options.game, options.limits);
     Server server(*store, verifier, options.perMinute);
     const int port = server.bind(options.host, options.port);
     if (port < 0) {

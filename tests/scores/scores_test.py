@@ -336,6 +336,26 @@ class ScoresTest(unittest.TestCase):
         self.assertEqual(status, 404)
         self.assertNotIn(key, "".join(self.service.log), "the log shows a player key")
 
+    def test_a_replay_that_crashes_or_hangs_never_takes_the_service_down(self):
+        _, replay, _ = self.played("lena")
+        cases = [("crashes", "kill -SEGV $$", "the replay crashed the game"),
+                 ("spins", "while :; do :; done", "the replay took too long to play"),
+                 ("waits", "sleep 600", "the replay took too long to play"),
+                 ("fails", "exit 3", "the replay does not play")]
+        for name, body, reason in cases:
+            with self.subTest(name):
+                game = os.path.join(self.dir, name + ".sh")
+                with open(game, "w") as f:
+                    f.write("#!/bin/sh\n" + body + "\n")
+                os.chmod(game, 0o755)
+                self.service.kill()
+                self.service = self.start("--game", game, "--replay-cpu", "1")
+                replay["frames"] += 1
+                status, answer = self.service.post("/v1/games", replay)
+                self.assertEqual(status, 422, answer)
+                self.assertIn(reason, json.loads(answer)["error"])
+                self.assertEqual(self.service.get("/v1/leaderboards/classic")[0], 200, "the service went down")
+
     def test_requests_over_the_rate_are_refused(self):
         self.service.kill()
         self.service = self.start("--rate-limit", "3")
