@@ -20,7 +20,12 @@ constexpr const char* MODES[] = {"classic", "endless", "challenge", "time"};
 constexpr const char* INPUT_EVENTS[] = {"touch-begin", "touch-move", "touch-end", "key", "background", "foreground"};
 constexpr double FRAMES_PER_SECOND = 60;
 constexpr double FRAME_TOLERANCE = 1e-3;
+#ifdef __SANITIZE_ADDRESS__
+// The sanitized build's game reserves terabytes of address space for its shadow memory.
+constexpr rlim_t MOST_MEMORY = RLIM_INFINITY;
+#else
 constexpr rlim_t MOST_MEMORY = rlim_t{1} << 30;
+#endif
 // A saved game's file is 852 bytes; a record longer than a few of them is none.
 constexpr size_t SAVE_BYTES = 4096;
 constexpr size_t MOST_SEGMENTS = 1000;
