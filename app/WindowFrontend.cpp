@@ -130,7 +130,11 @@ public:
             recorder_.record(heard);
             services_.heard(frames_, heard);
         });
-        if (!open) return false;
+        if (!open) {
+            // Closing sent the game to the background, which the replay heard on this frame.
+            if (services_.endsInBackground()) services_.ended(frames_ + 1);
+            return false;
+        }
         pk::Director::getInstance()->runFrame(pk::FixedStepClock::STEP);
         --owed_;
         ++frames_;

@@ -298,6 +298,19 @@ class ScoresTest(unittest.TestCase):
                 self.assertEqual(status, 422, body)
                 self.assertIn(reason, json.loads(body)["error"])
 
+    def test_a_game_begun_in_a_window_continues_headless(self):
+        install = os.path.join(self.dir, "mallory")
+        os.makedirs(install)
+        script = os.path.join(install, "window.txt")
+        with open(script, "w") as f:
+            f.write("\n".join(FIRST_RUN + ["6 quit"]) + "\n")
+        environment = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        subprocess.run([ARGS.plonkit, "--mode", "classic", "--seed", "11", "--input", script, "--window", "90x160",
+                        "--data-dir", install, "--scores", self.service.url], check=True, capture_output=True,
+                       timeout=60, env=environment)
+        score = ranked_score(second_run(install, self.service.url))
+        self.assertEqual([e["score"] for e in self.board()["entries"]], [score])
+
     def test_a_game_continued_without_its_chain_is_not_sent(self):
         install = os.path.join(self.dir, "ken")
         first_run(install, self.service.url)
