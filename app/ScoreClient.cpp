@@ -8,7 +8,6 @@ namespace {
 // The game waits on the answer at its game over; a service that hangs must not hang the game.
 constexpr time_t CONNECT_SECONDS = 2;
 constexpr time_t ANSWER_SECONDS = 5;
-constexpr int TOO_MANY_REQUESTS = 429;
 
 std::string describe(const httplib::Response& response) {
     const nlohmann::json said = nlohmann::json::parse(response.body, nullptr, false);
@@ -27,8 +26,5 @@ ScoreAnswer postReplay(const std::string& baseUrl, const std::string& replayJson
     client.set_read_timeout(ANSWER_SECONDS);
     const httplib::Result result = client.Post("/v1/games", replayJson, "application/json");
     if (!result) return {ScoreAnswer::Unreachable, httplib::to_string(result.error())};
-    const int status = result->status;
-    if (status >= 200 && status < 300) return {ScoreAnswer::Ranked, describe(*result)};
-    if (status >= 500 || status == TOO_MANY_REQUESTS) return {ScoreAnswer::Unreachable, describe(*result)};
-    return {ScoreAnswer::Refused, describe(*result)};
+    return {outcomeOf(result->status), describe(*result)};
 }

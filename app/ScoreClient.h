@@ -14,5 +14,13 @@ struct ScoreAnswer {
     std::string text;
 };
 
+/// What an HTTP status from the service means for the replay.
+inline ScoreAnswer::Outcome outcomeOf(int status) {
+    constexpr int TOO_MANY_REQUESTS = 429;
+    if (status >= 200 && status < 300) return ScoreAnswer::Ranked;
+    if (status == 0 || status >= 500 || status == TOO_MANY_REQUESTS) return ScoreAnswer::Unreachable;
+    return ScoreAnswer::Refused;
+}
+
 /// POSTs the replay to BASE_URL/v1/games; blocks for at most a few seconds.
 ScoreAnswer postReplay(const std::string& baseUrl, const std::string& replayJson);

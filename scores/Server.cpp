@@ -77,6 +77,8 @@ bool acceptableName(const std::string& name) {
 Server::Server(Store& store, const Verifier& verifier, int perMinute)
     : store_(store), verifier_(verifier), perMinute_(perMinute) {
     http_.set_payload_max_length(MOST_BYTES);
+    // The boards are public and nothing rides on cookies: the browser game may call from anywhere.
+    http_.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
     // A worker waits on its replay's child process most of the time: more of them than cores.
     http_.new_task_queue = [] { return new httplib::ThreadPool(WORKERS); };
     http_.Post("/v1/games", [this](const auto& rq, auto& rs) { submit(rq, rs); });
