@@ -154,6 +154,14 @@ std::string unhex(const std::string& text) {
     return bytes;
 }
 
+// The replayed game syncs its saves as a player's would: in memory that costs nothing, on a disk
+// it costs a third of a short game's replay.
+std::filesystem::path scratchRoot() {
+    std::error_code failed;
+    if (std::filesystem::is_directory("/dev/shm", failed)) return "/dev/shm";
+    return std::filesystem::temp_directory_path(failed);
+}
+
 std::string text(const nlohmann::json& segment, const char* field) {
     return segment.contains(field) ? segment[field].get<std::string>() : std::string();
 }
@@ -187,8 +195,8 @@ std::vector<nlohmann::json> Verifier::segments(const nlohmann::json& replay) {
 
 Verifier::Played Verifier::play(const std::string& mode, const nlohmann::json& segment) const {
     Played played;
-    char pattern[] = "/tmp/plonkit-replay-XXXXXX";
-    if (!mkdtemp(pattern)) return played;
+    std::string pattern = (scratchRoot() / "plonkit-replay-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return played;
     const std::filesystem::path dir = pattern, save = dir / "data" / (mode + ".sav");
     {
         std::ofstream script(dir / "input.txt");
