@@ -21,10 +21,10 @@ std::string describe(const httplib::Response& response) {
 
 ScoreAnswer postReplay(const std::string& baseUrl, const std::string& replayJson) {
     httplib::Client client(baseUrl);
-    if (!client.is_valid()) return {ScoreAnswer::Refused, "not a service address: " + baseUrl};
+    if (!client.is_valid()) return {ScoreAnswer::Outcome::Refused, "not a service address: " + baseUrl};
     client.set_connection_timeout(CONNECT_SECONDS);
     client.set_read_timeout(ANSWER_SECONDS);
     const httplib::Result result = client.Post("/v1/games", replayJson, "application/json");
-    if (!result) return {ScoreAnswer::Unreachable, httplib::to_string(result.error())};
+    if (!result) return {ScoreAnswer::Outcome::Unreachable, httplib::to_string(result.error())};
     return {outcomeOf(result->status), describe(*result)};
 }

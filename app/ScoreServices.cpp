@@ -72,7 +72,7 @@ void ScoreServices::submitScore(const std::string&, int64_t) {
 void ScoreServices::sendOutbox() {
     std::error_code failed;
     for (const auto& entry : std::filesystem::directory_iterator(writable() / OUTBOX, failed)) {
-        const std::filesystem::path path = entry.path();
+        const std::filesystem::path& path = entry.path();
         if (path.extension() != ".json") continue;
         if (!send(readFile(path))) return;
         std::filesystem::remove(path, failed);
@@ -81,7 +81,7 @@ void ScoreServices::sendOutbox() {
 
 bool ScoreServices::send(const std::string& body) {
     const ScoreAnswer answer = postReplay(url_, body);
-    if (answer.outcome == ScoreAnswer::Unreachable) {
+    if (answer.outcome == ScoreAnswer::Outcome::Unreachable) {
         pk::log("scores: %s did not take the game (%s); it waits in the outbox", url_.c_str(), answer.text.c_str());
         return false;
     }

@@ -77,6 +77,7 @@ void submitUnderLoad(benchmark::State& state, const std::string& database) {
         std::vector<double> latencies(CLIENTS * SUBMISSIONS_EACH);
         const auto start = std::chrono::steady_clock::now();
         std::vector<std::thread> clients;
+        clients.reserve(CLIENTS);
         for (int c = 0; c < CLIENTS; ++c) {
             clients.emplace_back([&, c] {
                 httplib::Client client("127.0.0.1", port);
@@ -86,7 +87,7 @@ void submitUnderLoad(benchmark::State& state, const std::string& database) {
                     replay["frames"] = base["frames"].get<int>() + next++;
                     const auto sent = std::chrono::steady_clock::now();
                     const auto answer = client.Post("/v1/games", replay.dump(), "application/json");
-                    latencies[size_t(c * SUBMISSIONS_EACH + i)] =
+                    latencies[size_t(c) * SUBMISSIONS_EACH + size_t(i)] =
                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
                     if (!answer || answer->status / 100 != 2) {
                         if (++refused == 1)

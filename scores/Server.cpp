@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -93,7 +94,7 @@ Server::Server(Store& store, const Verifier& verifier, int perMinute)
     http_.set_exception_handler([](const httplib::Request&, httplib::Response& rs, std::exception_ptr failure) {
         std::string why = "unknown";
         try {
-            std::rethrow_exception(failure);
+            std::rethrow_exception(std::move(failure));
         } catch (const std::exception& e) {
             why = e.what();
         }

@@ -80,6 +80,7 @@ std::string readFile(const std::filesystem::path& path) {
 int runChild(const std::vector<std::string>& arguments, unsigned cpuSeconds) {
     // Built before the fork: the service runs threads, so the child may only make system calls.
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const pid_t child = fork();
