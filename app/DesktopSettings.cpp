@@ -49,6 +49,9 @@ bool saveWindowPlace(const std::filesystem::path& directory, const pk::WindowPla
     std::ostringstream text;
     for (const Field& field : FIELDS) text << field.key << ' ' << place.*field.value << '\n';
     text << "fullscreen " << (place.fullscreen ? 1 : 0) << '\n';
+    // Last: the window's numbers are read up to the first line that holds none.
+    if (const std::string scores = loadScoresUrl(directory); !scores.empty())
+        text << SCORES_KEY << ' ' << scores << '\n';
     const std::filesystem::path path = directory / FILE_NAME, fresh = directory / "desktop.cfg.new";
     {
         std::ofstream out(fresh, std::ios::trunc);

@@ -1,6 +1,7 @@
 #include "Frontends.h"
 
 #include "DesktopServices.h"
+#include "ServiceStack.h"
 
 #include <pk/headless/HeadlessDriver.h>
 #include <pk/render/DrawList.h>
@@ -11,7 +12,8 @@ namespace {
 class HeadlessFrontend : public Frontend {
 public:
     explicit HeadlessFrontend(const Options& options)
-        : driver_(pk::Size(float(options.windowWidth), float(options.windowHeight))) {}
+        : driver_(pk::Size(float(options.windowWidth), float(options.windowHeight))),
+          services_(platform_, options, [this] { return framesRun(); }) {}
 
     bool launch(pk::Application& app) { return driver_.launch(app); }
 
@@ -20,6 +22,7 @@ public:
 
     void deliver(const ScriptEvent& input) override {
         const double at = driver_.now();
+        services_.heard(framesRun(), input);
         switch (input.kind) {
         case ScriptEvent::TOUCH_BEGAN: driver_.touchBegan(at, input.location); break;
         case ScriptEvent::TOUCH_MOVED: driver_.touchMoved(at, input.location); break;
@@ -41,6 +44,15 @@ public:
         return true;
     }
 
+    void finish() override {
+        if (!services_.endsInBackground()) return;
+        ScriptEvent background;
+        background.kind = ScriptEvent::BACKGROUND;
+        deliver(background);
+        driver_.runFrames(1);
+        services_.ended(framesRun());
+    }
+
     bool screenshot(const std::string& path) override {
         pk::DrawList list;
         driver_.buildDrawList(list);
@@ -49,8 +61,8 @@ public:
 
 private:
     pk::HeadlessDriver driver_;
-    HeadlessServices services_;
-    ServicesInstalled installed_{services_};
+    HeadlessServices platform_;
+    ServiceStack services_;
 };
 
 } // namespace

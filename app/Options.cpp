@@ -97,6 +97,7 @@ const OptionSpec OPTIONS[] = {
     {"--verbose", nullptr, [](Options& o, const std::string&) { return o.verbose = true; }},
     {"--dev-keys", nullptr, [](Options& o, const std::string&) { return o.devKeys = true; }},
     {"--frame-times", "a file", text(&Options::frameTimesFile)},
+    {"--scores", "a score service's address, e.g. http://127.0.0.1:8090", text(&Options::scoresUrl)},
 };
 
 const OptionSpec* findOption(const std::string& name) {
@@ -180,6 +181,9 @@ clock of 1/60 s per frame, as fast as the machine allows (for tests and automate
                       key), 2 unlocks it, 3 adds a thunder item; without it they do nothing
   --frame-times FILE  in a window, write when each frame was shown (seconds on the system's
                       monotonic clock, one a line), for benchmarks
+  --scores URL        send every game started with --mode, once lost, to the score service at
+                      URL (plonkit-scores), which replays it and ranks it; "rank" opens its page
+                      (a line "scores URL" in desktop.cfg in the data directory does the same)
   --help              this text
 
 In a window: arrows move, rotate (up) and soft-drop, space hard-drops, 0 holds, P pauses,

@@ -27,6 +27,8 @@ struct Options {
     bool verbose = false;
     /// The developer keys 1, 2 and 3 act during play.
     bool devKeys = false;
+    /// The score service that lost games are sent to; empty for none.
+    std::string scoresUrl;
 };
 
 struct ParsedOptions {

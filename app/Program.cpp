@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "DesktopSettings.h"
 #include "Frontends.h"
 #include "InputScript.h"
 #include "ModeStart.h"
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <sstream>
 #include <optional>
+#include <random>
 
 namespace {
 
@@ -81,7 +83,7 @@ int leave(std::unique_ptr<Frontend> frontend, int status, bool endProcess) {
 int runProgram(int argc, const char* const argv[], const std::string& resourceRoot, bool endProcess) {
     const ParsedOptions parsed = parseOptions(argc, argv);
     if (!parsed.error.empty()) return fail(EXIT_USAGE, parsed.error);
-    const Options& options = parsed.options;
+    Options options = parsed.options;
     if (options.help) {
         std::fputs(helpText(), stdout);
         return EXIT_OK;
@@ -93,12 +95,14 @@ int runProgram(int argc, const char* const argv[], const std::string& resourceRo
     GameApp app; // names the program, which the data directory is named after
     pk::FileUtils::getInstance()->setResourceRoot(resourceRoot);
     chooseDataDirectory(options.dataDir);
+    if (options.scoresUrl.empty())
+        options.scoresUrl = DesktopSettings::loadScoresUrl(pk::FileUtils::getInstance()->getWritablePath());
     if (!options.headless) routeWindowLog(pk::FileUtils::getInstance()->getWritablePath(), options.verbose);
-    if (options.seed) {
-        pk::seedRandomEngine(*options.seed);
-        // Pictures of a seeded run repeat too; particles draw from their own engine.
-        pk::seedCosmeticRandomEngine(*options.seed);
-    }
+    // Pictures of a seeded run repeat too; particles draw from their own engine.
+    if (options.seed) pk::seedCosmeticRandomEngine(*options.seed);
+    // The game's seed is known even when not given, so that its replay can name it.
+    options.seed = options.seed.value_or(std::random_device{}());
+    pk::seedRandomEngine(*options.seed);
 
     startChosenMode(options.mode, app);
     std::unique_ptr<Frontend> frontend =

@@ -7,6 +7,7 @@
 #include "FrameTimes.h"
 #include "Recorder.h"
 #include "RunLog.h"
+#include "ServiceStack.h"
 
 #include <pk/backend/AudioDevice.h>
 #include <pk/backend/FixedStepClock.h>
@@ -64,8 +65,10 @@ void setGameIcon(SDL_Window* window) {
 
 class WindowFrontend : public Frontend {
 public:
-    WindowFrontend(pk::Application& app, std::unique_ptr<pk::SdlWindow> window, std::filesystem::path settings)
-        : app_(app), window_(std::move(window)), settings_(std::move(settings)) {}
+    WindowFrontend(pk::Application& app, std::unique_ptr<pk::SdlWindow> window, std::filesystem::path settings,
+                   const Options& options)
+        : app_(app), window_(std::move(window)), settings_(std::move(settings)),
+          services_(platform_, options, [this] { return framesRun(); }) {}
 
     ~WindowFrontend() override {
         keepWindowPlace();
@@ -103,6 +106,7 @@ public:
     unsigned long framesRun() const override { return frames_; }
 
     void deliver(const ScriptEvent& input) override {
+        services_.heard(frames_, input);
         pk::InputDelivery events;
         switch (input.kind) {
         case ScriptEvent::TOUCH_BEGAN: events.touchBegan(0, input.location); break;
@@ -129,11 +133,16 @@ public:
             }
         }
         const double at = now();
-        const bool open = window_->pollEvents(
-            app_, [&](const pk::WindowInput& input) { recorder_.record(scriptEventFor(input, at)); });
+        const bool open = window_->pollEvents(app_, [&](const pk::WindowInput& input) {
+            const ScriptEvent heard = scriptEventFor(input, at);
+            recorder_.record(heard);
+            services_.heard(frames_, heard);
+        });
         if (!open) {
             // The replay ends here too, not one frame later.
             recorder_.record(quitAt(at));
+            // Closing sent the game to the background, which the replay heard on this frame.
+            if (services_.endsInBackground()) services_.ended(frames_ + 1);
             return false;
         }
         pk::Director::getInstance()->runFrame(pk::FixedStepClock::STEP);
@@ -147,7 +156,16 @@ public:
         return window_->saveScreenshot(path);
     }
 
-    void finish() override { window_->setBackground(app_, true); }
+    void finish() override {
+        const bool chained = services_.endsInBackground();
+        if (chained) {
+            ScriptEvent background;
+            background.kind = ScriptEvent::BACKGROUND;
+            services_.heard(frames_, background);
+        }
+        window_->setBackground(app_, true);
+        if (chained) services_.ended(frames_ + 1);
+    }
 
     void prepareFastExit() override {
         keepWindowPlace();
@@ -166,8 +184,8 @@ private:
     std::filesystem::path settings_;
     std::unique_ptr<pk::SdlAudioDevice> audio_;
     Recorder recorder_;
-    WindowServices services_{settings_ / RunLog::FILE_NAME};
-    ServicesInstalled installed_{services_};
+    WindowServices platform_{settings_ / RunLog::FILE_NAME};
+    ServiceStack services_;
     FrameTimes frameTimes_;
     pk::DrawList list_;
     std::optional<pk::FixedStepClock> clock_;
@@ -209,7 +227,7 @@ std::unique_ptr<Frontend> launchWindowed(pk::Application& app, const Options& op
         return nullptr;
     }
     setGameIcon(window->sdlWindow());
-    auto frontend = std::make_unique<WindowFrontend>(app, std::move(window), settings);
+    auto frontend = std::make_unique<WindowFrontend>(app, std::move(window), settings, options);
     if (!frontend->start(options, error)) return nullptr;
     return frontend;
 }

@@ -1,4 +1,5 @@
-// desktop.cfg: the remembered window read back as written, and damaged files giving nothing.
+// desktop.cfg: the remembered window read back as written, damaged files giving nothing, and the
+// score service's line kept through the window's saves.
 
 #ifdef PK_HAS_SDL
 
@@ -47,6 +48,19 @@ TEST(DesktopSettings, DamagedFilesGiveNoPlace) {
         std::ofstream(dir / "desktop.cfg") << text;
         EXPECT_FALSE(DesktopSettings::loadWindowPlace(dir)) << text;
     }
+}
+
+TEST(DesktopSettings, TheScoreServiceLineOutlivesTheWindowsSaves) {
+    const fs::path dir = pktest::tempPath("desktop_settings_scores");
+    fs::create_directories(dir);
+    EXPECT_EQ(DesktopSettings::loadScoresUrl(dir), "") << "no file yet";
+    std::ofstream(dir / "desktop.cfg") << "scores http://127.0.0.1:8090\n";
+    EXPECT_EQ(DesktopSettings::loadScoresUrl(dir), "http://127.0.0.1:8090");
+    ASSERT_TRUE(DesktopSettings::saveWindowPlace(dir, pk::WindowPlace{0, 10, 20, 300, 500, false}));
+    EXPECT_EQ(DesktopSettings::loadScoresUrl(dir), "http://127.0.0.1:8090") << "the window's save dropped it";
+    const std::optional<pk::WindowPlace> back = DesktopSettings::loadWindowPlace(dir);
+    ASSERT_TRUE(back) << "the line must not spoil the window's";
+    EXPECT_EQ(back->width, 300);
 }
 
 TEST(DesktopSettings, AnUnwritableDirectoryIsReported) {

@@ -32,6 +32,7 @@ TEST(Options, EveryOptionReadsItsValue) {
     EXPECT_EQ(o.windowHeight, 500);
     EXPECT_TRUE(o.windowGiven);
     EXPECT_FALSE(o.help);
+    EXPECT_EQ(parse({"--scores", "http://127.0.0.1:8090"}).options.scoresUrl, "http://127.0.0.1:8090");
     const ParsedOptions flags = parse({"--verbose", "--dev-keys"});
     ASSERT_EQ(flags.error, "");
     EXPECT_TRUE(flags.options.verbose);

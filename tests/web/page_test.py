@@ -14,6 +14,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chromium import PHONE, Browser  # noqa: E402
@@ -446,6 +447,28 @@ class PhonePage(unittest.TestCase):
         self.wait_until("document.visibilityState", lambda state: state == "visible")
         self.browser.evaluate(press)
         self.assertEqual(self.info()["lastInput"]["count"], before + 5, "shown again, it does")
+
+    def test_17_a_page_game_reaches_the_score_service(self):
+        service = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(ARGS.plonkit))), "scores",
+                               "plonkit-scores")
+        with tempfile.TemporaryDirectory() as folder:
+            process = subprocess.Popen([service, "--listen", "127.0.0.1:0", "--data-dir", folder],
+                                       stdout=subprocess.PIPE, text=True)
+            try:
+                url = process.stdout.readline().split("listening on ")[1].split()[0]
+                self.assertTrue(self.open_page("?clock=virtual"))
+                arguments = "--seed 7 --mode classic --seconds 200 --scores " + url
+                page = self.browser.evaluate(f"plonkit.run({json.dumps(arguments)}, '')")
+                self.assertEqual(page["status"], 0)
+                self.assertTrue(page["dump"]["game"]["gameOver"])
+                with urllib.request.urlopen(url + "/v1/leaderboards/classic", timeout=10) as answer:
+                    board = json.load(answer)
+                # The service played the page's replay again with the desktop's program.
+                self.assertEqual([e["score"] for e in board["entries"]], [page["dump"]["game"]["score"]])
+            finally:
+                process.kill()
+                process.wait()
+                process.stdout.close()
 
 
 class NoWebGl(unittest.TestCase):

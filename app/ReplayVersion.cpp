@@ -1,0 +1,3 @@
+#include "GameReplay.h"
+
+const char* replayVersion() { return "plonkit " PK_GAME_VERSION; }

@@ -1,0 +1,43 @@
+#pragma once
+// The service's HTTP face: games in, leaderboards and the page out, one log line per request.
+
+#include "Store.h"
+#include "Verifier.h"
+
+#include <httplib.h>
+
+#include <map>
+#include <mutex>
+
+class Server {
+public:
+    /// `perMinute`: requests a player key, and an address, may make in a minute.
+    Server(Store& store, const Verifier& verifier, int perMinute);
+    httplib::Server& http() { return http_; }
+    /// Binds to the address; the port bound (a free one for 0), or -1 when it cannot.
+    int bind(const std::string& host, int port);
+
+private:
+    void submit(const httplib::Request& request, httplib::Response& response);
+    void leaderboard(const httplib::Request& request, httplib::Response& response);
+    void rename(const httplib::Request& request, httplib::Response& response);
+    void page(const httplib::Request& request, httplib::Response& response);
+    /// False (answering 429) when the key or address has had its requests this minute.
+    bool admit(const std::string& who, httplib::Response& response);
+
+    Store& store_;
+    const Verifier& verifier_;
+    int perMinute_;
+    httplib::Server http_;
+    std::mutex countsLock_;
+    std::map<std::string, int> counts_;
+    int listening_ = -1;
+    int64_t minute_ = 0;
+};
+
+/// The hex SHA-256 of the text.
+std::string sha256(const std::string& text);
+/// The generated name of a player: "Player " and four hex digits of the key's hash.
+std::string defaultName(const std::string& playerHash);
+/// True for 1 to 24 letters, digits, spaces, '-', '_' or '.', not starting with a space.
+bool acceptableName(const std::string& name);
