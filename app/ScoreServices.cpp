@@ -61,7 +61,8 @@ void ScoreServices::submitScore(const std::string&, int64_t) {
                 "its chain), so it is not sent");
         return;
     }
-    const std::string text = replay_.toJson(frames_(), GameManager::getInstance()->getScore(), playerKey());
+    // Sent from inside the frame that lost the game: the replay runs to the end of that frame.
+    const std::string text = replay_.toJson(frames_() + 1, GameManager::getInstance()->getScore(), playerKey());
     replay_.dropChain();
     if (send(text)) return;
     std::error_code failed;

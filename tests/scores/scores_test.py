@@ -220,7 +220,31 @@ class ScoresTest(unittest.TestCase):
 
     def test_tampered_replays_are_refused_with_their_reason(self):
         score, replay, _ = self.played("eve")
-        quarter = len(replay["input"]) // 4
+        # Many a single key changes nothing of the end (a rotation against a wall); the line
+        # changed is the first whose change the game itself plays to a loss at another score.
+        def with_line(r, i):
+            when, _, key = r["input"][i].split()
+            r["input"][i] = f"{when} key {'right' if key == 'left' else 'left'}"
+
+        def replayed_score(r):
+            run = os.path.join(self.dir, "local")
+            shutil.rmtree(run, ignore_errors=True)
+            os.makedirs(run)
+            with open(os.path.join(run, "input.txt"), "w") as f:
+                f.write("\n".join(r["input"]) + "\n")
+            result = subprocess.run([ARGS.plonkit, "--headless", "--mode", r["mode"], "--seed", str(r["seed"]),
+                                     "--frames", str(r["frames"]), "--input", os.path.join(run, "input.txt"),
+                                     "--data-dir", run, "--dump-state", "-"],
+                                    capture_output=True, text=True, timeout=60, check=True)
+            game = json.loads(result.stdout)["game"]
+            return game["score"] if game["gameOver"] else None
+
+        def changes_the_end(i):
+            tampered = copy.deepcopy(replay)
+            with_line(tampered, i)
+            return replayed_score(tampered) not in (None, score)
+
+        changed = next(i for i in range(len(replay["input"])) if changes_the_end(i))
 
         def edit(change):
             tampered = copy.deepcopy(replay)
@@ -228,8 +252,7 @@ class ScoresTest(unittest.TestCase):
             return tampered
 
         def changed_line(r):
-            time, _, key = r["input"][quarter].split()
-            r["input"][quarter] = f"{time} key {'space' if key == 'left' else 'left'}"
+            with_line(r, changed)
 
         def swapped(r):
             r["input"][3], r["input"][4] = r["input"][4], r["input"][3]
