@@ -1,8 +1,9 @@
 # Shared by ./play and ./test: installs missing Debian packages, then configures and builds a preset.
 # Usage: source cmake/setup.sh; pk_install_packages [EXTRA...]; pk_build PRESET [TARGET...]
 
+# xvfb: the X server of the tests that play in a real window.
 PK_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev zlib1g-dev
-             libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev openjdk-17-jdk-headless)
+             libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev openjdk-17-jdk-headless xvfb)
 # The fuzz build's compiler and its libFuzzer and sanitizer runtimes (./test fuzz).
 PK_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
