@@ -165,6 +165,7 @@ protected:
         ASSERT_EQ(first.focus(), choice);
         const std::string next = second.focus();
         ASSERT_FALSE(next.empty() || next == choice) << "Down moves the highlight: " << second.json;
+        ASSERT_TRUE(buttonNamed(first, choice) && buttonNamed(first, next)) << "both are buttons: " << first.json;
         const Picture highlighted(dir_ / "first.png"), moved(dir_ / "second.png");
         ASSERT_TRUE(highlighted.valid() && moved.valid()) << "two screenshots of " << WIDTH << "x" << HEIGHT;
 
