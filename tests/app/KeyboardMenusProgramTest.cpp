@@ -37,7 +37,7 @@ TEST_F(KeyboardMenusProgramTest, ThePauseOpensOnResumeAndEnterResumes) {
 
 TEST_F(KeyboardMenusProgramTest, TheContinueQuestionOpensOnContinueEnterContinuesAndEscapeCloses) {
     saveGameInProgress("classic");
-    const int savedScore = int32At(saved("classic.sav"), 812);
+    const int savedScore = int32At(saved("classic.sav"), SAVED_SCORE_AT);
     ASSERT_GT(savedScore, 0);
     play("0.5 key 1\n0.7 dump asked.json\n0.8 key escape\n1 dump closed.json\n1.2 key 1\n1.4 dump again.json\n"
          "1.5 key enter\n2.5 dump continued.json\n2.6 quit\n");

@@ -81,6 +81,7 @@ inline int32_t int32At(const std::string& bytes, size_t offset) {
 
 /// Offsets in the saved files.
 constexpr size_t CLASSIC_BEST_AT = 6;
+constexpr size_t SAVED_SCORE_AT = 812;
 constexpr size_t CAN_CONTINUE_AT = 848;
 
 class PlayerRun : public ::testing::Test {
