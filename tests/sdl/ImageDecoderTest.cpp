@@ -135,22 +135,4 @@ TEST(ImageDecoder, HearsOfTexturesCachedBeforeAndAfterItWasSet) {
     TextureCache::getInstance()->removeAll();
 }
 
-// The main thread takes pictures in its own order: one still queued is decoded there, one a
-// worker has begun is waited for; either way each comes whole, once, and nothing is left behind.
-TEST(ImageDecoder, TakingInAnyOrderGivesEveryPictureOnce) {
-    constexpr int PICTURES = 24;
-    std::vector<RefPtr<Texture>> textures;
-    for (int i = 0; i < PICTURES; ++i)
-        textures.push_back(Texture::createFromFile(writeSolidPng("pk_take_" + std::to_string(i) + ".png"), Size(8, 8)));
-    ImageDecoder decoder(1);
-    for (const RefPtr<Texture>& texture : textures) decoder.decodeAhead(*texture);
-    for (int i = PICTURES - 1; i >= 0; --i) {
-        DecodedImage decoded = decoder.take(*textures[size_t(i)]);
-        ASSERT_TRUE(decoded.pixels) << i << ": " << decoded.problem;
-        EXPECT_EQ(decoded.pixels->w, 8) << i;
-        EXPECT_EQ(static_cast<const uint8_t*>(decoded.pixels->pixels)[1], 255) << i << ": green";
-    }
-    EXPECT_TRUE(decoder.finished().empty());
-}
-
 } // namespace

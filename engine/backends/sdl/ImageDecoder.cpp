@@ -3,7 +3,6 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 
 #ifdef __GLIBC__
@@ -49,25 +48,18 @@ void ImageDecoder::decodeAhead(const Texture& texture) {
     const auto same = [&texture](const Pending& pending) { return pending.texture.get() == &texture; };
     if (std::any_of(pending_.begin(), pending_.end(), same)) return;
     auto promise = std::make_shared<std::promise<std::shared_ptr<DecodedImage>>>();
-    auto claimed = std::make_shared<std::atomic<bool>>(false);
     RefPtr<Texture> kept(const_cast<Texture*>(&texture));
-    pending_.push_back({kept, promise->get_future().share(), claimed});
-    workers_.post([promise, claimed, kept] {
-        if (claimed->exchange(true)) return; // taken by the main thread before a worker got to it
-        promise->set_value(std::make_shared<DecodedImage>(decodeImage(*kept)));
-    });
+    pending_.push_back({kept, promise->get_future().share()});
+    workers_.post([promise, kept] { promise->set_value(std::make_shared<DecodedImage>(decodeImage(*kept))); });
 }
 
 DecodedImage ImageDecoder::take(const Texture& texture) {
     const auto same = [&texture](const Pending& pending) { return pending.texture.get() == &texture; };
     auto found = std::find_if(pending_.begin(), pending_.end(), same);
     if (found == pending_.end()) return decodeImage(texture);
-    Pending pending = std::move(*found);
+    std::shared_ptr<DecodedImage> decoded = found->decoded.get();
     pending_.erase(found);
-    // A decode still queued behind pictures not drawn yet is quicker done here than waited for;
-    // one a worker has begun is waited for.
-    if (!pending.claimed->exchange(true)) return decodeImage(texture);
-    return std::move(*pending.decoded.get());
+    return std::move(*decoded);
 }
 
 std::vector<const Texture*> ImageDecoder::finished() const {

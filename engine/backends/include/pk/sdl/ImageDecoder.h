@@ -7,7 +7,6 @@
 #include <pk/render/Texture.h>
 #include <pk/sdl/Surface.h>
 
-#include <atomic>
 #include <future>
 #include <map>
 #include <memory>
@@ -38,8 +37,8 @@ public:
 
     /// Starts decoding on a worker, once per texture (keeps the texture alive until taken).
     void decodeAhead(const Texture& texture);
-    /// The texture's pixels, now: waits for a decode a worker has begun, or else decodes here
-    /// (and the queued decode is dropped). Each decode is handed out once.
+    /// The texture's pixels, now: waits for its decode in flight, or decodes here when none was
+    /// started. Each decode is handed out once.
     DecodedImage take(const Texture& texture);
     /// Textures whose decode has finished and was not taken yet, in the order they were asked for.
     std::vector<const Texture*> finished() const;
@@ -51,8 +50,6 @@ private:
     struct Pending {
         RefPtr<Texture> texture;
         std::shared_future<std::shared_ptr<DecodedImage>> decoded;
-        /// Set by whichever of a worker and take() gets to the decode first.
-        std::shared_ptr<std::atomic<bool>> claimed;
     };
     WorkQueue workers_;
     std::vector<Pending> pending_;
