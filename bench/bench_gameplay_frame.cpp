@@ -1,8 +1,9 @@
 // One headless frame of a running classic game with a nearly full board: the update alone, and
 // the update with the draw list a backend would draw. Then that frame's draw list drawn at
-// 640 × 1136 through the SDL backend, with the GL renderer (needs a display; under Xvfb that is
-// Mesa's llvmpipe) and with the software renderer, each beside a plain loop that hands the same
-// quads to SDL_RenderGeometry, so the engine's drawing overhead shows as a ratio of the two.
+// 640 × 1136 through the SDL backend: shown in the game's own window, as the game shows a frame
+// (SdlWindow::present, GL renderer; needs a display, under Xvfb Mesa's llvmpipe), and drawn by the
+// software renderer; each beside a plain loop that hands the same quads to SDL_RenderGeometry
+// straight into the same target, so the engine's drawing overhead shows as a ratio of the two.
 // Last, the same for a frame at the height of fever: both fever emitters running, a combo stamp,
 // a level-up banner and two floating texts over the same board. The fever benchmarks come last
 // because they leave the game in fever.
@@ -30,6 +31,7 @@
 
 #ifdef PK_HAS_SDL
 #include <pk/sdl/DrawListRenderer.h>
+#include <pk/sdl/SdlWindow.h>
 #include <pk/backend/Viewport.h>
 
 #include <SDL.h>
@@ -199,7 +201,15 @@ BENCHMARK(BM_GameplayFrameUpdateAndDrawList);
 
 #ifdef PK_HAS_SDL
 
-/// Somewhere to draw: a window with a GL renderer, or a software renderer on a surface.
+/// The frame's draw list as plain SDL geometry: one vertex run per texture and blend mode, built once.
+struct PlainBatch {
+    SDL_Texture* texture = nullptr;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+};
+
+/// Somewhere to draw: the game's window with a GL renderer, or a software renderer on a surface.
 class Target {
 public:
     static std::unique_ptr<Target> gl(std::string& error) {
@@ -210,13 +220,13 @@ public:
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
         auto target = std::make_unique<Target>();
-        target->window_ = SDL_CreateWindow("bench", 0, 0, FRAME_WIDTH, FRAME_HEIGHT, 0);
-        target->renderer_ =
-            target->window_ ? SDL_CreateRenderer(target->window_, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-        if (!target->renderer_) {
-            error = std::string("no GL renderer: ") + SDL_GetError();
-            return nullptr;
-        }
+        pk::WindowOptions options;
+        options.width = FRAME_WIDTH;
+        options.height = FRAME_HEIGHT;
+        options.title = "bench";
+        target->window_ = pk::SdlWindow::open(options, error);
+        if (!target->window_ || !target->window_->createRenderer(error)) return nullptr;
+        target->renderer_ = SDL_GetRenderer(target->window_->sdlWindow());
         return target;
     }
 
@@ -228,39 +238,40 @@ public:
             error = std::string("no software renderer: ") + SDL_GetError();
             return nullptr;
         }
+        target->drawer_ = std::make_unique<pk::DrawListRenderer>(target->renderer_);
         return target;
     }
 
     Target() = default;
     ~Target() {
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (surface_) SDL_FreeSurface(surface_);
-        if (window_) SDL_DestroyWindow(window_);
+        drawer_.reset();
+        if (surface_) {
+            SDL_DestroyRenderer(renderer_);
+            SDL_FreeSurface(surface_);
+        }
     }
 
     SDL_Renderer* renderer() const { return renderer_; }
+    /// The frame as the engine draws it: in the window, all the game does to show one.
+    void drawEngine(const pk::DrawList& list, const pk::FrameMapping& mapping) {
+        if (window_) return window_->present(list);
+        begin();
+        drawer_->draw(list, mapping);
+        SDL_RenderFlush(renderer_);
+    }
+    /// The same frame as plain geometry, straight into the window or the surface.
+    void drawPlain(const std::vector<PlainBatch>& batches);
+
+private:
     void begin() const {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     }
-    /// Makes the renderer finish the frame's work.
-    void end() const {
-        if (window_) SDL_RenderPresent(renderer_);
-        else SDL_RenderFlush(renderer_);
-    }
 
-private:
-    SDL_Window* window_ = nullptr;
+    std::unique_ptr<pk::SdlWindow> window_;
     SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-};
-
-/// The frame's draw list as plain SDL geometry: one vertex run per texture and blend mode, built once.
-struct PlainBatch {
-    SDL_Texture* texture = nullptr;
-    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
+    SDL_Renderer* renderer_ = nullptr; ///< the window's, or owned with the surface
+    std::unique_ptr<pk::DrawListRenderer> drawer_;
 };
 
 std::vector<PlainBatch> plainBatches(const pk::DrawList& list, const pk::FrameMapping& mapping) {
@@ -282,6 +293,18 @@ std::vector<PlainBatch> plainBatches(const pk::DrawList& list, const pk::FrameMa
     return batches;
 }
 
+void Target::drawPlain(const std::vector<PlainBatch>& batches) {
+    begin();
+    for (const PlainBatch& batch : batches) {
+        if (batch.texture) SDL_SetTextureBlendMode(batch.texture, batch.blend);
+        else SDL_SetRenderDrawBlendMode(renderer_, batch.blend);
+        SDL_RenderGeometry(renderer_, batch.texture, batch.vertices.data(), int(batch.vertices.size()),
+                           batch.indices.data(), int(batch.indices.size()));
+    }
+    if (window_) SDL_RenderPresent(renderer_);
+    else SDL_RenderFlush(renderer_);
+}
+
 using TargetMaker = std::unique_ptr<Target> (*)(std::string&);
 
 /// The frame drawn by the engine's renderer (plain false) or by the plain loop (plain true).
@@ -297,25 +320,12 @@ void drawFrame(benchmark::State& state, Moment moment, TargetMaker make, bool pl
     pk::DrawList list;
     running->buildDrawList(list);
     const pk::FrameMapping mapping = pk::FrameMapping::fromDirector();
-    pk::DrawListRenderer engine(target->renderer());
     // The first draw uploads the textures, which the plain loop then shares.
-    target->begin();
-    engine.draw(list, mapping);
-    target->end();
+    target->drawEngine(list, mapping);
     const std::vector<PlainBatch> batches = plainBatches(list, mapping);
     for (auto _ : state) {
-        target->begin();
-        if (plain) {
-            for (const PlainBatch& batch : batches) {
-                if (batch.texture) SDL_SetTextureBlendMode(batch.texture, batch.blend);
-                else SDL_SetRenderDrawBlendMode(target->renderer(), batch.blend);
-                SDL_RenderGeometry(target->renderer(), batch.texture, batch.vertices.data(), int(batch.vertices.size()),
-                                   batch.indices.data(), int(batch.indices.size()));
-            }
-        } else {
-            engine.draw(list, mapping);
-        }
-        target->end();
+        if (plain) target->drawPlain(batches);
+        else target->drawEngine(list, mapping);
     }
     state.counters["quads"] = double(list.size());
     state.counters["batches"] = double(batches.size());

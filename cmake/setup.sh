@@ -19,8 +19,9 @@ PK_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # come from Debian's source packages) and Pillow (the screenshot comparison).
 PK_WEB_PACKAGES=(emscripten chromium python3-websocket python3-pil libstb-dev dpkg-dev)
 
-# What only .ci/run's gates need: pk_install_packages "${PK_CI_PACKAGES[@]}".
-PK_CI_PACKAGES=(clang-format clang-tidy python3-pil fonts-dejavu-core fonts-dejavu-extra)
+# What only .ci/run's gates need: pk_install_packages "${PK_CI_PACKAGES[@]}". The window benchmark
+# (tools/bench-states) needs a display, a window manager and a way to minimise the window.
+PK_CI_PACKAGES=(clang-format clang-tidy python3-pil fonts-dejavu-core fonts-dejavu-extra xvfb openbox xdotool)
 
 # Installs PK_PACKAGES and any extra package named, each only when missing.
 pk_install_packages() {

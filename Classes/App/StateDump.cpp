@@ -13,6 +13,7 @@
 #include "Gameplay/LayerTimely.h"
 
 #include <pk/audio/AudioEngine.h>
+#include <pk/base/Log.h>
 #include <pk/render/SpriteFrame.h>
 #include <pk/sched/Director.h>
 #include <pk/scene/Label.h>
@@ -20,6 +21,8 @@
 #include <pk/scene/Scene.h>
 #include <pk/scene/Sprite.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -47,14 +50,28 @@ std::vector<std::string> boardRows() {
 // Effects are the one-shot plays; music loops.
 std::vector<std::string> soundsSince(SoundMark& mark) {
     const auto& calls = pk::AudioEngine::recordedCalls();
+    const size_t total = pk::AudioEngine::recordedCallCount();
     // The record was cleared since: everything in it is new.
-    if (mark.seen > calls.size()) mark.seen = 0;
+    if (mark.seen > total) mark.seen = 0;
+    const size_t first = total - calls.size();
+    if (mark.seen < first)
+        pk::log("StateDump: %zu sound calls were dropped from the record before this dump", first - mark.seen);
     std::vector<std::string> sounds;
-    for (size_t i = mark.seen; i < calls.size(); ++i) {
+    for (size_t i = std::max(mark.seen, first) - first; i < calls.size(); ++i) {
         if (calls[i].what == "play" && !calls[i].loop) sounds.push_back(calls[i].file);
     }
-    mark.seen = calls.size();
+    mark.seen = total;
     return sounds;
+}
+
+// What the player hears behind the effects: null when no music plays, not even paused.
+std::string musicObject(const GameManager& game) {
+    const int id = game.getMusicId();
+    const pk::AudioState state = pk::AudioEngine::getState(id);
+    if (state == pk::AudioState::Error) return "null";
+    return "{\"track\":" + quoted(pk::AudioEngine::getFile(id)) +
+           ",\"state\":" + (state == pk::AudioState::Paused ? "\"paused\"" : "\"playing\"") +
+           ",\"volume\":" + number(std::round(double(pk::AudioEngine::getVolume(id)) * 1000) / 1000) + "}";
 }
 
 std::string gameObject(const GameManager& game) {
@@ -225,8 +242,8 @@ std::string toJson(unsigned long frame, double seconds, SoundMark& sounds) {
            ",\"scene\":" + std::to_string(game.getCurrentSceneID()) +
            ",\"mode\":" + std::to_string(game.getGameMode()) + ",\"game\":" + gameObject(game) +
            ",\"board\":" + array(boardRows()) + ",\"sounds\":" + array(soundsSince(sounds)) +
-           ",\"counter\":" + counterObject() + spawnerFields() + gameplayFields() + ",\"hud\":" + hudObject() +
-           menuFields(sounds.servicesSeen) + "}";
+           ",\"music\":" + musicObject(game) + ",\"counter\":" + counterObject() + spawnerFields() + gameplayFields() +
+           ",\"hud\":" + hudObject() + menuFields(sounds.servicesSeen) + "}";
 }
 
 } // namespace StateDump

@@ -2,7 +2,8 @@
 // One JSON object describing the running game, for automated play and tests: the frame and
 // virtual time, the scene and mode, the game manager's counters and flags, the board (top row
 // first: "." empty, "#" a landed cell, "@" a block of the falling piece) and the effect sounds
-// played since the previous dump; with a spawner in the scene, also the falling piece and its
+// played since the previous dump, the music (its track, "playing" or "paused", its volume; null
+// when none was started or it was stopped); with a spawner in the scene, also the falling piece and its
 // ghost (cells as [column,row] board indices), the next queue, the hold slot and the type pool;
 // the effect layer's children in drawing order, each with its z, name, kind ("sprite" with its
 // frame, "label" with its text, "particles"), scale and opacity ("effects"); the gameplay layer's

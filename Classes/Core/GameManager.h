@@ -69,6 +69,8 @@ public:
     bool isBackgroundPlayed() const { return s_.musicPlayed; }
     void setPauseAll(bool pause);
     const std::string& getCurrentMusic() const { return s_.currentMusic; }
+    /// The audio engine's id of the music playing or paused; 0 when none was started.
+    int getMusicId() const { return s_.musicId; }
     const std::string& getPreviousMusic() const { return s_.previousMusic; }
 
     // ── game state ──────────────────────────────────────────────────────────────────────────

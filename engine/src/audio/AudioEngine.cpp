@@ -14,6 +14,7 @@ namespace {
 struct Sound {
     std::string file;
     bool loop = false;
+    float volume = 1;
     AudioState state = AudioState::Playing;
     /// The frame on which it last started playing: without a device, a one-shot sound lasts
     /// until a later frame.
@@ -28,6 +29,8 @@ struct Mixer {
     int nextId = 1;
     AudioDevice* device = nullptr;
     std::vector<AudioCall> calls;
+    /// Calls dropped from the front of `calls` since the last clear.
+    size_t dropped = 0;
 };
 
 Mixer& mixer() {
@@ -40,7 +43,13 @@ unsigned long currentFrame() { return Director::getInstance()->getTotalFrames();
 float clampVolume(float volume) { return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f; }
 
 void record(const char* what, int id, const std::string& file = {}, bool loop = false, float volume = 1) {
-    mixer().calls.push_back(AudioCall{what, id, file, loop, volume});
+    Mixer& m = mixer();
+    // Dropping half at a time keeps a call's cost constant and the record's size bounded.
+    if (m.calls.size() == 2 * AudioEngine::RECORD_KEPT) {
+        m.calls.erase(m.calls.begin(), m.calls.begin() + AudioEngine::RECORD_KEPT);
+        m.dropped += AudioEngine::RECORD_KEPT;
+    }
+    m.calls.push_back(AudioCall{what, id, file, loop, volume});
 }
 
 bool hasFinished(int id, const Sound& sound) {
@@ -101,7 +110,7 @@ int AudioEngine::play(const std::string& file, bool loop, float volume) {
     }
     Mixer& m = mixer();
     int id = m.nextId++;
-    m.sounds[id] = Sound{file, loop, AudioState::Playing, currentFrame(), false};
+    m.sounds[id] = Sound{file, loop, volume, AudioState::Playing, currentFrame(), false};
     record("play", id, file, loop, volume);
     if (m.device) m.device->play(id, path, loop, volume);
     return id;
@@ -155,7 +164,9 @@ void AudioEngine::stopAll() {
 void AudioEngine::setVolume(int id, float volume) {
     volume = clampVolume(volume);
     Sound* sound = findAndRecord("volume", id, volume);
-    if (sound && mixer().device) mixer().device->setVolume(id, volume);
+    if (!sound) return;
+    sound->volume = volume;
+    if (mixer().device) mixer().device->setVolume(id, volume);
 }
 
 AudioState AudioEngine::getState(int id) {
@@ -163,10 +174,25 @@ AudioState AudioEngine::getState(int id) {
     return sound ? sound->state : AudioState::Error;
 }
 
+std::string AudioEngine::getFile(int id) {
+    Sound* sound = find(id);
+    return sound ? sound->file : std::string();
+}
+
+float AudioEngine::getVolume(int id) {
+    Sound* sound = find(id);
+    return sound ? sound->volume : 0.0f;
+}
+
 void setAudioDevice(AudioDevice* device) { mixer().device = device; }
 
 const std::vector<AudioCall>& AudioEngine::recordedCalls() { return mixer().calls; }
 
-void AudioEngine::clearRecordedCalls() { mixer().calls.clear(); }
+size_t AudioEngine::recordedCallCount() { return mixer().dropped + mixer().calls.size(); }
+
+void AudioEngine::clearRecordedCalls() {
+    mixer().calls.clear();
+    mixer().dropped = 0;
+}
 
 } // namespace pk

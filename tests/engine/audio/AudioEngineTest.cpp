@@ -144,6 +144,37 @@ TEST_F(AudioEngineTest, EveryCallIsRecordedInOrder) {
     EXPECT_TRUE(AudioEngine::recordedCalls().empty());
 }
 
+// Hours of play must not grow the record: it keeps the latest calls and counts every one.
+TEST_F(AudioEngineTest, TheRecordKeepsTheLatestCallsAndCountsAll) {
+    const size_t total = 3 * AudioEngine::RECORD_KEPT + 5;
+    for (size_t i = 0; i < total; ++i) AudioEngine::stop(int(i));
+    const auto& calls = AudioEngine::recordedCalls();
+    EXPECT_GE(calls.size(), AudioEngine::RECORD_KEPT);
+    EXPECT_LE(calls.size(), 2 * AudioEngine::RECORD_KEPT);
+    EXPECT_EQ(AudioEngine::recordedCallCount(), total);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().id, int(total - 1));
+    EXPECT_EQ(calls.front().id, int(total - calls.size())) << "the kept calls are the latest, in order";
+    AudioEngine::clearRecordedCalls();
+    EXPECT_EQ(AudioEngine::recordedCallCount(), 0u);
+    AudioEngine::pauseAll();
+    EXPECT_EQ(AudioEngine::recordedCallCount(), 1u);
+    EXPECT_EQ(recorded(), std::vector<std::string>{"pauseAll -1  once 1"});
+}
+
+TEST_F(AudioEngineTest, ASoundsFileAndVolumeLastUntilItStops) {
+    const int id = AudioEngine::play(TICK, true, 0.4f);
+    EXPECT_EQ(AudioEngine::getFile(id), TICK);
+    EXPECT_FLOAT_EQ(AudioEngine::getVolume(id), 0.4f);
+    AudioEngine::setVolume(id, 2.0f);
+    AudioEngine::pause(id);
+    EXPECT_FLOAT_EQ(AudioEngine::getVolume(id), 1.0f) << "clamped, and kept while paused";
+    AudioEngine::stop(id);
+    EXPECT_EQ(AudioEngine::getFile(id), "");
+    EXPECT_EQ(AudioEngine::getVolume(id), 0.0f);
+    EXPECT_EQ(AudioEngine::getFile(AudioEngine::INVALID_ID), "");
+}
+
 class FakeDevice : public AudioDevice {
 public:
     void play(int id, const std::string& path, bool loop, float volume) override {

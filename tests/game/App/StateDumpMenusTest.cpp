@@ -37,6 +37,14 @@ protected:
         ADD_FAILURE() << "no button " << name;
     }
 
+    /// The dump's "music" object, as text.
+    static std::string musicOf(const std::string& json) {
+        const size_t at = json.find("\"music\":");
+        if (at == std::string::npos) return "<missing>";
+        const size_t end = json.find_first_of("}", at);
+        return json.substr(at, end - at + 1);
+    }
+
     StateDump::SoundMark mark_;
 };
 
@@ -102,6 +110,38 @@ TEST_F(StateDumpMenusTest, ServiceCallsSinceEachAskersPreviousDump) {
     NativeUtils::rateApp();
     EXPECT_TRUE(has(dump(), ",\"services\":[{\"name\":\"rateApp\",\"args\":[]}]}"))
         << "a clear starts the places again";
+}
+
+// Both music switches must pause the track and then resume it, not restart or pause it again.
+TEST_F(StateDumpMenusTest, TheMusicSwitchesPauseAndResumeTheTrackTheDumpShows) {
+    struct Case {
+        const char* screen;
+        bool inGame;
+    };
+    for (const Case& c : {Case{"main menu", false}, Case{"pause popup", true}}) {
+        SCOPED_TRACE(c.screen);
+        UserData::getInstance()->setMusicOn(true);
+        if (c.inGame) {
+            GameManager::getInstance()->setGameMode(MODE_CLASSIC);
+            switchTo(SceneIds::GAMEPLAY);
+            for (int i = 0; i < 600 && !GameManager::getInstance()->isStarted(); ++i) frames(1);
+            pk::NotificationCenter::getInstance()->postNotification("pause");
+            frames(40);
+        } else {
+            switchTo(SceneIds::MAIN_MENU);
+        }
+        const std::string before = musicOf(dump());
+        ASSERT_TRUE(has(before, "\"state\":\"playing\"")) << before;
+        const auto paused = [&] {
+            std::string text = before;
+            text.replace(text.find("playing"), 7, "paused");
+            return text;
+        }();
+        tapDumped("music");
+        EXPECT_EQ(musicOf(dump()), paused);
+        tapDumped("music");
+        EXPECT_EQ(musicOf(dump()), before) << "the same track resumed at the same volume";
+    }
 }
 
 TEST(ServiceCallsTest, AReaderFallenBehindTheKeptCallsReadsFromTheOldest) {

@@ -104,6 +104,29 @@ TEST_F(StateDumpTest, SoundsAreTheEffectsSinceThePreviousDump) {
     EXPECT_EQ(field(StateDump::toJson(3, 0, sounds_), "sounds"), "[\"sounds/popup.mp3\"]");
 }
 
+TEST_F(StateDumpTest, ADumpAfterTheRecordDroppedCallsListsOnlyWhatCameSince) {
+    GameManager* game = GameManager::getInstance();
+    game->playEffect("sounds/block_landing.mp3");
+    EXPECT_EQ(field(StateDump::toJson(1, 0, sounds_), "sounds"), "[\"sounds/block_landing.mp3\"]");
+    // Enough calls that the record drops the first ones, the dumped play among them.
+    for (size_t i = 0; i < 2 * pk::AudioEngine::RECORD_KEPT; ++i) pk::AudioEngine::stop(0);
+    game->playEffect("sounds/popup.mp3");
+    EXPECT_EQ(field(StateDump::toJson(2, 0, sounds_), "sounds"), "[\"sounds/popup.mp3\"]");
+    EXPECT_EQ(field(StateDump::toJson(3, 0, sounds_), "sounds"), "[]");
+}
+
+TEST_F(StateDumpTest, MusicIsItsTrackItsStateAndItsVolume) {
+    GameManager* game = GameManager::getInstance();
+    game->playBackground("sounds/bg_main.mp3");
+    EXPECT_EQ(field(StateDump::toJson(1, 0, sounds_), "music"),
+              "{\"track\":\"sounds/bg_main.mp3\",\"state\":\"playing\",\"volume\":0.4}");
+    game->setBackgroundPlaying(true);
+    EXPECT_EQ(field(StateDump::toJson(2, 0, sounds_), "music"),
+              "{\"track\":\"sounds/bg_main.mp3\",\"state\":\"paused\",\"volume\":0.4}");
+    pk::AudioEngine::stopAll();
+    EXPECT_EQ(field(StateDump::toJson(3, 0, sounds_), "music"), "null");
+}
+
 using GameplayDumpTest = GameplayFixture;
 
 TEST_F(GameplayDumpTest, EffectsAreTheEffectLayersChildrenInDrawingOrder) {

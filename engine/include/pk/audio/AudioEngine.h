@@ -1,7 +1,8 @@
 #pragma once
 // Sound by integer ids. The ids and states are the engine's own, the same in every backend; a
 // backend's device (SDL2_mixer) only makes the noise. Without a device, or headless, nothing is
-// heard; every call is recorded in any case, so tests can assert on sounds. Backends plug their
+// heard; every call is recorded in any case, so tests and state dumps can tell what was heard: the
+// most recent calls only, so hours of play hold no more than a few kilobytes. Backends plug their
 // device in through <pk/backend/AudioDevice.h>.
 //
 // Lifetime of a sound: Playing from play() until it is stopped or, when not looping, until it
@@ -9,6 +10,7 @@
 // frame than the one it started (or was resumed) on. A stopped or finished id is forgotten and
 // reports Error. Main thread only.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -45,9 +47,20 @@ public:
     static void setVolume(int id, float volume);
     /// Error for unknown, stopped and finished ids.
     static AudioState getState(int id);
+    /// The name a sound was played with, and its volume as last set; for ids whose state is
+    /// Error, "" and 0.
+    static std::string getFile(int id);
+    static float getVolume(int id);
 
-    /// Every call so far, in order.
+    /// The record keeps at least this many of the latest calls, and at most twice as many.
+    static constexpr size_t RECORD_KEPT = 1024;
+    /// The latest calls, in order: all of them since the last clear while there were no more
+    /// than RECORD_KEPT.
     static const std::vector<AudioCall>& recordedCalls();
+    /// Every call since the last clear, those the record no longer holds included: the latest
+    /// call is number recordedCallCount() - 1, the record's first recordedCallCount() -
+    /// recordedCalls().size().
+    static size_t recordedCallCount();
     static void clearRecordedCalls();
 };
 
