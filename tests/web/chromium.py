@@ -57,14 +57,26 @@ class Browser:
         self.events = []
         self.socket = websocket.create_connection(self._browser_address(), timeout=60, suppress_origin=True)
         self.session = None
+        self.phone = phone
         target = self.call("Target.getTargets")["targetInfos"]
-        page = next(t for t in target if t["type"] == "page")
-        self.target = page["targetId"]
+        self._attach(next(t for t in target if t["type"] == "page")["targetId"])
+
+    def _attach(self, target):
+        self.target = target
+        self.session = None
         self.session = self.call("Target.attachToTarget", targetId=self.target, flatten=True, session=False)["sessionId"]
         for domain in ("Page", "Runtime", "Log", "Network"):
             self.call(domain + ".enable")
-        self.call("Emulation.setDeviceMetricsOverride", **phone)
+        self.call("Emulation.setDeviceMetricsOverride", **self.phone)
         self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def reopen_tab(self):
+        """Closes the page's tab as a player does (its pagehide runs) and goes on in a new blank one."""
+        old = self.target
+        created = self.call("Target.createTarget", session=False, url="about:blank")["targetId"]
+        self.call("Target.closeTarget", session=False, targetId=old)
+        self.wait_for("Target.detachedFromTarget", 10, lambda params: params.get("targetId", old) == old)
+        self._attach(created)
 
     def _browser_address(self):
         port_file = os.path.join(self.profile, "DevToolsActivePort")

@@ -8,167 +8,31 @@ import argparse
 import io
 import json
 import os
-import socket
-import subprocess
 import sys
 import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pagecase  # noqa: E402
 from chromium import Browser  # noqa: E402
+from kept_games import KeptGames  # noqa: E402,F401
+from pagecase import BOARD_MIDDLE, DESIGN_HEIGHT, PageCase, Server, button, desktop_run, drops, landed  # noqa: E402,F401
 
-ARGS = None
-DESIGN_HEIGHT = 1136
-# The middle of the board, in design units, on the 525 × 1136 frame a 390 × 844 phone gets (the
-# drawing buffer is capped at the art's 1136 pixels). Buttons are found through the dump.
-BOARD_MIDDLE = (262, 600)
 # The desktop's picture (SDL's software renderer), scaled up to the phone's pixels as the page's
 # compositor scales the canvas, against the page's: decoders (JPEG), texture filtering at glyph
 # and block edges and rounding differ; a wrong frame, layout or colour is far beyond these.
 MEAN_TOLERANCE = 8.0       # mean absolute difference per channel, 0–255 (seen: 4)
 OUTLIER_TOLERANCE = 0.05   # share of pixels differing by more than 48 in any channel (seen: 0.024)
 
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-class Server:
-    """python3 -m http.server on 127.0.0.1 for the page folder; stoppable for the offline case."""
-
-    def __init__(self, folder):
-        self.folder, self.port, self.process = folder, free_port(), None
-        self.start()
-
-    def start(self):
-        self.process = subprocess.Popen([sys.executable, "-m", "http.server", str(self.port), "--bind", "127.0.0.1",
-                                         "--directory", self.folder], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 10
-        while time.time() < deadline:
-            try:
-                socket.create_connection(("127.0.0.1", self.port), timeout=0.2).close()
-                return
-            except OSError:
-                time.sleep(0.05)
-        raise RuntimeError("the page server did not start")
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait()
-
-    def url(self, query=""):
-        return f"http://127.0.0.1:{self.port}/index.html{query}"
-
-
-def desktop_run(arguments, script):
-    with tempfile.TemporaryDirectory() as folder:
-        script_path = os.path.join(folder, "input.txt")
-        with open(script_path, "w") as f:
-            f.write(script)
-        shot = os.path.join(folder, "shot.png")
-        run = subprocess.run([ARGS.plonkit, "--headless", "--data-dir", os.path.join(folder, "data"), "--input", script_path,
-                              "--dump-state", "-", "--screenshot", shot, *arguments.split()],
-                             capture_output=True, text=True, timeout=120)
-        if run.returncode != 0:
-            raise AssertionError(f"plonkit failed: {run.stderr}")
-        with open(shot, "rb") as f:
-            picture = f.read()
-        return json.loads(run.stdout.strip().splitlines()[-1]), picture
-
-
-def button(dump, name):
-    """The middle of the dump's button of that name, in design units."""
-    found = next(b for b in dump["buttons"] if b["name"] == name)
-    return found["x"] + found["w"] / 2, found["y"] + found["h"] / 2
-
-
-def landed(dump):
-    """The board's landed cells: a restored game starts a fresh falling piece."""
-    return [row.replace("@", ".") for row in dump["board"]]
-
-
-def drops(count, every=0.3, start=0.3):
-    return "".join(f"{start + i * every:.2f} key space\n" for i in range(count))
-
-
 # A game by keys that moves, turns, holds and drops to the end.
 SCRIPTED_GAME = ("3.2 key left\n3.4 key up\n3.6 key space\n3.8 key 0\n4.0 key right\n4.1 key right\n4.3 key space\n"
                  + drops(12, 0.3, 4.6) + "9.5 key down\n")
 
 
-class PhonePage(unittest.TestCase):
-    """One browser for the whole class; each case loads the pages it needs."""
+class PhonePage(PageCase):
+    """The page as a phone plays it: size, touch, a whole game, offline, installing, the desktop's game."""
 
-    EMPTY = {"board": ["." * 10] * 22}
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = Server(ARGS.page)
-        cls.browser = Browser()
-
-    @classmethod
-    def tearDownClass(cls):
-        problems = cls.browser.console_problems()
-        cls.browser.close()
-        cls.server.stop()
-        if problems:
-            raise AssertionError("console errors: " + "; ".join(problems))
-
-    # ── helpers ──
-    def open_page(self, query=""):
-        self.browser.navigate(self.server.url(query))
-        return self.browser.evaluate("plonkit.ready.then(r => r.scripted)")
-
-    def info(self):
-        return self.browser.evaluate("plonkit.info()")
-
-    def dump(self):
-        return self.browser.evaluate("plonkit.dump()")
-
-    def wait_until(self, what, condition, timeout=20):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            value = self.browser.evaluate(what)
-            if condition(value):
-                return value
-            time.sleep(0.05)
-        raise AssertionError(f"{what} never met the condition; last: {value}")
-
-    def css_of(self, design):
-        """Design units → CSS pixels on the phone (the frame fills the canvas, which fills the page)."""
-        ratio = DESIGN_HEIGHT / 844
-        return design[0] / ratio, (DESIGN_HEIGHT - design[1]) / ratio
-
-    def tap(self, design):
-        x, y = self.css_of(design)
-        self.browser.touch("touchStart", x, y)
-        self.browser.touch("touchEnd", x, y)
-
-    def drag(self, start, end, steps=6):
-        (x0, y0), (x1, y1) = self.css_of(start), self.css_of(end)
-        self.browser.touch("touchStart", x0, y0)
-        for i in range(1, steps + 1):
-            self.browser.touch("touchMove", x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps)
-            time.sleep(0.02)
-        self.browser.touch("touchEnd", x1, y1)
-
-    def flick_down(self):
-        x, y = BOARD_MIDDLE
-        self.drag((x, y), (x, y - 300), steps=3)
-
-    def steps_after(self, seconds):
-        start = self.info()["timing"]["steps"]
-        time.sleep(seconds)
-        return self.info()["timing"]["steps"] - start
-
-    def start_classic(self, seed):
-        self.open_page(f"?mode=classic&seed={seed}")
-        self.wait_until("plonkit.dump().game.started", bool, 15)
-
-    # ── the cases ──
     def test_01_page_starts_portrait_at_the_capped_ratio(self):
         self.assertFalse(self.open_page())
         self.wait_until("plonkit.firstFrameAt", lambda at: at is not None)
@@ -211,9 +75,9 @@ class PhonePage(unittest.TestCase):
         for _ in range(4):
             self.flick_down()
             time.sleep(0.6)
-            if landed(self.dump()) != landed(PhonePage.EMPTY):
+            if landed(self.dump()) != landed(PageCase.EMPTY):
                 break
-        self.assertNotEqual(landed(self.dump()), landed(PhonePage.EMPTY), "a flick drops the piece")
+        self.assertNotEqual(landed(self.dump()), landed(PageCase.EMPTY), "a flick drops the piece")
         self.tap(button(self.dump(), "holdright"))
         self.wait_until("plonkit.dump().hold.type", lambda held: held != 14, 2)  # the HOLD box holds it
         self.tap(button(self.dump(), "pause"))
@@ -232,42 +96,6 @@ class PhonePage(unittest.TestCase):
             self.flick_down()
             time.sleep(0.25)
         self.assertTrue(self.dump()["game"]["gameOver"])
-
-    def test_04_background_saves_and_a_reload_restores(self):
-        self.start_classic(5)
-        self.wait_until("plonkit.dump().piece", lambda piece: piece is not None)
-        for _ in range(3):
-            self.flick_down()
-            time.sleep(0.3)
-        self.browser.set_window_state("minimized")
-        self.wait_until("document.visibilityState", lambda state: state == "hidden")
-        saved = self.dump()
-        self.browser.set_window_state("normal")
-        # The flush to IndexedDB is under way; the next reload must find the game whole.
-        self.wait_until("Module.pkStorage.flushing", lambda flushing: not flushing)
-        self.start_classic(5)
-        restored = self.dump()
-        self.assertEqual(landed(restored), landed(saved))
-        self.assertEqual(restored["game"]["score"], saved["game"]["score"])
-
-    def test_05_hidden_in_the_middle_of_a_save_loses_nothing(self):
-        self.start_classic(6)
-        self.wait_until("plonkit.dump().piece", lambda piece: piece is not None)
-        self.flick_down()
-        time.sleep(0.3)
-        self.browser.set_window_state("minimized")
-        first = self.dump()
-        self.browser.set_window_state("normal")
-        self.flick_down()
-        time.sleep(0.3)
-        # Hidden again while the first flush may still be writing, then gone at once.
-        self.browser.set_window_state("minimized")
-        second = self.dump()
-        self.browser.call("Page.reload")
-        self.browser.wait_for("Page.loadEventFired")
-        self.browser.set_window_state("normal")
-        self.start_classic(6)
-        self.assertIn(landed(self.dump()), (landed(first), landed(second)))
 
     def test_06_offline_reload_plays(self):
         self.open_page()
@@ -306,44 +134,11 @@ class PhonePage(unittest.TestCase):
                     f.write(picture)
             compare_pictures(self, shot, picture)
 
-    def test_09_storage_refused_plays_on_and_says_so_once(self):
-        for blocker in ("Object.defineProperty(window, 'indexedDB', { value: undefined });",
-                        "IDBDatabase.prototype.transaction = function () {"
-                        " throw new DOMException('full', 'QuotaExceededError'); };"):
-            script = self.browser.call("Page.addScriptToEvaluateOnNewDocument", source=blocker)["identifier"]
-            try:
-                self.start_classic(3)
-                for _ in range(2):
-                    self.browser.set_window_state("minimized")
-                    self.browser.set_window_state("normal")
-                    time.sleep(0.2)
-                notices = [line for line in self.browser.console_lines() if "games cannot be saved" in line]
-                self.assertEqual(len(notices), 1, blocker)
-                self.assertFalse(self.browser.evaluate("document.getElementById('notice').hidden"))
-                self.assertGreater(self.steps_after(0.3), 5, "the game plays on")
-            finally:
-                self.browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
-                self.browser.events.clear()
-
-    def test_10_damaged_saved_game_gives_a_fresh_one(self):
-        self.start_classic(4)
-        self.flick_down()
-        time.sleep(0.3)
-        self.browser.set_window_state("minimized")
-        self.browser.set_window_state("normal")
-        self.wait_until("Module.pkStorage.flushing", lambda flushing: not flushing)
-        names = self.browser.evaluate("FS.readdir('/save').filter(n => n !== '.' && n !== '..')")
-        self.assertTrue(names, "the game saved something")
-        self.browser.evaluate("FS.readdir('/save').filter(n => !n.startsWith('.')).forEach(n => "
-                              "FS.writeFile('/save/' + n, new Uint8Array([7, 7, 7]))); Module.pkStorage.flush(); true")
-        self.wait_until("Module.pkStorage.flushing", lambda flushing: not flushing)
-        self.start_classic(4)
-        self.assertEqual(sum(row.count("#") for row in self.dump()["board"]), 0, "a damaged saved game starts afresh")
 
 
 class NoWebGl(unittest.TestCase):
     def test_says_so_on_the_page(self):
-        server = Server(ARGS.page)
+        server = Server(pagecase.ARGS.page)
         browser = Browser(extra_flags=["--disable-webgl", "--disable-3d-apis"])
         try:
             browser.navigate(server.url())
@@ -368,11 +163,10 @@ def compare_pictures(case, page_png, desktop_png):
 
 
 def main():
-    global ARGS
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--page", required=True)
     parser.add_argument("--plonkit", required=True)
-    ARGS, rest = parser.parse_known_args()
+    pagecase.ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], "-v", *rest])
 
 
