@@ -13,12 +13,13 @@ namespace {
 void notAvailable(const char* call) { pk::log("%s: game services are not available here", call); }
 
 // The links are the game's own configuration strings, never text from outside.
-void openInBrowser(const std::string& link) {
+bool openInBrowser(const std::string& link) {
     if (SDL_OpenURL(link.c_str()) != 0) {
         pk::log("cannot open %s: %s", link.c_str(), SDL_GetError());
-    } else {
-        pk::log("opened %s in the browser", link.c_str());
+        return false;
     }
+    pk::log("opened %s in the browser", link.c_str());
+    return true;
 }
 
 } // namespace
@@ -26,7 +27,7 @@ void openInBrowser(const std::string& link) {
 void WindowServices::signIn() { notAvailable("signIn"); }
 void WindowServices::showLeaderboards() { notAvailable("showLeaderboards"); }
 void WindowServices::submitScore(const std::string&, int64_t) { notAvailable("submitScore"); }
-void WindowServices::rateApp() { openInBrowser(ServiceSettings::STORE_LINK); }
+bool WindowServices::rateApp() { return openInBrowser(ServiceSettings::STORE_LINK); }
 void WindowServices::openURL(const std::string& link) { openInBrowser(link); }
 
 void WindowServices::shareGame(const std::string&, const std::string& text, const std::string&) {

@@ -6,11 +6,13 @@
 // ?clock=virtual.
 
 #include "PageApi.h"
+#include "WebServices.h"
 
 #include "ModeStart.h"
 
 #include "App/GameApp.h"
 #include "Core/ModeTable.h"
+#include "Services/NativeUtils.h"
 
 #include <pk/backend/AudioDevice.h>
 #include <pk/backend/FixedStepClock.h>
@@ -61,6 +63,7 @@ struct Page {
     std::unique_ptr<pk::WebAudioDevice> audio;
     std::unique_ptr<pk::WebInput> input;
     std::unique_ptr<pk::WebLifecycle> lifecycle;
+    WebServices services;
     pk::DrawList list;
     bool scripted = false;
 };
@@ -99,6 +102,7 @@ void launchGame() {
     Page& p = page();
     p.audio = std::make_unique<pk::WebAudioDevice>();
     pk::setAudioDevice(p.audio.get());
+    NativeUtils::setPlatform(&p.services);
     if (const std::optional<std::string> seed = queryValue("seed")) {
         pk::seedRandomEngine(static_cast<uint32_t>(std::strtoul(seed->c_str(), nullptr, 10)));
     }

@@ -36,11 +36,14 @@
     message.hidden = false;
     document.getElementById('canvas').hidden = true;
   };
+  let noticeTimer = null;
   Module.pkNotice = text => {
     const notice = document.getElementById('notice');
     notice.textContent = text;
     notice.hidden = false;
-    setTimeout(() => { notice.hidden = true; }, 6000);
+    // Each notice stays its full time, even one that follows another closely.
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(() => { notice.hidden = true; }, 6000);
   };
   window.plonkit = api;
 })();

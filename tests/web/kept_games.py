@@ -2,7 +2,6 @@
 refuses, a damaged copy; private mode says so once. Each case starts from empty storage.
 """
 
-import contextlib
 import json
 import time
 
@@ -29,43 +28,6 @@ class KeptGames(PageCase):
         self.check_console()
 
     # ── helpers ──
-    def check_console(self):
-        """Console errors since the last check fail the case that made them."""
-        problems = self.browser.console_problems()
-        self.browser.events.clear()
-        self.assertEqual(problems, [], "console errors")
-
-    def fresh(self):
-        """Empty storage and a blank tab, the console read."""
-        self.check_console()
-        self.browser.navigate("about:blank")
-        self.browser.call("Storage.clearDataForOrigin", origin=self.server.url().split("/index.html")[0],
-                          storageTypes="indexeddb,local_storage")
-        self.browser.events.clear()
-
-    @contextlib.contextmanager
-    def blocked(self, *blockers):
-        """Runs the blockers in every page this tab loads inside the block."""
-        target = self.browser.target
-        scripts = [self.browser.call("Page.addScriptToEvaluateOnNewDocument", source=source)["identifier"]
-                   for source in blockers if source]
-        try:
-            yield
-        finally:
-            if self.browser.target == target:
-                for script in scripts:
-                    self.browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
-
-    def tap_when_shown(self, name, timeout=5):
-        """Taps the button once the dump lists it (a popup grows into place: again if it is still there)."""
-        names = "plonkit.dump().buttons.map(b => b.name)"
-        self.wait_until(names, lambda shown: name in shown, timeout)
-        for _ in range(3):
-            time.sleep(0.6)
-            if name not in self.browser.evaluate(names):
-                return
-            self.tap(button(self.dump(), name))
-
     def play_a_little(self, seed, drops=3):
         """A classic game started from the main menu, a few pieces landed: the dump then."""
         self.open_page(f"?seed={seed}")
@@ -84,7 +46,7 @@ class KeptGames(PageCase):
         """On the main menu just loaded: classic, then the continue question's "continue"."""
         self.browser.evaluate("plonkit.ready")
         self.tap_when_shown("classic")
-        self.tap_when_shown("continue")
+        self.tap_when_shown("continue", again=True)
         self.wait_until("plonkit.dump().sceneName", lambda name: name == "gameplay", 5)
         return self.dump()
 

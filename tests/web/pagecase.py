@@ -3,6 +3,7 @@ a test case base that drives one headless Chromium as a phone (390 × 844 CSS pi
 ratio 3, touch) through a whole class of cases.
 """
 
+import contextlib
 import json
 import os
 import socket
@@ -154,3 +155,41 @@ class PageCase(unittest.TestCase):
     def start_classic(self, seed):
         self.open_page(f"?mode=classic&seed={seed}")
         self.wait_until("plonkit.dump().game.started", bool, 15)
+
+    def check_console(self):
+        """Console errors since the last check fail the case that made them."""
+        problems = self.browser.console_problems()
+        self.browser.events.clear()
+        self.assertEqual(problems, [], "console errors")
+
+    def fresh(self):
+        """Empty storage and a blank tab, the console read."""
+        self.check_console()
+        self.browser.navigate("about:blank")
+        self.browser.call("Storage.clearDataForOrigin", origin=self.server.url().split("/index.html")[0],
+                          storageTypes="indexeddb,local_storage")
+        self.browser.events.clear()
+
+    @contextlib.contextmanager
+    def blocked(self, *blockers):
+        """Runs the blockers in every page this tab loads inside the block."""
+        target = self.browser.target
+        scripts = [self.browser.call("Page.addScriptToEvaluateOnNewDocument", source=source)["identifier"]
+                   for source in blockers if source]
+        try:
+            yield
+        finally:
+            if self.browser.target == target:
+                for script in scripts:
+                    self.browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
+
+    def tap_when_shown(self, name, timeout=5, again=False):
+        """Taps the button once the dump lists it; `again`: taps again while it is still listed (a
+        popup grows into place, so its first tap may miss)."""
+        names = "plonkit.dump().buttons.map(b => b.name)"
+        self.wait_until(names, lambda shown: name in shown, timeout)
+        for _ in range(3 if again else 1):
+            time.sleep(0.6 if again else 0.3)
+            if name not in self.browser.evaluate(names):
+                return
+            self.tap(button(self.dump(), name))
