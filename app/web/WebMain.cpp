@@ -115,7 +115,8 @@ void launchGame() {
     p.app = std::make_unique<GameApp>();
     startChosenMode(mode, *p.app);
     p.app->initSurfaceAttributes();
-    pk::Director::getInstance()->setFrameSize(p.canvas.fitToPage());
+    p.canvas.fitToPage();
+    pk::Director::getInstance()->setFrameSize(p.canvas.uprightSize());
     if (!p.app->launch()) {
         showPageMessage("The game failed to start.");
         return;
@@ -128,7 +129,8 @@ void launchGame() {
 void storageReady() {
     Page& p = page();
     if (p.scripted) {
-        pk::Director::getInstance()->setFrameSize(p.canvas.fitToPage());
+        p.canvas.fitToPage();
+        pk::Director::getInstance()->setFrameSize(p.canvas.uprightSize());
         pk::WebMainLoop::start(step, draw, false);
     } else {
         launchGame();

@@ -18,6 +18,7 @@ import pagecase  # noqa: E402
 from chromium import Browser  # noqa: E402
 from kept_games import KeptGames  # noqa: E402,F401
 from page_services import PageServices  # noqa: E402,F401
+from turning import TurningThePhone  # noqa: E402,F401
 from pagecase import BOARD_MIDDLE, DESIGN_HEIGHT, PageCase, Server, button, desktop_run, drops, landed  # noqa: E402,F401
 
 # The desktop's picture (SDL's software renderer), scaled up to the phone's pixels as the page's
