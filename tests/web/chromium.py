@@ -47,6 +47,9 @@ class Browser:
                  "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--disable-quic", "--mute-audio",
                  "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                 # A page kept in the back-forward cache confuses touch emulation: the next page's
+                 # first touches arrive late or never. The suites go from page to page all the time.
+                 "--disable-features=BackForwardCache",
                  "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1", *extra_flags, "about:blank"]
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             flags.insert(1, "--no-sandbox")
