@@ -6,6 +6,7 @@
 // ?clock=virtual.
 
 #include "PageApi.h"
+#include "RunLog.h"
 #include "WebServices.h"
 
 #include "ModeStart.h"
@@ -75,11 +76,9 @@ Page& page() {
 
 void draw() {
     Page& p = page();
-    const pk::Size frame = pk::Director::getInstance()->getFrameSize();
     p.list.clear();
     pk::Director::getInstance()->buildDrawList(p.list);
-    const pk::Size buffer = p.canvas.fitToPage();
-    p.renderer->draw(p.list, pk::FrameMapping::fromDirector(), frame, buffer, p.canvas.letterbox(frame));
+    drawOnCanvas(p.list);
     pageDrewFrame();
 }
 
@@ -141,6 +140,8 @@ void storageReady() {
 } // namespace
 
 int main() {
+    // Every line is kept for plonkit.log(); the console shows the problems, as a desktop terminal does.
+    pk::setLogSink([](const std::string& line) { pageLogLine(line.c_str(), RunLog::isProblem(line)); });
     Page& p = page();
     p.canvas.fitToPage();
     p.renderer = pk::WebGlRenderer::open(pk::WebCanvas::SELECTOR);
@@ -156,3 +157,12 @@ int main() {
 }
 
 const pk::WebInput* pageInput() { return page().input.get(); }
+
+pk::Letterbox drawOnCanvas(const pk::DrawList& list) {
+    Page& p = page();
+    const pk::Size frame = pk::Director::getInstance()->getFrameSize();
+    const pk::Size buffer = p.canvas.fitToPage();
+    const pk::Letterbox box = p.canvas.letterbox(frame);
+    p.renderer->draw(list, pk::FrameMapping::fromDirector(), frame, buffer, box);
+    return box;
+}

@@ -4,7 +4,16 @@
 //   plonkit.dump()                the state dump of the game now, as an object
 //   plonkit.info()                frame and window sizes, wasm timing, the last input delivered
 //   plonkit.firstFrameAt          ms from navigation to the first picture
+//   plonkit.log()                 the program's last log lines (the console shows only problems,
+//                                 or every line with ?verbose)
+//   plonkit.files()               what the scripted run's lines wrote by a relative name
+//                                 (screenshot FILE, dump FILE): {name: data: URL}
 (function () {
+  const LOG_LINES = 500;
+  const RUN_FILES = '/run/files';
+  const TYPES = { png: 'image/png', json: 'application/json', txt: 'text/plain' };
+  const logged = [];
+  const verbose = new URLSearchParams(window.location.search).has('verbose');
   let resolveReady;
   const api = {
     ready: new Promise(resolve => { resolveReady = resolve; }),
@@ -19,7 +28,24 @@
     },
     dump: () => JSON.parse(UTF8ToString(Module['_pkWebDump']())),
     info: () => JSON.parse(UTF8ToString(Module['_pkWebInfo']())),
+    log: () => logged.slice(),
+    files: () => {
+      const found = {};
+      const walk = folder => FS.readdir(folder).filter(name => name !== '.' && name !== '..').forEach(name => {
+        const path = folder + '/' + name;
+        if (FS.isDir(FS.stat(path).mode)) return walk(path);
+        const type = TYPES[name.split('.').pop().toLowerCase()] || 'application/octet-stream';
+        found[path.slice(RUN_FILES.length + 1)] = 'data:' + type + ';base64,' + toBase64(FS.readFile(path));
+      });
+      if (FS.analyzePath(RUN_FILES).exists) walk(RUN_FILES);
+      return found;
+    },
   };
+  function toBase64(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
+    return btoa(text);
+  }
   function cString(text) {
     const size = lengthBytesUTF8(text) + 1;
     const where = _malloc(size);
@@ -27,6 +53,12 @@
     return where;
   }
   Module.pkReady = scripted => resolveReady({ scripted });
+  Module.pkLogLine = (line, problem) => {
+    logged.push(line);
+    if (logged.length > LOG_LINES) logged.shift();
+    if (problem) console.warn(line);
+    else if (verbose) console.log(line);
+  };
   Module.pkDrewFrame = () => {
     if (api.firstFrameAt === null) api.firstFrameAt = performance.now();
   };

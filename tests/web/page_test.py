@@ -5,7 +5,6 @@ pixel ratio 3, touch), against the page built by the web preset and the desktop'
 """
 
 import argparse
-import io
 import json
 import os
 import sys
@@ -17,15 +16,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pagecase  # noqa: E402
 from chromium import Browser  # noqa: E402
 from kept_games import KeptGames  # noqa: E402,F401
+from page_console import PageConsole  # noqa: E402,F401
 from page_services import PageServices  # noqa: E402,F401
 from turning import TurningThePhone  # noqa: E402,F401
-from pagecase import BOARD_MIDDLE, DESIGN_HEIGHT, PageCase, Server, button, desktop_run, drops, landed  # noqa: E402,F401
+from pagecase import BOARD_MIDDLE, DESIGN_HEIGHT, PageCase, Server, button, compare_pictures, desktop_run, drops, landed  # noqa: E402,F401
 
-# The desktop's picture (SDL's software renderer), scaled up to the phone's pixels as the page's
-# compositor scales the canvas, against the page's: decoders (JPEG), texture filtering at glyph
-# and block edges and rounding differ; a wrong frame, layout or colour is far beyond these.
-MEAN_TOLERANCE = 8.0       # mean absolute difference per channel, 0–255 (seen: 4)
-OUTLIER_TOLERANCE = 0.05   # share of pixels differing by more than 48 in any channel (seen: 0.024)
 
 # A game by keys that moves, turns, holds and drops to the end.
 SCRIPTED_GAME = ("3.2 key left\n3.4 key up\n3.6 key space\n3.8 key 0\n4.0 key right\n4.1 key right\n4.3 key space\n"
@@ -151,17 +146,6 @@ class NoWebGl(unittest.TestCase):
         finally:
             browser.close()
             server.stop()
-
-
-def compare_pictures(case, page_png, desktop_png):
-    from PIL import Image, ImageChops, ImageStat
-    page = Image.open(page_png).convert("RGB")
-    desktop = Image.open(io.BytesIO(desktop_png)).convert("RGB").resize(page.size, Image.BILINEAR)
-    difference = ImageChops.difference(page, desktop)
-    mean = sum(ImageStat.Stat(difference).mean) / 3
-    outliers = sum(1 for pixel in difference.getdata() if max(pixel) > 48) / (page.size[0] * page.size[1])
-    case.assertLess(mean, MEAN_TOLERANCE, "mean difference from the desktop's picture")
-    case.assertLess(outliers, OUTLIER_TOLERANCE, "share of pixels far from the desktop's picture")
 
 
 def main():

@@ -4,6 +4,7 @@ ratio 3, touch) through a whole class of cases.
 """
 
 import contextlib
+import io
 import json
 import os
 import socket
@@ -22,6 +23,11 @@ DESIGN_HEIGHT = 1136
 # The middle of the board, in design units, on the 525 × 1136 frame a 390 × 844 phone gets (the
 # drawing buffer is capped at the art's 1136 pixels). Buttons are found through the dump.
 BOARD_MIDDLE = (262, 600)
+# The desktop's picture (SDL's software renderer), scaled up to the phone's pixels as the page's
+# compositor scales the canvas, against the page's: decoders (JPEG), texture filtering at glyph
+# and block edges and rounding differ; a wrong frame, layout or colour is far beyond these.
+MEAN_TOLERANCE = 8.0       # mean absolute difference per channel, 0–255 (seen: 4)
+OUTLIER_TOLERANCE = 0.05   # share of pixels differing by more than 48 in any channel (seen: 0.024)
 
 
 def free_port():
@@ -86,6 +92,17 @@ def landed(dump):
 
 def drops(count, every=0.3, start=0.3):
     return "".join(f"{start + i * every:.2f} key space\n" for i in range(count))
+
+def compare_pictures(case, page_png, desktop_png):
+    from PIL import Image, ImageChops, ImageStat
+    page = Image.open(page_png).convert("RGB")
+    desktop = Image.open(io.BytesIO(desktop_png)).convert("RGB").resize(page.size, Image.BILINEAR)
+    difference = ImageChops.difference(page, desktop)
+    mean = sum(ImageStat.Stat(difference).mean) / 3
+    outliers = sum(1 for pixel in difference.getdata() if max(pixel) > 48) / (page.size[0] * page.size[1])
+    case.assertLess(mean, MEAN_TOLERANCE, "mean difference from the desktop's picture")
+    case.assertLess(outliers, OUTLIER_TOLERANCE, "share of pixels far from the desktop's picture")
+
 
 class PageCase(unittest.TestCase):
     """One browser for the whole class; each case loads the pages it needs."""
