@@ -3,7 +3,8 @@
 //   plonkit.run(args, script)     (?clock=virtual) one whole headless game: {status, dump}
 //   plonkit.dump()                the state dump of the game now, as an object
 //   plonkit.info()                frame and window sizes, wasm timing, the last input delivered
-//   plonkit.firstFrameAt          ms from navigation to the first picture
+//   plonkit.firstFrameAt          ms from navigation to the first picture (Module.firstProgressAt:
+//                                 to the loading screen's first progress)
 //   plonkit.log()                 the program's last log lines (the console shows only problems,
 //                                 or every line with ?verbose)
 //   plonkit.files()               what the scripted run's lines wrote by a relative name
@@ -60,13 +61,16 @@
     else if (verbose) console.log(line);
   };
   Module.pkDrewFrame = () => {
-    if (api.firstFrameAt === null) api.firstFrameAt = performance.now();
+    if (api.firstFrameAt !== null) return;
+    api.firstFrameAt = performance.now();
+    document.getElementById('loading').hidden = true;
   };
   Module.pkShowMessage = text => {
     const message = document.getElementById('message');
     message.textContent = text;
     message.hidden = false;
     document.getElementById('canvas').hidden = true;
+    document.getElementById('loading').hidden = true;
   };
   let noticeTimer = null;
   Module.pkNotice = text => {

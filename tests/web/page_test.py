@@ -132,6 +132,27 @@ class PhonePage(PageCase):
             compare_pictures(self, shot, picture)
 
 
+    def test_09_the_loading_screen_shows_progress_until_the_first_frame(self):
+        # A phone's line (10 Mbit/s, 60 ms), nothing cached: the data file takes a few seconds.
+        self.browser.call("Network.setCacheDisabled", cacheDisabled=True)
+        self.browser.call("Network.setBypassServiceWorker", bypass=True)
+        self.browser.call("Network.emulateNetworkConditions", offline=False, latency=60,
+                          downloadThroughput=10e6 / 8, uploadThroughput=10e6 / 8)
+        try:
+            self.browser.navigate(self.server.url())
+            partway = ("(() => { const shown = document.getElementById('loading');"
+                       " const width = parseFloat(document.getElementById('loaded').style.width) || 0;"
+                       " return shown && !shown.hidden && width > 0 && width < 100 ? shown.textContent : null; })()")
+            self.assertIn("Plonkit!", self.wait_until(partway, bool, 20), "the name and a bar partway")
+            self.wait_until("window.plonkit ? plonkit.firstFrameAt : null", lambda at: at is not None, 30)
+            self.assertTrue(self.browser.evaluate("document.getElementById('loading').hidden"),
+                            "the first picture replaces it")
+        finally:
+            self.browser.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
+                              uploadThroughput=-1)
+            self.browser.call("Network.setBypassServiceWorker", bypass=False)
+            self.browser.call("Network.setCacheDisabled", cacheDisabled=False)
+
 
 class NoWebGl(unittest.TestCase):
     def test_says_so_on_the_page(self):
