@@ -5,7 +5,7 @@ refuses, a damaged copy; private mode says so once. Each case starts from empty 
 import json
 import time
 
-from pagecase import PageCase, button, landed
+from pagecase import PageCase, landed
 
 # Storage that throws on write, as a full disk or a private window does.
 INDEXEDDB_THROWS = ("{ const open = IDBDatabase.prototype.transaction; IDBDatabase.prototype.transaction ="
