@@ -18,19 +18,20 @@ void notAvailable(const char* call) { pk::logNote("%s: game services are not ava
 } // namespace
 
 // The links are the game's own configuration strings, never text from outside.
-void WindowServices::openLink(const std::string& link) {
+bool WindowServices::openLink(const std::string& link) {
     std::string error;
     if (!openInBrowser(link, browserOutput_, error)) {
         pk::log("%s: cannot open it in the browser (%s)", link.c_str(), error.c_str());
-    } else {
-        pk::log("opened %s in the browser", link.c_str());
+        return false;
     }
+    pk::log("opened %s in the browser", link.c_str());
+    return true;
 }
 
 void WindowServices::signIn() { notAvailable("signIn"); }
 void WindowServices::showLeaderboards() { notAvailable("showLeaderboards"); }
 void WindowServices::submitScore(const std::string&, int64_t) { notAvailable("submitScore"); }
-void WindowServices::rateApp() { openLink(ServiceSettings::STORE_LINK); }
+bool WindowServices::rateApp() { return openLink(ServiceSettings::STORE_LINK); }
 void WindowServices::openURL(const std::string& link) { openLink(link); }
 
 void WindowServices::shareGame(const std::string&, const std::string& text, const std::string&) {

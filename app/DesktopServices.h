@@ -15,7 +15,7 @@ public:
     void signIn() override {}
     void showLeaderboards() override {}
     void submitScore(const std::string&, int64_t) override {}
-    void rateApp() override {}
+    bool rateApp() override { return true; }
     void openURL(const std::string&) override {}
     void googleTracking(const std::string&, const std::string&, int64_t) override {}
     void shareGame(const std::string&, const std::string&, const std::string&) override {}
@@ -30,13 +30,13 @@ public:
     void signIn() override;
     void showLeaderboards() override;
     void submitScore(const std::string& leaderboardId, int64_t score) override;
-    void rateApp() override;
+    bool rateApp() override;
     void openURL(const std::string& link) override;
     void googleTracking(const std::string&, const std::string&, int64_t) override {}
     void shareGame(const std::string& title, const std::string& text, const std::string& extra) override;
 
 private:
-    void openLink(const std::string& link);
+    bool openLink(const std::string& link);
 
     std::filesystem::path browserOutput_;
 };

@@ -20,7 +20,7 @@ public:
     void signIn() override;
     void showLeaderboards() override;
     void submitScore(const std::string& leaderboardId, int64_t score) override;
-    void rateApp() override { inner_.rateApp(); }
+    bool rateApp() override { return inner_.rateApp(); }
     void openURL(const std::string& link) override { inner_.openURL(link); }
     void googleTracking(const std::string& category, const std::string& action, int64_t value) override {
         inner_.googleTracking(category, action, value);

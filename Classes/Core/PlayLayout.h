@@ -13,6 +13,11 @@ struct Place {
 
 namespace PlayLayout {
 
+/// The boxes' picture and its scale, times the scale ratio.
+inline constexpr const char* BOX_FRAME = "box_holder.png";
+inline constexpr float BOX_SCALE = 0.88f;
+/// The box picture's border and a little air, in its pixels: what the box's numbers keep clear of.
+inline constexpr float BOX_INSIDE_MARGIN = 8;
 /// The box columns stand this far left and right of the window's centre, times the scale ratio.
 inline constexpr float BOX_COLUMN_X = 254;
 /// The right-hand boxes stand this much further right, unscaled.

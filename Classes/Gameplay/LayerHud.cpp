@@ -30,6 +30,12 @@ constexpr const char* SCORE_FONT = "fonts/number_01-export2x.fnt";
 constexpr const char* BEST_FONT = "fonts/number_02-export2x.fnt";
 constexpr const char* BOX_FONT = "fonts/box_font-export2x.fnt";
 constexpr float SCORE_ROLL_SECONDS = 0.25f;
+// The art's letters and digits at these sizes outgrow their places on narrow screens (and the
+// time its box on every screen): those labels shrink below them until they fit.
+constexpr float MODE_SCALE = 0.52f;
+constexpr float TIME_SCALE = 0.78f;
+/// The mode's name keeps this far from the window's right edge.
+constexpr double MODE_EDGE_MARGIN = 6;
 
 enum class Align { Left, Centred, RightAnchored, LeftAnchored };
 
@@ -45,12 +51,12 @@ struct LabelSpec {
 };
 
 constexpr LabelSpec LABELS[] = {
-    {"lbMode", MODE_FONT, "", {0.9, 0, 0, 1, 0, 0, -18}, 0.52f, false, Align::Centred},
+    {"lbMode", MODE_FONT, "", {0.9, 0, 0, 1, 0, 0, -18}, MODE_SCALE, false, Align::Centred},
     {"lbBest", BEST_FONT, "0", {0.5, 0, 0, 1, -0.5, 0, 64}, 0.66f, false, Align::Left},
     {"lbScore", SCORE_FONT, "0", {0.5, 0, 0, 1, -0.5, 0, 34}, 0.84f, false, Align::Left},
-    {"lbTimeM", BOX_FONT, "-", PlayLayout::TIME_MINUTES, 0.78f, true, Align::RightAnchored},
-    {"lbTimeSep", BOX_FONT, ":", PlayLayout::TIME_SEPARATOR, 0.78f, true, Align::Left},
-    {"lbTimeS", BOX_FONT, "-", PlayLayout::TIME_SECONDS, 0.78f, true, Align::LeftAnchored},
+    {"lbTimeM", BOX_FONT, "-", PlayLayout::TIME_MINUTES, TIME_SCALE, true, Align::RightAnchored},
+    {"lbTimeSep", BOX_FONT, ":", PlayLayout::TIME_SEPARATOR, TIME_SCALE, true, Align::Left},
+    {"lbTimeS", BOX_FONT, "-", PlayLayout::TIME_SECONDS, TIME_SCALE, true, Align::LeftAnchored},
     {"lbLevel", BOX_FONT, "-", PlayLayout::LEVEL_NUMBER, 1.0f, true, Align::Left},
     {"lbCombo", BOX_FONT, "-", PlayLayout::COMBO_NUMBER, 1.0f, true, Align::Left},
     {"lbGoal", BOX_FONT, "-", PlayLayout::GOAL_NUMBER, 1.0f, true, Align::Left},
@@ -102,6 +108,43 @@ void align(pk::Label* label, Align how) {
     }
 }
 
+// The scale at which `width` (unscaled) takes at most `room`, never above `largest`.
+float scaleToFit(double width, double room, double largest) {
+    if (width <= 0) return float(largest);
+    return float(std::clamp(room / width, 0.0, largest));
+}
+
+pk::Label* labelNamed(const pk::Node& hud, const char* name) {
+    return dynamic_cast<pk::Label*>(hud.getChildByName(name));
+}
+
+// Minutes end left of the separator and seconds start right of it, each a few units away; with
+// two digits on each side the whole time stays inside the box's border.
+void fitTimeInItsBox(const pk::Node& hud, const Screen& s) {
+    pk::Label* minutes = labelNamed(hud, "lbTimeM");
+    const pk::SpriteFrame* box = pk::SpriteFrameCache::getInstance()->getSpriteFrameByName(PlayLayout::BOX_FRAME);
+    if (!minutes || !box) return;
+    const std::string shown = minutes->getString();
+    minutes->setString("00");
+    const double digits = minutes->getContentSize().width;
+    minutes->setString(shown);
+    const double gap = std::max(PlayLayout::RIGHT_BOX_NUDGE - PlayLayout::TIME_MINUTES.cx,
+                                PlayLayout::TIME_SECONDS.cx - PlayLayout::RIGHT_BOX_NUDGE);
+    const double halfBox =
+        (box->getOriginalSize().width / 2 - PlayLayout::BOX_INSIDE_MARGIN) * PlayLayout::BOX_SCALE * s.ratio;
+    const float scale = scaleToFit(digits, halfBox - gap, TIME_SCALE * s.ratio);
+    for (const char* name : {"lbTimeM", "lbTimeSep", "lbTimeS"})
+        if (pk::Label* label = labelNamed(hud, name)) label->setScale(scale);
+}
+
+// Centred at nine tenths of the width, the name has the last tenth on each side.
+void fitModeOnScreen(const pk::Node& hud) {
+    pk::Label* mode = labelNamed(hud, "lbMode");
+    if (!mode) return;
+    const double room = 2 * (screen().width - mode->getPositionX() - MODE_EDGE_MARGIN);
+    mode->setScale(scaleToFit(mode->getContentSize().width, room, MODE_SCALE));
+}
+
 // The number a label shows, read the way atoi would: leading digits only, 0 when there are none.
 int shownNumber(const std::string& text) {
     const long value = std::strtol(text.c_str(), nullptr, 10);
@@ -145,11 +188,10 @@ void LayerHud::initLabels() {
     }
     refreshed_ = {labelNamed("lbScore"), labelNamed("lbTimeM"), labelNamed("lbTimeS"),
                   labelNamed("lbCombo"), labelNamed("lbGoal"),  labelNamed("lbLevel")};
+    fitTimeInItsBox(*this, s);
 }
 
-pk::Label* LayerHud::labelNamed(const std::string& name) const {
-    return dynamic_cast<pk::Label*>(getChildByName(name));
-}
+pk::Label* LayerHud::labelNamed(const std::string& name) const { return ::labelNamed(*this, name.c_str()); }
 
 void LayerHud::initTopBar() {
     const Screen s = screen();
@@ -198,6 +240,7 @@ void LayerHud::resetHud() {
     setLabelString("lbTimeS", "--");
     const ModeEntry* mode = findMode(game->getGameMode());
     setLabelString("lbMode", mode ? mode->title : "");
+    fitModeOnScreen(*this);
 }
 
 void LayerHud::setLabelString(const std::string& name, const std::string& text) {

@@ -37,13 +37,11 @@ namespace {
 constexpr const char* BOX_TITLES[LayerMainGameplay::BOX_COUNT] = {"COMBO", "LEVEL", "GOAL", "NEXT", "TIMER", "HOLD"};
 constexpr const char* TURNS_TITLE = "TURN";
 constexpr int HOLD_SLOT = 5;
-constexpr float BOX_SCALE = 0.88f;
 constexpr float BOX_TITLE_RISE = 107;
 constexpr float BOX_TITLE_SCALE = 0.5f;
 constexpr int BOX_Z = 1000;
 constexpr int BOX_TITLE_Z = 1001;
 constexpr const char* BOX_FONT = "fonts/box_font-export2x.fnt";
-constexpr const char* BOX_FRAME = "box_holder.png";
 
 /// The frame pictures' own margins, which the stretch leaves out.
 constexpr float EDGE_INSET = 65;
@@ -206,9 +204,9 @@ void LayerMainGameplay::initHolderBox() {
     addChild(boxes, 0);
     for (int slot = 0; slot < BOX_COUNT; ++slot) {
         const pk::Vec2 centre = boxCentre(slot);
-        if (pk::Sprite* box = pk::Sprite::createWithSpriteFrameName(BOX_FRAME)) {
+        if (pk::Sprite* box = pk::Sprite::createWithSpriteFrameName(PlayLayout::BOX_FRAME)) {
             box->setPosition(centre);
-            box->setScale(BOX_SCALE * r);
+            box->setScale(PlayLayout::BOX_SCALE * r);
             boxes->addChild(box, BOX_Z);
         }
         if (pk::Label* title = pk::Label::createWithBMFont(BOX_FONT, boxTitle(slot))) {
@@ -221,10 +219,10 @@ void LayerMainGameplay::initHolderBox() {
     pk::Menu* menu = pk::Menu::create(std::vector<pk::MenuItem*>{});
     menu->setPosition(windowCentre());
     addChild(menu, -1);
-    pk::MenuItemImage* hold =
-        pk::MenuItemImage::create(BOX_FRAME, BOX_FRAME, [this](pk::Node* sender) { onSelected(sender); });
+    pk::MenuItemImage* hold = pk::MenuItemImage::create(PlayLayout::BOX_FRAME, PlayLayout::BOX_FRAME,
+                                                        [this](pk::Node* sender) { onSelected(sender); });
     hold->setPosition(boxCentre(HOLD_SLOT));
-    hold->setScale(BOX_SCALE * r);
+    hold->setScale(PlayLayout::BOX_SCALE * r);
     menu->addChild(hold, 1, "holdright");
 }
 

@@ -177,10 +177,12 @@ void LayerMainMenu::onSelected2(pk::Node* sender) {
         {"rate",
          [](LayerMainMenu& layer) {
              if (userData()->isRated()) return;
-             NativeUtils::rateApp();
-             userData()->setRated(true);
-             userData()->saveData();
-             layer.showRated(true);
+             // A store page that did not open (a blocked tab) leaves the rate button to try again.
+             if (NativeUtils::rateApp()) {
+                 userData()->setRated(true);
+                 userData()->saveData();
+                 layer.showRated(true);
+             }
              track("smainmenu_button_rate");
          }},
         {"more",

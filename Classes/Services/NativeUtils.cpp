@@ -19,7 +19,10 @@ public:
     void submitScore(const std::string& leaderboardId, int64_t score) override {
         JavaCalls::jniCommonVoidCall("submitScore", NATIVE_UTILS_CLASS, leaderboardId.c_str(), score);
     }
-    void rateApp() override { JavaCalls::jniCommonVoidCall("rateApp", NATIVE_UTILS_CLASS); }
+    bool rateApp() override {
+        JavaCalls::jniCommonVoidCall("rateApp", NATIVE_UTILS_CLASS);
+        return true;
+    }
     void openURL(const std::string& link) override {
         JavaCalls::jniCommonVoidCall("openLink", NATIVE_UTILS_CLASS, link.c_str());
     }
@@ -66,9 +69,9 @@ void NativeUtils::submitScore(const std::string& leaderboardId, int64_t score) {
     platform().submitScore(leaderboardId, score);
 }
 
-void NativeUtils::rateApp() {
+bool NativeUtils::rateApp() {
     ServiceCalls::record("rateApp");
-    platform().rateApp();
+    return platform().rateApp();
 }
 
 void NativeUtils::openURL(const std::string& link) {

@@ -18,7 +18,8 @@ public:
     static void signIn();
     static void showLeaderboards();
     static void submitScore(const std::string& leaderboardId, int64_t score);
-    static void rateApp();
+    /// True when the store page opened; the Java part opens it itself, so there it is always true.
+    static bool rateApp();
     static void openURL(const std::string& link);
     /// Also writes the action to the log.
     static void googleTracking(const std::string& category, const std::string& action, int64_t value);

@@ -13,7 +13,8 @@ public:
     virtual void signIn() = 0;
     virtual void showLeaderboards() = 0;
     virtual void submitScore(const std::string& leaderboardId, int64_t score) = 0;
-    virtual void rateApp() = 0;
+    /// True when the store page opened (a browser may block the tab).
+    virtual bool rateApp() = 0;
     virtual void openURL(const std::string& link) = 0;
     virtual void googleTracking(const std::string& category, const std::string& action, int64_t value) = 0;
     virtual void shareGame(const std::string& title, const std::string& text, const std::string& extra) = 0;

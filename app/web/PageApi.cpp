@@ -24,6 +24,7 @@
 EM_JS(void, showPageMessage, (const char* text), { Module.pkShowMessage(UTF8ToString(text)); });
 EM_JS(void, pageIsReady, (bool scripted), { Module.pkReady(scripted); });
 EM_JS(void, pageDrewFrame, (), { Module.pkDrewFrame(); });
+EM_JS(void, pageLogLine, (const char* line, bool problem), { Module.pkLogLine(UTF8ToString(line), problem); });
 // clang-format on
 
 namespace {
@@ -67,12 +68,16 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* pkWebRun(const char* argumentsText, const char* scriptText) {
     if (ranOnce) return handOver(R"({"status":2,"dump":"","log":"one run per page load: reload the page"})");
     ranOnce = true;
-    const std::string input = "/run/input.txt", dump = "/run/dump.json";
+    const std::string input = "/run/input.txt", dump = "/run/dump.json", files = "/run/files";
     std::vector<std::string> words = {"plonkit", "--headless", "--data-dir",   "/run/data",
                                       "--input", input,        "--dump-state", dump};
     std::istringstream given(argumentsText);
     for (std::string word; given >> word;) words.push_back(word);
     std::filesystem::create_directories("/run/data");
+    // What the script's lines write by a relative name (screenshot FILE, dump FILE) lands here, for
+    // plonkit.files().
+    std::filesystem::create_directories(files);
+    std::filesystem::current_path(files);
     std::ofstream(input, std::ios::binary) << scriptText;
     std::vector<const char*> argv;
     for (const std::string& word : words) argv.push_back(word.c_str());

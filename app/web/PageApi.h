@@ -2,9 +2,12 @@
 // What the page's script sees of the program (window.plonkit, in plonkit-api.js) and what the
 // program tells the page: a message instead of the game, readiness, the first picture.
 
+#include <pk/backend/Viewport.h>
+
 namespace pk {
+class DrawList;
 class WebInput;
-}
+} // namespace pk
 
 // Written in JavaScript (PageApi.cpp), hence C linkage.
 extern "C" {
@@ -14,6 +17,12 @@ void showPageMessage(const char* text);
 void pageIsReady(bool scripted);
 /// Called after every picture; the first one's time is the page's load-to-first-frame figure.
 void pageDrewFrame();
+/// Keeps one log line for `plonkit.log()`; problems go to the console as warnings, and every line
+/// goes there with ?verbose.
+void pageLogLine(const char* line, bool problem);
 }
 /// The page's input, once the game runs (null before, and on a scripted page).
 const pk::WebInput* pageInput();
+/// Draws the list on the page's canvas now, the director's frame letterboxed in it; returns
+/// where the frame went. Only once WebGL is open.
+pk::Letterbox drawOnCanvas(const pk::DrawList& list);

@@ -6,11 +6,14 @@
 // ?clock=virtual.
 
 #include "PageApi.h"
+#include "RunLog.h"
+#include "WebServices.h"
 
 #include "ModeStart.h"
 
 #include "App/GameApp.h"
 #include "Core/ModeTable.h"
+#include "Services/NativeUtils.h"
 
 #include <pk/backend/AudioDevice.h>
 #include <pk/backend/FixedStepClock.h>
@@ -61,6 +64,7 @@ struct Page {
     std::unique_ptr<pk::WebAudioDevice> audio;
     std::unique_ptr<pk::WebInput> input;
     std::unique_ptr<pk::WebLifecycle> lifecycle;
+    WebServices services;
     pk::DrawList list;
     bool scripted = false;
 };
@@ -72,11 +76,9 @@ Page& page() {
 
 void draw() {
     Page& p = page();
-    const pk::Size frame = pk::Director::getInstance()->getFrameSize();
     p.list.clear();
     pk::Director::getInstance()->buildDrawList(p.list);
-    const pk::Size buffer = p.canvas.fitToPage();
-    p.renderer->draw(p.list, pk::FrameMapping::fromDirector(), frame, buffer, p.canvas.letterbox(frame));
+    drawOnCanvas(p.list);
     pageDrewFrame();
 }
 
@@ -99,6 +101,7 @@ void launchGame() {
     Page& p = page();
     p.audio = std::make_unique<pk::WebAudioDevice>();
     pk::setAudioDevice(p.audio.get());
+    NativeUtils::setPlatform(&p.services);
     if (const std::optional<std::string> seed = queryValue("seed")) {
         pk::seedRandomEngine(static_cast<uint32_t>(std::strtoul(seed->c_str(), nullptr, 10)));
     }
@@ -111,7 +114,8 @@ void launchGame() {
     p.app = std::make_unique<GameApp>();
     startChosenMode(mode, *p.app);
     p.app->initSurfaceAttributes();
-    pk::Director::getInstance()->setFrameSize(p.canvas.fitToPage());
+    p.canvas.fitToPage();
+    pk::Director::getInstance()->setFrameSize(p.canvas.uprightSize());
     if (!p.app->launch()) {
         showPageMessage("The game failed to start.");
         return;
@@ -124,7 +128,8 @@ void launchGame() {
 void storageReady() {
     Page& p = page();
     if (p.scripted) {
-        pk::Director::getInstance()->setFrameSize(p.canvas.fitToPage());
+        p.canvas.fitToPage();
+        pk::Director::getInstance()->setFrameSize(p.canvas.uprightSize());
         pk::WebMainLoop::start(step, draw, false);
     } else {
         launchGame();
@@ -135,6 +140,8 @@ void storageReady() {
 } // namespace
 
 int main() {
+    // Every line is kept for plonkit.log(); the console shows the problems, as a desktop terminal does.
+    pk::setLogSink([](const std::string& line) { pageLogLine(line.c_str(), RunLog::isProblem(line)); });
     Page& p = page();
     p.canvas.fitToPage();
     p.renderer = pk::WebGlRenderer::open(pk::WebCanvas::SELECTOR);
@@ -150,3 +157,12 @@ int main() {
 }
 
 const pk::WebInput* pageInput() { return page().input.get(); }
+
+pk::Letterbox drawOnCanvas(const pk::DrawList& list) {
+    Page& p = page();
+    const pk::Size frame = pk::Director::getInstance()->getFrameSize();
+    const pk::Size buffer = p.canvas.fitToPage();
+    const pk::Letterbox box = p.canvas.letterbox(frame);
+    p.renderer->draw(list, pk::FrameMapping::fromDirector(), frame, buffer, box);
+    return box;
+}

@@ -3,8 +3,18 @@
 //   plonkit.run(args, script)     (?clock=virtual) one whole headless game: {status, dump}
 //   plonkit.dump()                the state dump of the game now, as an object
 //   plonkit.info()                frame and window sizes, wasm timing, the last input delivered
-//   plonkit.firstFrameAt          ms from navigation to the first picture
+//   plonkit.firstFrameAt          ms from navigation to the first picture (Module.firstProgressAt:
+//                                 to the loading screen's first progress)
+//   plonkit.log()                 the program's last log lines (the console shows only problems,
+//                                 or every line with ?verbose)
+//   plonkit.files()               what the scripted run's lines wrote by a relative name
+//                                 (screenshot FILE, dump FILE): {name: data: URL}
 (function () {
+  const LOG_LINES = 500;
+  const RUN_FILES = '/run/files';
+  const TYPES = { png: 'image/png', json: 'application/json', txt: 'text/plain' };
+  const logged = [];
+  const verbose = new URLSearchParams(window.location.search).has('verbose');
   let resolveReady;
   const api = {
     ready: new Promise(resolve => { resolveReady = resolve; }),
@@ -19,7 +29,24 @@
     },
     dump: () => JSON.parse(UTF8ToString(Module['_pkWebDump']())),
     info: () => JSON.parse(UTF8ToString(Module['_pkWebInfo']())),
+    log: () => logged.slice(),
+    files: () => {
+      const found = {};
+      const walk = folder => FS.readdir(folder).filter(name => name !== '.' && name !== '..').forEach(name => {
+        const path = folder + '/' + name;
+        if (FS.isDir(FS.stat(path).mode)) return walk(path);
+        const type = TYPES[name.split('.').pop().toLowerCase()] || 'application/octet-stream';
+        found[path.slice(RUN_FILES.length + 1)] = 'data:' + type + ';base64,' + toBase64(FS.readFile(path));
+      });
+      if (FS.analyzePath(RUN_FILES).exists) walk(RUN_FILES);
+      return found;
+    },
   };
+  function toBase64(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
+    return btoa(text);
+  }
   function cString(text) {
     const size = lengthBytesUTF8(text) + 1;
     const where = _malloc(size);
@@ -27,20 +54,32 @@
     return where;
   }
   Module.pkReady = scripted => resolveReady({ scripted });
+  Module.pkLogLine = (line, problem) => {
+    logged.push(line);
+    if (logged.length > LOG_LINES) logged.shift();
+    if (problem) console.warn(line);
+    else if (verbose) console.log(line);
+  };
   Module.pkDrewFrame = () => {
-    if (api.firstFrameAt === null) api.firstFrameAt = performance.now();
+    if (api.firstFrameAt !== null) return;
+    api.firstFrameAt = performance.now();
+    document.getElementById('loading').hidden = true;
   };
   Module.pkShowMessage = text => {
     const message = document.getElementById('message');
     message.textContent = text;
     message.hidden = false;
     document.getElementById('canvas').hidden = true;
+    document.getElementById('loading').hidden = true;
   };
+  let noticeTimer = null;
   Module.pkNotice = text => {
     const notice = document.getElementById('notice');
     notice.textContent = text;
     notice.hidden = false;
-    setTimeout(() => { notice.hidden = true; }, 6000);
+    // Each notice stays its full time, even one that follows another closely.
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(() => { notice.hidden = true; }, 6000);
   };
   window.plonkit = api;
 })();

@@ -1,5 +1,6 @@
 """Figures of the browser page, measured in Debian's headless Chromium (printed, never asserted):
-page load to first frame, wasm CPU time per fixed step and per picture in play, the update cost
+a first visit on a 10 Mbit/s line with 60 ms latency (the loading screen's paint and first progress,
+the first frame), page load to first frame, wasm CPU time per fixed step and per picture in play, the update cost
 of whole scripted games on the virtual clock (plain drops, and thunder strikes with their
 lightning and particles), frame times at device pixel ratio 1 and 3, and the gzip download size.
 
@@ -44,12 +45,32 @@ def measure_frames(browser, seconds):
             "wasm draw ms": (after["drawMs"] - before["drawMs"]) / max(frames, 1)}
 
 
+def throttled_load(server, mbit=10, latency=60):
+    """A first visit (nothing cached, no service worker yet) on a phone's line: ms to the loading
+    screen's first paint, to its first progress, and to the game's first frame."""
+    browser = Browser()
+    try:
+        browser.call("Network.setCacheDisabled", cacheDisabled=True)
+        browser.call("Network.emulateNetworkConditions", offline=False, latency=latency,
+                     downloadThroughput=mbit * 1e6 / 8, uploadThroughput=mbit * 1e6 / 8)
+        browser.navigate(server.url())
+        while browser.evaluate("!(window.plonkit && plonkit.firstFrameAt)"):
+            time.sleep(0.02)
+        return browser.evaluate("[(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime,"
+                                " Module.firstProgressAt, plonkit.firstFrameAt]")
+    finally:
+        browser.close()
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "build/web/page"
     for name, (raw, packed) in download_sizes(folder).items():
         print(f"{name}: {raw / 1e6:.2f} MB, gzip {packed / 1e6:.2f} MB")
     server = Server(folder)
     try:
+        paint, progress, frame = throttled_load(server)
+        print(f"10 Mbit/s, 60 ms: loading screen painted at {paint:.0f} ms, first progress at {progress:.0f} ms,"
+              f" first frame at {frame:.0f} ms")
         for ratio in (1, 3):
             browser = Browser(phone=dict(PHONE, deviceScaleFactor=ratio))
             try:

@@ -47,6 +47,9 @@ class Browser:
                  "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--disable-quic", "--mute-audio",
                  "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                 # A page kept in the back-forward cache confuses touch emulation: the next page's
+                 # first touches arrive late or never. The suites go from page to page all the time.
+                 "--disable-features=BackForwardCache",
                  "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1", *extra_flags, "about:blank"]
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             flags.insert(1, "--no-sandbox")
@@ -57,14 +60,26 @@ class Browser:
         self.events = []
         self.socket = websocket.create_connection(self._browser_address(), timeout=60, suppress_origin=True)
         self.session = None
+        self.phone = phone
         target = self.call("Target.getTargets")["targetInfos"]
-        page = next(t for t in target if t["type"] == "page")
-        self.target = page["targetId"]
+        self._attach(next(t for t in target if t["type"] == "page")["targetId"])
+
+    def _attach(self, target):
+        self.target = target
+        self.session = None
         self.session = self.call("Target.attachToTarget", targetId=self.target, flatten=True, session=False)["sessionId"]
         for domain in ("Page", "Runtime", "Log", "Network"):
             self.call(domain + ".enable")
-        self.call("Emulation.setDeviceMetricsOverride", **phone)
+        self.call("Emulation.setDeviceMetricsOverride", **self.phone)
         self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def reopen_tab(self):
+        """Closes the page's tab as a player does (its pagehide runs) and goes on in a new blank one."""
+        old = self.target
+        created = self.call("Target.createTarget", session=False, url="about:blank")["targetId"]
+        self.call("Target.closeTarget", session=False, targetId=old)
+        self.wait_for("Target.detachedFromTarget", 10, lambda params: params.get("targetId", old) == old)
+        self._attach(created)
 
     def _browser_address(self):
         port_file = os.path.join(self.profile, "DevToolsActivePort")

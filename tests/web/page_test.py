@@ -5,10 +5,8 @@ pixel ratio 3, touch), against the page built by the web preset and the desktop'
 """
 
 import argparse
-import io
 import json
 import os
-import socket
 import subprocess
 import sys
 import tempfile
@@ -17,82 +15,13 @@ import unittest
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pagecase  # noqa: E402
 from chromium import PHONE, Browser  # noqa: E402
-
-ARGS = None
-DESIGN_HEIGHT = 1136
-# The middle of the board, in design units, on the 525 × 1136 frame a 390 × 844 phone gets (the
-# drawing buffer is capped at the art's 1136 pixels). Buttons are found through the dump.
-BOARD_MIDDLE = (262, 600)
-# The desktop's picture (SDL's software renderer), scaled up to the phone's pixels as the page's
-# compositor scales the canvas, against the page's: decoders (JPEG), texture filtering at glyph
-# and block edges and rounding differ; a wrong frame, layout or colour is far beyond these.
-MEAN_TOLERANCE = 8.0       # mean absolute difference per channel, 0–255 (seen: 4)
-OUTLIER_TOLERANCE = 0.05   # share of pixels differing by more than 48 in any channel (seen: 0.024)
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-class Server:
-    """python3 -m http.server on 127.0.0.1 for the page folder; stoppable for the offline case."""
-
-    def __init__(self, folder):
-        self.folder, self.port, self.process = folder, free_port(), None
-        self.start()
-
-    def start(self):
-        self.process = subprocess.Popen([sys.executable, "-m", "http.server", str(self.port), "--bind", "127.0.0.1",
-                                         "--directory", self.folder], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 10
-        while time.time() < deadline:
-            try:
-                socket.create_connection(("127.0.0.1", self.port), timeout=0.2).close()
-                return
-            except OSError:
-                time.sleep(0.05)
-        raise RuntimeError("the page server did not start")
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait()
-
-    def url(self, query=""):
-        return f"http://127.0.0.1:{self.port}/index.html{query}"
-
-
-def desktop_run(arguments, script):
-    with tempfile.TemporaryDirectory() as folder:
-        script_path = os.path.join(folder, "input.txt")
-        with open(script_path, "w") as f:
-            f.write(script)
-        shot = os.path.join(folder, "shot.png")
-        run = subprocess.run([ARGS.plonkit, "--headless", "--data-dir", os.path.join(folder, "data"), "--input", script_path,
-                              "--dump-state", "-", "--screenshot", shot, *arguments.split()],
-                             capture_output=True, text=True, timeout=120)
-        if run.returncode != 0:
-            raise AssertionError(f"plonkit failed: {run.stderr}")
-        with open(shot, "rb") as f:
-            picture = f.read()
-        return json.loads(run.stdout.strip().splitlines()[-1]), picture
-
-
-def button(dump, name):
-    """The middle of the dump's button of that name, in design units."""
-    found = next(b for b in dump["buttons"] if b["name"] == name)
-    return found["x"] + found["w"] / 2, found["y"] + found["h"] / 2
-
-
-def landed(dump):
-    """The board's landed cells: a restored game starts a fresh falling piece."""
-    return [row.replace("@", ".") for row in dump["board"]]
-
-
-def drops(count, every=0.3, start=0.3):
-    return "".join(f"{start + i * every:.2f} key space\n" for i in range(count))
+from kept_games import KeptGames  # noqa: E402,F401
+from page_console import PageConsole  # noqa: E402,F401
+from page_services import PageServices  # noqa: E402,F401
+from turning import TurningThePhone  # noqa: E402,F401
+from pagecase import BOARD_MIDDLE, DESIGN_HEIGHT, PageCase, Server, button, compare_pictures, desktop_run, drops, landed  # noqa: E402,F401
 
 
 # A game by keys that moves, turns, holds and drops to the end.
@@ -100,76 +29,9 @@ SCRIPTED_GAME = ("3.2 key left\n3.4 key up\n3.6 key space\n3.8 key 0\n4.0 key ri
                  + drops(12, 0.3, 4.6) + "9.5 key down\n")
 
 
-class PhonePage(unittest.TestCase):
-    """One browser for the whole class; each case loads the pages it needs."""
+class PhonePage(PageCase):
+    """The page as a phone plays it: size, touch, a whole game, offline, installing, the desktop's game."""
 
-    EMPTY = {"board": ["." * 10] * 22}
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = Server(ARGS.page)
-        cls.browser = Browser()
-
-    @classmethod
-    def tearDownClass(cls):
-        problems = cls.browser.console_problems()
-        cls.browser.close()
-        cls.server.stop()
-        if problems:
-            raise AssertionError("console errors: " + "; ".join(problems))
-
-    # ── helpers ──
-    def open_page(self, query=""):
-        self.browser.navigate(self.server.url(query))
-        return self.browser.evaluate("plonkit.ready.then(r => r.scripted)")
-
-    def info(self):
-        return self.browser.evaluate("plonkit.info()")
-
-    def dump(self):
-        return self.browser.evaluate("plonkit.dump()")
-
-    def wait_until(self, what, condition, timeout=20):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            value = self.browser.evaluate(what)
-            if condition(value):
-                return value
-            time.sleep(0.05)
-        raise AssertionError(f"{what} never met the condition; last: {value}")
-
-    def css_of(self, design):
-        """Design units → CSS pixels on the phone (the frame fills the canvas, which fills the page)."""
-        ratio = DESIGN_HEIGHT / 844
-        return design[0] / ratio, (DESIGN_HEIGHT - design[1]) / ratio
-
-    def tap(self, design):
-        x, y = self.css_of(design)
-        self.browser.touch("touchStart", x, y)
-        self.browser.touch("touchEnd", x, y)
-
-    def drag(self, start, end, steps=6):
-        (x0, y0), (x1, y1) = self.css_of(start), self.css_of(end)
-        self.browser.touch("touchStart", x0, y0)
-        for i in range(1, steps + 1):
-            self.browser.touch("touchMove", x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps)
-            time.sleep(0.02)
-        self.browser.touch("touchEnd", x1, y1)
-
-    def flick_down(self):
-        x, y = BOARD_MIDDLE
-        self.drag((x, y), (x, y - 300), steps=3)
-
-    def steps_after(self, seconds):
-        start = self.info()["timing"]["steps"]
-        time.sleep(seconds)
-        return self.info()["timing"]["steps"] - start
-
-    def start_classic(self, seed):
-        self.open_page(f"?mode=classic&seed={seed}")
-        self.wait_until("plonkit.dump().game.started", bool, 15)
-
-    # ── the cases ──
     def test_01_page_starts_portrait_at_the_capped_ratio(self):
         self.assertFalse(self.open_page())
         self.wait_until("plonkit.firstFrameAt", lambda at: at is not None)
@@ -212,9 +74,9 @@ class PhonePage(unittest.TestCase):
         for _ in range(4):
             self.flick_down()
             time.sleep(0.6)
-            if landed(self.dump()) != landed(PhonePage.EMPTY):
+            if landed(self.dump()) != landed(PageCase.EMPTY):
                 break
-        self.assertNotEqual(landed(self.dump()), landed(PhonePage.EMPTY), "a flick drops the piece")
+        self.assertNotEqual(landed(self.dump()), landed(PageCase.EMPTY), "a flick drops the piece")
         self.tap(button(self.dump(), "holdright"))
         self.wait_until("plonkit.dump().hold.type", lambda held: held != 14, 2)  # the HOLD box holds it
         self.tap(button(self.dump(), "pause"))
@@ -233,42 +95,6 @@ class PhonePage(unittest.TestCase):
             self.flick_down()
             time.sleep(0.25)
         self.assertTrue(self.dump()["game"]["gameOver"])
-
-    def test_04_background_saves_and_a_reload_restores(self):
-        self.start_classic(5)
-        self.wait_until("plonkit.dump().piece", lambda piece: piece is not None)
-        for _ in range(3):
-            self.flick_down()
-            time.sleep(0.3)
-        self.browser.set_window_state("minimized")
-        self.wait_until("document.visibilityState", lambda state: state == "hidden")
-        saved = self.dump()
-        self.browser.set_window_state("normal")
-        # The flush to IndexedDB is under way; the next reload must find the game whole.
-        self.wait_until("Module.pkStorage.flushing", lambda flushing: not flushing)
-        self.start_classic(5)
-        restored = self.dump()
-        self.assertEqual(landed(restored), landed(saved))
-        self.assertEqual(restored["game"]["score"], saved["game"]["score"])
-
-    def test_05_hidden_in_the_middle_of_a_save_loses_nothing(self):
-        self.start_classic(6)
-        self.wait_until("plonkit.dump().piece", lambda piece: piece is not None)
-        self.flick_down()
-        time.sleep(0.3)
-        self.browser.set_window_state("minimized")
-        first = self.dump()
-        self.browser.set_window_state("normal")
-        self.flick_down()
-        time.sleep(0.3)
-        # Hidden again while the first flush may still be writing, then gone at once.
-        self.browser.set_window_state("minimized")
-        second = self.dump()
-        self.browser.call("Page.reload")
-        self.browser.wait_for("Page.loadEventFired")
-        self.browser.set_window_state("normal")
-        self.start_classic(6)
-        self.assertIn(landed(self.dump()), (landed(first), landed(second)))
 
     def test_06_offline_reload_plays(self):
         self.open_page()
@@ -307,39 +133,27 @@ class PhonePage(unittest.TestCase):
                     f.write(picture)
             compare_pictures(self, shot, picture)
 
-    def test_09_storage_refused_plays_on_and_says_so_once(self):
-        for blocker in ("Object.defineProperty(window, 'indexedDB', { value: undefined });",
-                        "IDBDatabase.prototype.transaction = function () {"
-                        " throw new DOMException('full', 'QuotaExceededError'); };"):
-            script = self.browser.call("Page.addScriptToEvaluateOnNewDocument", source=blocker)["identifier"]
-            try:
-                self.start_classic(3)
-                for _ in range(2):
-                    self.browser.set_window_state("minimized")
-                    self.browser.set_window_state("normal")
-                    time.sleep(0.2)
-                notices = [line for line in self.browser.console_lines() if "games cannot be saved" in line]
-                self.assertEqual(len(notices), 1, blocker)
-                self.assertFalse(self.browser.evaluate("document.getElementById('notice').hidden"))
-                self.assertGreater(self.steps_after(0.3), 5, "the game plays on")
-            finally:
-                self.browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
-                self.browser.events.clear()
 
-    def test_10_damaged_saved_game_gives_a_fresh_one(self):
-        self.start_classic(4)
-        self.flick_down()
-        time.sleep(0.3)
-        self.browser.set_window_state("minimized")
-        self.browser.set_window_state("normal")
-        self.wait_until("Module.pkStorage.flushing", lambda flushing: not flushing)
-        names = self.browser.evaluate("FS.readdir('/save').filter(n => n !== '.' && n !== '..')")
-        self.assertTrue(names, "the game saved something")
-        self.browser.evaluate("FS.readdir('/save').filter(n => !n.startsWith('.')).forEach(n => "
-                              "FS.writeFile('/save/' + n, new Uint8Array([7, 7, 7]))); Module.pkStorage.flush(); true")
-        self.wait_until("Module.pkStorage.flushing", lambda flushing: not flushing)
-        self.start_classic(4)
-        self.assertEqual(sum(row.count("#") for row in self.dump()["board"]), 0, "a damaged saved game starts afresh")
+    def test_09_the_loading_screen_shows_progress_until_the_first_frame(self):
+        # A phone's line (10 Mbit/s, 60 ms), nothing cached: the data file takes a few seconds.
+        self.browser.call("Network.setCacheDisabled", cacheDisabled=True)
+        self.browser.call("Network.setBypassServiceWorker", bypass=True)
+        self.browser.call("Network.emulateNetworkConditions", offline=False, latency=60,
+                          downloadThroughput=10e6 / 8, uploadThroughput=10e6 / 8)
+        try:
+            self.browser.navigate(self.server.url())
+            partway = ("(() => { const shown = document.getElementById('loading');"
+                       " const width = parseFloat(document.getElementById('loaded').style.width) || 0;"
+                       " return shown && !shown.hidden && width > 0 && width < 100 ? shown.textContent : null; })()")
+            self.assertIn("Plonkit!", self.wait_until(partway, bool, 20), "the name and a bar partway")
+            self.wait_until("window.plonkit ? plonkit.firstFrameAt : null", lambda at: at is not None, 30)
+            self.assertTrue(self.browser.evaluate("document.getElementById('loading').hidden"),
+                            "the first picture replaces it")
+        finally:
+            self.browser.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
+                              uploadThroughput=-1)
+            self.browser.call("Network.setBypassServiceWorker", bypass=False)
+            self.browser.call("Network.setCacheDisabled", cacheDisabled=False)
 
     def test_11_keys_play_and_escape_is_the_back_key(self):
         self.start_classic(8)
@@ -449,7 +263,7 @@ class PhonePage(unittest.TestCase):
         self.assertEqual(self.info()["lastInput"]["count"], before + 5, "shown again, it does")
 
     def test_17_a_page_game_reaches_the_score_service(self):
-        service = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(ARGS.plonkit))), "scores",
+        service = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(pagecase.ARGS.plonkit))), "scores",
                                "plonkit-scores")
         with tempfile.TemporaryDirectory() as folder:
             process = subprocess.Popen([service, "--listen", "127.0.0.1:0", "--data-dir", folder],
@@ -473,7 +287,7 @@ class PhonePage(unittest.TestCase):
 
 class NoWebGl(unittest.TestCase):
     def test_says_so_on_the_page(self):
-        server = Server(ARGS.page)
+        server = Server(pagecase.ARGS.page)
         browser = Browser(extra_flags=["--disable-webgl", "--disable-3d-apis"])
         try:
             browser.navigate(server.url())
@@ -486,23 +300,11 @@ class NoWebGl(unittest.TestCase):
             server.stop()
 
 
-def compare_pictures(case, page_png, desktop_png):
-    from PIL import Image, ImageChops, ImageStat
-    page = Image.open(page_png).convert("RGB")
-    desktop = Image.open(io.BytesIO(desktop_png)).convert("RGB").resize(page.size, Image.BILINEAR)
-    difference = ImageChops.difference(page, desktop)
-    mean = sum(ImageStat.Stat(difference).mean) / 3
-    outliers = sum(1 for pixel in difference.getdata() if max(pixel) > 48) / (page.size[0] * page.size[1])
-    case.assertLess(mean, MEAN_TOLERANCE, "mean difference from the desktop's picture")
-    case.assertLess(outliers, OUTLIER_TOLERANCE, "share of pixels far from the desktop's picture")
-
-
 def main():
-    global ARGS
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--page", required=True)
     parser.add_argument("--plonkit", required=True)
-    ARGS, rest = parser.parse_known_args()
+    pagecase.ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], "-v", *rest])
 
 

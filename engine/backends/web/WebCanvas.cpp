@@ -21,15 +21,18 @@ Size WebCanvas::fitToPage() {
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(SELECTOR, &cssWidth, &cssHeight);
     const auto device = static_cast<float>(emscripten_get_device_pixel_ratio());
-    const float cap = cssHeight > 0 ? MOST_USEFUL_HEIGHT / static_cast<float>(cssHeight) : device;
+    // The longer side is the height the phone has when held upright, whichever way it is turned.
+    const auto upright = static_cast<float>(std::max(cssWidth, cssHeight));
+    const float cap = upright > 0 ? MOST_USEFUL_HEIGHT / upright : device;
     // Below one pixel per CSS pixel the picture would only blur.
     ratio_ = std::max(1.0f, std::min(device, cap));
-    const auto width = static_cast<int>(std::lround(cssWidth * static_cast<double>(ratio_)));
-    const auto height = static_cast<int>(std::lround(cssHeight * static_cast<double>(ratio_)));
+    const auto pixels = [this](double css) { return static_cast<int>(std::lround(css * static_cast<double>(ratio_))); };
+    const int width = pixels(cssWidth), height = pixels(cssHeight);
     if (width != static_cast<int>(buffer_.width) || height != static_cast<int>(buffer_.height)) {
         emscripten_set_canvas_element_size(SELECTOR, width, height);
         buffer_ = Size(static_cast<float>(width), static_cast<float>(height));
     }
+    upright_ = Size(static_cast<float>(std::min(width, height)), static_cast<float>(std::max(width, height)));
     return buffer_;
 }
 

@@ -11,6 +11,13 @@
 
 #include <emscripten/emscripten.h>
 
+// Written in JavaScript (WebStorage.js, the page's library), hence C linkage.
+extern "C" {
+void pkWebOpenStorage(const char* directory);
+void pkWebFlushStorage();
+int pkWebStorageAvailable();
+}
+
 namespace {
 
 void (*whenReady)() = nullptr;
@@ -24,48 +31,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void pkWebStorageReady() {
         ready();
     }
 }
-
-// JavaScript inside: clang-format would break its operators.
-// clang-format off
-EM_JS(void, pkWebOpenStorage, (const char* directoryText), {
-    const directory = UTF8ToString(directoryText).slice(0, -1);
-    const storage = Module.pkStorage = { available: true, flushing: false, again: false };
-    storage.refused = reason => {
-        if (!storage.available) return;
-        storage.available = false;
-        console.warn("Plonkit!: the browser refuses to store anything (" + reason + "); games cannot be saved.");
-        if (Module.pkNotice) Module.pkNotice("This browser is not letting the game store anything, so games cannot be saved.");
-    };
-    storage.flush = () => {
-        if (!storage.available) return;
-        if (storage.flushing) { storage.again = true; return; }
-        storage.flushing = true;
-        FS.syncfs(false, error => {
-            storage.flushing = false;
-            if (error) storage.refused(error.message || error.name || String(error));
-            else if (storage.again) { storage.again = false; storage.flush(); }
-        });
-    };
-    const ready = () => Module["_pkWebStorageReady"]();
-    try {
-        FS.mkdir(directory);
-        if (typeof indexedDB === "undefined" || !indexedDB) throw new Error("there is no IndexedDB");
-        FS.mount(IDBFS, {}, directory);
-    } catch (error) {
-        storage.refused(error.message || String(error));
-        ready();
-        return;
-    }
-    FS.syncfs(true, error => {
-        if (error) storage.refused(error.message || error.name || String(error));
-        ready();
-    });
-});
-
-EM_JS(void, pkWebFlushStorage, (), { if (Module.pkStorage) Module.pkStorage.flush(); });
-
-EM_JS(int, pkWebStorageAvailable, (), { return Module.pkStorage && Module.pkStorage.available ? 1 : 0; });
-// clang-format on
 
 namespace pk {
 

@@ -43,16 +43,23 @@ TEST_F(LayerHudTest, LabelsSitInTheTopBarAndTheBoxesOnEveryScreen) {
             float scale;
             pk::Vec2 anchor;
             pk::TextHAlignment align;
+            /// At most `scale`: shrunk where the text would leave its place (HudFitTest).
+            bool fitted;
         } cases[] = {
-            {"lbMode", {float(0.9 * w), h - 18}, 0.52f, {0.5f, 0.5f}, pk::TextHAlignment::Center},
-            {"lbBest", {w / 2, h - b / 2 + 64}, 0.66f, {0.5f, 0.5f}, pk::TextHAlignment::Left},
-            {"lbScore", {w / 2, h - b / 2 + 34}, 0.84f, {0.5f, 0.5f}, pk::TextHAlignment::Left},
-            {"lbTimeM", {w / 2 + 254 * r - 2, h / 2 + 80 * r}, 0.78f * r, {1, 0.5f}, pk::TextHAlignment::Right},
-            {"lbTimeSep", {w / 2 + 254 * r + 4, h / 2 + 80 * r}, 0.78f * r, {0.5f, 0.5f}, pk::TextHAlignment::Left},
-            {"lbTimeS", {w / 2 + 254 * r + 10, h / 2 + 80 * r}, 0.78f * r, {0, 0.5f}, pk::TextHAlignment::Left},
-            {"lbLevel", {w / 2 - 254 * r, h / 2 + 92 * r}, r, {0.5f, 0.5f}, pk::TextHAlignment::Left},
-            {"lbCombo", {w / 2 - 254 * r, h / 2 + 220 + 92 * r}, r, {0.5f, 0.5f}, pk::TextHAlignment::Left},
-            {"lbGoal", {w / 2 - 254 * r, h / 2 - 220 + 92 * r}, r, {0.5f, 0.5f}, pk::TextHAlignment::Left},
+            {"lbMode", {float(0.9 * w), h - 18}, 0.52f, {0.5f, 0.5f}, pk::TextHAlignment::Center, true},
+            {"lbBest", {w / 2, h - b / 2 + 64}, 0.66f, {0.5f, 0.5f}, pk::TextHAlignment::Left, false},
+            {"lbScore", {w / 2, h - b / 2 + 34}, 0.84f, {0.5f, 0.5f}, pk::TextHAlignment::Left, false},
+            {"lbTimeM", {w / 2 + 254 * r - 2, h / 2 + 80 * r}, 0.78f * r, {1, 0.5f}, pk::TextHAlignment::Right, true},
+            {"lbTimeSep",
+             {w / 2 + 254 * r + 4, h / 2 + 80 * r},
+             0.78f * r,
+             {0.5f, 0.5f},
+             pk::TextHAlignment::Left,
+             true},
+            {"lbTimeS", {w / 2 + 254 * r + 10, h / 2 + 80 * r}, 0.78f * r, {0, 0.5f}, pk::TextHAlignment::Left, true},
+            {"lbLevel", {w / 2 - 254 * r, h / 2 + 92 * r}, r, {0.5f, 0.5f}, pk::TextHAlignment::Left, false},
+            {"lbCombo", {w / 2 - 254 * r, h / 2 + 220 + 92 * r}, r, {0.5f, 0.5f}, pk::TextHAlignment::Left, false},
+            {"lbGoal", {w / 2 - 254 * r, h / 2 - 220 + 92 * r}, r, {0.5f, 0.5f}, pk::TextHAlignment::Left, false},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " on a window " + std::to_string(w) + " wide");
@@ -60,8 +67,13 @@ TEST_F(LayerHudTest, LabelsSitInTheTopBarAndTheBoxesOnEveryScreen) {
             ASSERT_NE(shown, nullptr);
             EXPECT_NEAR(shown->getPositionX(), c.position.x, 1e-3);
             EXPECT_NEAR(shown->getPositionY(), c.position.y, 1e-3);
-            EXPECT_FLOAT_EQ(shown->getScaleX(), c.scale);
-            EXPECT_FLOAT_EQ(shown->getScaleY(), c.scale);
+            if (c.fitted) {
+                EXPECT_LE(shown->getScaleX(), c.scale);
+                EXPECT_GT(shown->getScaleX(), c.scale / 2);
+            } else {
+                EXPECT_FLOAT_EQ(shown->getScaleX(), c.scale);
+            }
+            EXPECT_FLOAT_EQ(shown->getScaleY(), shown->getScaleX());
             EXPECT_EQ(shown->getAnchorPoint(), c.anchor);
             EXPECT_EQ(shown->getHorizontalAlignment(), c.align);
             EXPECT_EQ(shown->getLocalZOrder(), 1);

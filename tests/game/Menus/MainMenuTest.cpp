@@ -11,6 +11,8 @@
 #include "Menus/PopupConfirm.h"
 #include "Menus/SceneMainMenu.h"
 #include "Persistence/UserData.h"
+#include "Services/NativeUtils.h"
+#include "Services/PlatformServices.h"
 #include "Services/ServiceSettings.h"
 
 #include <pk/audio/AudioEngine.h>
@@ -252,6 +254,34 @@ TEST_F(MainMenuTest, TheMusicSwitchPausesTheTrackAndResumesIt) {
     EXPECT_TRUE(data().isMusicOn());
     EXPECT_EQ(audio("resume"), 1);
     EXPECT_EQ(analytics(), (std::vector<std::string>{"smainmenu_button_music", "smainmenu_button_music"}));
+}
+
+// A browser that blocks the store's tab: the player has not rated, and may tap again.
+class StoreThatDoesNotOpen : public PlatformServices {
+public:
+    bool isSignedIn() override { return false; }
+    void signIn() override {}
+    void showLeaderboards() override {}
+    void submitScore(const std::string&, int64_t) override {}
+    bool rateApp() override { return false; }
+    void openURL(const std::string&) override {}
+    void googleTracking(const std::string&, const std::string&, int64_t) override {}
+    void shareGame(const std::string&, const std::string&, const std::string&) override {}
+};
+
+TEST_F(MainMenuTest, RateThatOpensNothingLeavesTheRateButton) {
+    StoreThatDoesNotOpen services;
+    NativeUtils::setPlatform(&services);
+    for (int tap = 1; tap <= 2; ++tap) {
+        tapNode(find("rate"));
+        EXPECT_EQ(callsOf("rateApp"), tap);
+        EXPECT_FALSE(data().isRated());
+        EXPECT_TRUE(layer->getRateItem()->isVisible());
+        EXPECT_FALSE(layer->getMoreItem()->isVisible());
+    }
+    NativeUtils::setPlatform(nullptr);
+    data().init();
+    EXPECT_FALSE(data().isRated()) << "nothing rated was saved";
 }
 
 TEST_F(MainMenuTest, RateOnceThenTheSpotOffersMoreGamesForGood) {

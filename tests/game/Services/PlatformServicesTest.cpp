@@ -23,7 +23,10 @@ public:
     void submitScore(const std::string& id, int64_t score) override {
         heard.push_back(id + " " + std::to_string(score));
     }
-    void rateApp() override { heard.push_back("rateApp"); }
+    bool rateApp() override {
+        heard.push_back("rateApp");
+        return true;
+    }
     void openURL(const std::string& link) override { heard.push_back(link); }
     void googleTracking(const std::string& category, const std::string& action, int64_t value) override {
         heard.push_back(category + " " + action + " " + std::to_string(value));

@@ -1,0 +1,72 @@
+"""The page's console as a newcomer sees it: problems only, unless ?verbose; every line kept for
+plonkit.log(); and a scripted run's `screenshot FILE` drawn from the canvas for plonkit.files().
+"""
+
+import base64
+import io
+import json
+import os
+import tempfile
+
+from pagecase import PageCase, compare_pictures, desktop_run, drops
+
+DROPS = drops(4, 0.3, 3.5)
+
+
+class PageConsole(PageCase):
+    def setUp(self):
+        self.fresh()
+
+    def tearDown(self):
+        self.check_console()
+
+    def console_of_kind(self, kind):
+        return [e["params"] for e in self.browser.events
+                if e.get("method") == "Runtime.consoleAPICalled" and e["params"].get("type") == kind]
+
+    def menu_classic_four_drops(self, query):
+        self.open_page(query)
+        self.tap_when_shown("classic")
+        self.wait_until("plonkit.dump().game.started", bool, 10)
+        for _ in range(4):
+            self.browser.key(" ", "Space", 32)
+            self.wait_until("plonkit.dump().piece", lambda piece: piece is not None, 3)
+
+    def test_01_the_console_shows_problems_only_unless_verbose(self):
+        self.menu_classic_four_drops("?seed=2")
+        self.assertEqual(self.console_of_kind("log"), [], "no diary lines on the console")
+        kept = self.browser.evaluate("plonkit.log()")
+        self.assertTrue(any(line.startswith("Level == 1, next target") for line in kept), kept[-5:])
+        self.assertTrue(any("AdmobHelper" in line for line in kept), "the ad lines are kept too")
+        self.fresh()
+        self.menu_classic_four_drops("?seed=2&verbose")
+        shown = [" ".join(str(a.get("value")) for a in e["args"]) for e in self.console_of_kind("log")]
+        self.assertTrue(any(line.startswith("Level == 1, next target") for line in shown), "?verbose shows every line")
+
+    def test_02_the_log_keeps_the_last_five_hundred_lines(self):
+        self.open_page()
+        kept = self.browser.evaluate("for (let i = 0; i < 600; ++i) Module.pkLogLine('line ' + i, false); plonkit.log()")
+        self.assertEqual((len(kept), kept[0], kept[-1]), (500, "line 100", "line 599"))
+        self.browser.evaluate("Module.pkLogLine('cannot: a problem', true); true")
+        warned = [e["args"][0]["value"] for e in self.console_of_kind("warning")]
+        self.assertEqual(warned, ["cannot: a problem"])
+        self.browser.events.clear()
+
+    def test_03_a_scripted_screenshot_is_drawn_from_the_canvas(self):
+        arguments = "--seed 7 --mode classic --window 525x1136"
+        self.assertTrue(self.open_page("?clock=virtual"))
+        script = DROPS + "5.0 screenshot board.png\n5.0 dump state.json\n"
+        run = self.browser.evaluate(f"plonkit.run({json.dumps(arguments)}, {json.dumps(script)})")
+        self.assertEqual(run["status"], 0)
+        files = self.browser.evaluate("plonkit.files()")
+        self.assertEqual(sorted(files), ["board.png", "state.json"])
+        self.assertTrue(files["board.png"].startswith("data:image/png;base64,"))
+        picture = base64.b64decode(files["board.png"].split(",", 1)[1])
+        from PIL import Image
+        self.assertEqual(Image.open(io.BytesIO(picture)).size, (525, 1136), "the frame's size")
+        _, desktop = desktop_run(arguments, DROPS + "5.0 quit\n")
+        with tempfile.TemporaryDirectory() as folder:
+            page_png = os.path.join(folder, "page.png")
+            with open(page_png, "wb") as f:
+                f.write(picture)
+            compare_pictures(self, page_png, desktop)
