@@ -76,8 +76,8 @@ void draw() {
     p.list.clear();
     pk::Director::getInstance()->buildDrawList(p.list);
     const pk::Size buffer = p.canvas.fitToPage();
-    p.renderer->draw(p.list, pk::FrameMapping::fromDirector(), frame, buffer, p.canvas.letterbox(frame));
-    pageDrewFrame();
+    if (p.renderer->draw(p.list, pk::FrameMapping::fromDirector(), frame, buffer, p.canvas.letterbox(frame)))
+        pageDrewFrame();
 }
 
 void step() { pk::Director::getInstance()->runFrame(pk::FixedStepClock::STEP); }
@@ -88,9 +88,10 @@ void changeLife(bool background) {
     if (background) {
         p.app->enterBackground();
         pk::WebStorage::flush();
+        pk::WebMainLoop::pause();
     } else {
         p.app->enterForeground();
-        pk::WebMainLoop::restartClock();
+        pk::WebMainLoop::resume();
     }
     p.audio->setSuspended(background);
 }
