@@ -100,6 +100,7 @@ void HeadlessDriver::deliver(const Input& input) {
     case InputKind::Foreground:
         if (!app) break;
         background_ = false;
+        shown_.forget();
         app->enterForeground();
         break;
     }
@@ -111,7 +112,15 @@ void HeadlessDriver::runFrames(unsigned long count) {
         deliverDueInput();
         director->runFrame(FRAME_TIME);
         ++frames_;
+        if (countingPresents_) presentIfChanged();
     }
+}
+
+void HeadlessDriver::presentIfChanged() {
+    if (background_) return;
+    picture_.clear();
+    buildDrawList(picture_);
+    if (shown_.replaceIfChanged(picture_)) ++presents_;
 }
 
 void HeadlessDriver::runSeconds(double seconds) {
