@@ -12,6 +12,8 @@
 #include <pk/sched/Director.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <ctime>
 #include <filesystem>
 
@@ -132,15 +134,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
 
 bool SdlWindow::createRenderer(std::string& error) {
     renderer_ = rendererFor(window_);
-    target_ = renderer_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
-                                            int(frame_.width), int(frame_.height))
-                        : nullptr;
-    if (!target_) {
+    if (!renderer_) {
         error = SDL_GetError();
         return false;
     }
-    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
     drawer_ = std::make_unique<DrawListRenderer>(renderer_, decoder_.get());
     return true;
 }
@@ -178,7 +175,6 @@ SdlWindow::~SdlWindow() {
     setDecodeAhead({});
     drawer_.reset();
     decoder_.reset();
-    if (target_) SDL_DestroyTexture(target_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     gamepads_.closeAll();
@@ -219,6 +215,14 @@ void SdlWindow::handle(const SDL_Event& event, Application& app,
 
 void SdlWindow::handleWindowEvent(const SDL_WindowEvent& event, Application& app,
                                   const std::function<void(const WindowInput&)>& observer) {
+    // The window system may have dropped or reshaped what the window showed.
+    constexpr Uint8 LOSING_THE_PICTURE[] = {SDL_WINDOWEVENT_SHOWN,          SDL_WINDOWEVENT_EXPOSED,
+                                            SDL_WINDOWEVENT_RESIZED,        SDL_WINDOWEVENT_SIZE_CHANGED,
+                                            SDL_WINDOWEVENT_MAXIMIZED,      SDL_WINDOWEVENT_RESTORED,
+                                            SDL_WINDOWEVENT_DISPLAY_CHANGED};
+    if (std::find(std::begin(LOSING_THE_PICTURE), std::end(LOSING_THE_PICTURE), event.event) !=
+        std::end(LOSING_THE_PICTURE))
+        shown_.forget();
     if (event.event == SDL_WINDOWEVENT_MINIMIZED) goBackground(app, observer);
     if (event.event == SDL_WINDOWEVENT_RESTORED) goForeground(app, observer);
 }
@@ -354,28 +358,48 @@ void SdlWindow::setBackground(Application& app, bool background) {
     }
 }
 
-void SdlWindow::drawFrame(const DrawList& list) {
-    SDL_SetRenderTarget(renderer_, target_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    drawer_->draw(list, FrameMapping::fromDirector());
-    SDL_SetRenderTarget(renderer_, nullptr);
+bool SdlWindow::waitForEvents(double seconds, Application& app,
+                              const std::function<void(const WindowInput&)>& observer) {
+    SDL_Event event;
+    const int milliseconds = std::max(0, static_cast<int>(std::ceil(seconds * 1000)));
+    if (closed_ || !SDL_WaitEventTimeout(&event, milliseconds)) return !closed_;
+    handle(event, app, observer);
+    while (!closed_ && SDL_PollEvent(&event)) handle(event, app, observer);
+    return !closed_;
 }
 
-void SdlWindow::present(const DrawList& list) {
-    drawFrame(list);
-    showFrame();
+bool SdlWindow::present(const DrawList& list) {
+    const bool shows = drawIfChanged(list);
+    if (shows) SDL_RenderPresent(renderer_);
     workAhead();
+    return shows;
 }
 
-void SdlWindow::showFrame() {
-    SDL_RenderClear(renderer_);
+bool SdlWindow::drawIfChanged(const DrawList& list) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
+    if (width != shownOutput_.w || height != shownOutput_.h) shown_.forget();
+    if (!shown_.replaceIfChanged(list)) return false;
+    shownOutput_ = {0, 0, width, height};
+    // Straight into the window, letterboxed by the viewport: no frame-sized copy in between.
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
     const Letterbox box = Letterbox::fit(frame_, Size(float(width), float(height)));
-    const SDL_FRect where{box.x, box.y, box.width, box.height};
-    SDL_RenderCopyF(renderer_, target_, nullptr, &where);
-    SDL_RenderPresent(renderer_);
+    const SDL_Rect view{int(std::lround(box.x)), int(std::lround(box.y)), int(std::lround(box.width)),
+                        int(std::lround(box.height))};
+    if (view.w <= 0 || view.h <= 0) return true;
+    SDL_RenderSetViewport(renderer_, &view);
+    drawer_->draw(list, scaledMapping(float(view.w) / frame_.width));
+    SDL_RenderSetViewport(renderer_, nullptr);
+    return true;
+}
+
+FrameMapping SdlWindow::scaledMapping(float scale) {
+    FrameMapping mapping = FrameMapping::fromDirector();
+    mapping.pixelsPerUnit *= scale;
+    mapping.frameHeight *= scale;
+    return mapping;
 }
 
 void SdlWindow::workAhead() {
@@ -391,13 +415,25 @@ void SdlWindow::startGamepads() {
     if (!gamepadsReady_) log("gamepad: no controllers: %s", SDL_GetError());
 }
 
-bool SdlWindow::saveScreenshot(const std::string& path) {
+bool SdlWindow::saveScreenshot(const std::string& path) { return saveScreenshot(path, shown_.picture()); }
+
+bool SdlWindow::saveScreenshot(const std::string& path, const DrawList& list) {
+    // The frame at its own size, whatever the window's: drawn for the occasion, then let go.
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                            int(frame_.width), int(frame_.height));
     SurfacePtr pixels(
         SDL_CreateRGBSurfaceWithFormat(0, int(frame_.width), int(frame_.height), 32, SDL_PIXELFORMAT_RGBA32));
-    SDL_SetRenderTarget(renderer_, target_);
-    const bool read =
-        pixels && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) == 0;
-    SDL_SetRenderTarget(renderer_, nullptr);
+    bool read = false;
+    if (target && pixels && SDL_SetRenderTarget(renderer_, target) == 0) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        drawer_->draw(list, FrameMapping::fromDirector());
+        read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) == 0;
+        SDL_SetRenderTarget(renderer_, nullptr);
+    }
+    if (target) SDL_DestroyTexture(target);
+    // The window's back buffer may have been touched on the way: the next frame draws afresh.
+    shown_.forget();
     if (!read) {
         log("%s: cannot read the frame for the screenshot: %s", path.c_str(), SDL_GetError());
         return false;
