@@ -1,6 +1,7 @@
 #include <pk/backend/ShownPicture.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace pk {
@@ -9,19 +10,44 @@ namespace {
 
 // Bit for bit: a quad that moved by the least float step is a different picture, and the
 // comparison never treats two different pictures as one.
-bool samePicture(const std::vector<DrawQuad>& a, const std::vector<DrawQuad>& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const DrawQuad& x, const DrawQuad& y) {
-               return x.texture == y.texture && x.blend == y.blend &&
-                      std::memcmp(&x.textureRect, &y.textureRect, sizeof x.textureRect) == 0 &&
-                      std::memcmp(x.corners, y.corners, sizeof x.corners) == 0 &&
-                      std::memcmp(x.uv, y.uv, sizeof x.uv) == 0 && std::memcmp(&x.color, &y.color, sizeof x.color) == 0;
-           });
+bool sameQuad(const DrawQuad& x, const DrawQuad& y) {
+    return x.texture == y.texture && x.blend == y.blend &&
+           std::memcmp(&x.textureRect, &y.textureRect, sizeof x.textureRect) == 0 &&
+           std::memcmp(x.corners, y.corners, sizeof x.corners) == 0 && std::memcmp(x.uv, y.uv, sizeof x.uv) == 0 &&
+           std::memcmp(&x.color, &y.color, sizeof x.color) == 0;
 }
+
+struct Bounds {
+    float left = 0, bottom = 0, right = 0, top = 0;
+    bool empty = true;
+
+    void add(const DrawQuad& quad) {
+        for (const Vec2& corner : quad.corners) {
+            left = empty ? corner.x : std::min(left, corner.x);
+            right = empty ? corner.x : std::max(right, corner.x);
+            bottom = empty ? corner.y : std::min(bottom, corner.y);
+            top = empty ? corner.y : std::max(top, corner.y);
+            empty = false;
+        }
+    }
+};
 
 } // namespace
 
 bool ShownPicture::replaceIfChanged(const DrawList& list) {
-    if (!forgotten_ && samePicture(list.quads(), shown_.quads())) return false;
+    const std::vector<DrawQuad>& now = list.quads();
+    const std::vector<DrawQuad>& before = shown_.quads();
+    Bounds bounds;
+    for (size_t i = 0; i < std::max(now.size(), before.size()); ++i) {
+        if (i < now.size() && i < before.size() && sameQuad(now[i], before[i])) continue;
+        if (i < now.size()) bounds.add(now[i]);
+        if (i < before.size()) bounds.add(before[i]);
+    }
+    if (!forgotten_ && bounds.empty) return false;
+    // Corners that are not numbers bound nothing: the whole picture is redrawn.
+    const bool finite = std::isfinite(bounds.right - bounds.left) && std::isfinite(bounds.top - bounds.bottom);
+    inPart_ = !forgotten_ && finite;
+    changed_ = Rect(bounds.left, bounds.bottom, bounds.right - bounds.left, bounds.top - bounds.bottom);
     forgotten_ = false;
     shown_ = list;
     return true;

@@ -159,6 +159,13 @@ TEST_F(PresentCount, AParticleSystemPresentsWhileItHasLiveParticles) {
     EXPECT_EQ(presentsOver(120), 0u) << "the last particle gone, the picture stays";
 }
 
+TEST_F(PresentCount, AFadeToAnotherScenePresentsEveryFrameOfIt) {
+    director()->replaceSceneWithFade(pk::Scene::create(), 0.5f);
+    const unsigned long fading = presentsOver(60);
+    EXPECT_GE(fading, 28u) << "the overlay darkens and lightens frame by frame";
+    EXPECT_EQ(presentsOver(60), 0u);
+}
+
 TEST_F(PresentCount, NothingPresentsInTheBackgroundAndComingBackPresentsOnce) {
     driver->enterBackground(driver->now());
     driver->enterForeground(driver->now() + 1);
