@@ -310,6 +310,60 @@ TEST_F(SdlWindowTest, APictureIsDrawnStraightIntoTheLetterboxedWindow) {
     EXPECT_NEAR(green(160), 0, 3) << "the right bar";
 }
 
+// A translucent backdrop over the whole frame and a small square at (x, y), in design units.
+DrawList squareOnBackdrop(float x, float y) {
+    DrawList list;
+    DrawQuad backdrop;
+    backdrop.corners[0] = Vec2(0, 0);
+    backdrop.corners[1] = Vec2(640, 0);
+    backdrop.corners[2] = Vec2(640, 1136);
+    backdrop.corners[3] = Vec2(0, 1136);
+    backdrop.color = {0, 0, 255, 128};
+    list.add(backdrop);
+    DrawQuad square;
+    square.corners[0] = Vec2(x, y);
+    square.corners[1] = Vec2(x + 100, y);
+    square.corners[2] = Vec2(x + 100, y + 100);
+    square.corners[3] = Vec2(x, y + 100);
+    square.color = {255, 0, 0, 200};
+    list.add(square);
+    return list;
+}
+
+SurfacePtr windowPixels(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_GetRenderer(window);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    SurfacePtr pixels(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) != 0) return {};
+    return pixels;
+}
+
+// Small changes redraw only their part of the kept frame: what the window shows must still be
+// the whole picture, as a full drawing of it gives, wherever the square was before.
+TEST_F(SdlWindowTest, APartRedrawnShowsTheSamePictureAsAWholeDrawing) {
+    const Vec2 path[] = {{100, 100}, {130, 100}, {130, 400}, {400, 900}, {400, 900}};
+    for (const Vec2& at : path) window->present(squareOnBackdrop(at.x, at.y));
+    SurfacePtr shown = windowPixels(window->sdlWindow());
+    ASSERT_TRUE(shown);
+    const auto wholePath = pktest::tempPath("pk_sdl_window_whole.png");
+    ASSERT_TRUE(window->saveScreenshot(wholePath.string(), squareOnBackdrop(400, 900)));
+    SurfacePtr loaded(IMG_Load(wholePath.c_str()));
+    ASSERT_TRUE(loaded);
+    SurfacePtr whole(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    ASSERT_EQ(shown->w, whole->w);
+    ASSERT_EQ(shown->h, whole->h);
+    int differing = 0;
+    for (int y = 0; y < whole->h; ++y) {
+        for (int x = 0; x < whole->w * 4; ++x) {
+            const int a = static_cast<const uint8_t*>(shown->pixels)[y * shown->pitch + x];
+            const int b = static_cast<const uint8_t*>(whole->pixels)[y * whole->pitch + x];
+            if (std::abs(a - b) > 3) ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(SdlWindowTest, WaitingEndsWithTheEventsThatArriveAndHandsThemOn) {
     push(mouse(SDL_MOUSEBUTTONDOWN, 45, 80));
     push(mouse(SDL_MOUSEBUTTONUP, 45, 80));

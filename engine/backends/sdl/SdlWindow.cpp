@@ -175,6 +175,7 @@ SdlWindow::~SdlWindow() {
     setDecodeAhead({});
     drawer_.reset();
     decoder_.reset();
+    if (kept_) SDL_DestroyTexture(kept_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     gamepads_.closeAll();
@@ -207,6 +208,12 @@ void SdlWindow::handle(const SDL_Event& event, Application& app,
     case SDL_APP_WILLENTERBACKGROUND: goBackground(app, observer); break;
     case SDL_APP_DIDENTERFOREGROUND: goForeground(app, observer); break;
     case SDL_WINDOWEVENT: handleWindowEvent(event.window, app, observer); break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        // The kept frame's pixels are gone with the renderer's targets.
+        keptFresh_ = false;
+        windowLost_ = true;
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: handleKey(event.key, observer); break;
     default: handlePointer(event, observer); break;
@@ -222,7 +229,7 @@ void SdlWindow::handleWindowEvent(const SDL_WindowEvent& event, Application& app
                                             SDL_WINDOWEVENT_DISPLAY_CHANGED};
     if (std::find(std::begin(LOSING_THE_PICTURE), std::end(LOSING_THE_PICTURE), event.event) !=
         std::end(LOSING_THE_PICTURE))
-        shown_.forget();
+        windowLost_ = true;
     if (event.event == SDL_WINDOWEVENT_MINIMIZED) goBackground(app, observer);
     if (event.event == SDL_WINDOWEVENT_RESTORED) goForeground(app, observer);
 }
@@ -369,30 +376,105 @@ bool SdlWindow::waitForEvents(double seconds, Application& app,
 }
 
 bool SdlWindow::present(const DrawList& list) {
-    const bool shows = drawIfChanged(list);
-    if (shows) SDL_RenderPresent(renderer_);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    if (width != shownOutput_.w || height != shownOutput_.h) windowLost_ = true;
+    const bool changed = shown_.replaceIfChanged(list);
+    const bool shows = changed || windowLost_;
+    if (shows) {
+        shownOutput_ = {0, 0, width, height};
+        windowLost_ = false;
+        showPicture(list, changed);
+        SDL_RenderPresent(renderer_);
+    }
     workAhead();
     return shows;
 }
 
-bool SdlWindow::drawIfChanged(const DrawList& list) {
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    if (width != shownOutput_.w || height != shownOutput_.h) shown_.forget();
-    if (!shown_.replaceIfChanged(list)) return false;
-    shownOutput_ = {0, 0, width, height};
-    // Straight into the window, letterboxed by the viewport: no frame-sized copy in between.
+// A change within a small part of the frame is redrawn there only, into the kept frame, which is
+// then copied to the window; a large one goes straight into the window, which saves the copy.
+// The window's own buffer is never trusted to hold a picture from one present to the next.
+void SdlWindow::showPicture(const DrawList& list, bool changed) {
+    const std::optional<SDL_Rect> part = changed ? changedPart() : std::nullopt;
+    // A change wholly outside the frame leaves its pixels as they were.
+    if (!changed || (part && (part->w <= 0 || part->h <= 0))) {
+        if (keptFresh_) {
+            copyKeptFrame();
+        } else {
+            drawStraight(list);
+        }
+        return;
+    }
+    if (part && keepFrame()) {
+        drawKeptFrame(list, keptFresh_ ? &*part : nullptr);
+        copyKeptFrame();
+    } else {
+        drawStraight(list);
+        keptFresh_ = false;
+    }
+}
+
+// The frame's pixels that the last change touched, when they are less than half of it.
+std::optional<SDL_Rect> SdlWindow::changedPart() const {
+    if (!shown_.changedInPart()) return std::nullopt;
+    const Rect& bounds = shown_.changedBounds();
+    const FrameMapping mapping = FrameMapping::fromDirector();
+    const Vec2 topLeft = mapping.toFrame(Vec2(bounds.getMinX(), bounds.getMaxY()));
+    const Vec2 bottomRight = mapping.toFrame(Vec2(bounds.getMaxX(), bounds.getMinY()));
+    // A pixel of margin all round: edges are sampled and rounded, never cut.
+    const float left = std::max(0.0f, std::floor(topLeft.x) - 1), top = std::max(0.0f, std::floor(topLeft.y) - 1);
+    const float right = std::min(frame_.width, std::ceil(bottomRight.x) + 1);
+    const float bottom = std::min(frame_.height, std::ceil(bottomRight.y) + 1);
+    if (right <= left || bottom <= top) return SDL_Rect{0, 0, 0, 0};
+    if ((right - left) * (bottom - top) * 2 > frame_.width * frame_.height) return std::nullopt;
+    return SDL_Rect{int(left), int(top), int(right - left), int(bottom - top)};
+}
+
+bool SdlWindow::keepFrame() {
+    if (!kept_) {
+        kept_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, int(frame_.width),
+                                  int(frame_.height));
+        if (!kept_) return false;
+        SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(kept_, SDL_ScaleModeLinear);
+        keptFresh_ = false;
+    }
+    return true;
+}
+
+void SdlWindow::drawKeptFrame(const DrawList& list, const SDL_Rect* part) {
+    SDL_SetRenderTarget(renderer_, kept_);
+    SDL_RenderSetClipRect(renderer_, part);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, part);
+    drawer_->draw(list, FrameMapping::fromDirector());
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    keptFresh_ = true;
+}
+
+void SdlWindow::copyKeptFrame() {
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    const Letterbox box = Letterbox::fit(frame_, Size(float(width), float(height)));
+    const Letterbox box = Letterbox::fit(frame_, Size(float(shownOutput_.w), float(shownOutput_.h)));
+    const SDL_FRect where{box.x, box.y, box.width, box.height};
+    SDL_RenderCopyF(renderer_, kept_, nullptr, &where);
+}
+
+// Letterboxed by the viewport: no frame-sized copy in between.
+void SdlWindow::drawStraight(const DrawList& list) {
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const Letterbox box = Letterbox::fit(frame_, Size(float(shownOutput_.w), float(shownOutput_.h)));
     const SDL_Rect view{int(std::lround(box.x)), int(std::lround(box.y)), int(std::lround(box.width)),
                         int(std::lround(box.height))};
-    if (view.w <= 0 || view.h <= 0) return true;
+    if (view.w <= 0 || view.h <= 0) return;
     SDL_RenderSetViewport(renderer_, &view);
     drawer_->draw(list, scaledMapping(float(view.w) / frame_.width));
     SDL_RenderSetViewport(renderer_, nullptr);
-    return true;
 }
 
 FrameMapping SdlWindow::scaledMapping(float scale) {
@@ -432,8 +514,8 @@ bool SdlWindow::saveScreenshot(const std::string& path, const DrawList& list) {
         SDL_SetRenderTarget(renderer_, nullptr);
     }
     if (target) SDL_DestroyTexture(target);
-    // The window's back buffer may have been touched on the way: the next frame draws afresh.
-    shown_.forget();
+    // The window's buffer may have been touched on the way: the next present shows it again.
+    windowLost_ = true;
     if (!read) {
         log("%s: cannot read the frame for the screenshot: %s", path.c_str(), SDL_GetError());
         return false;

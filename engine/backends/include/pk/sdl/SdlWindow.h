@@ -1,9 +1,10 @@
 #pragma once
 // The desktop window: a portrait window, placed as WindowPlacement.h says, whose frame is the size
 // asked for or else its drawable size at launch, drawn through an accelerated renderer with vsync.
-// Resizing and full screen scale the frame with letterboxing. A frame is drawn straight into the
-// window, and only when its picture changed or the window lost it (ShownPicture.h); in between,
-// the caller sleeps in waitForEvents.
+// Resizing and full screen scale the frame with letterboxing. A frame is presented only when its
+// picture changed or the window lost it (ShownPicture.h); in between, the caller sleeps in
+// waitForEvents. A change to a small part is redrawn there only, in a kept frame-sized target
+// that is then copied to the window; a large one is drawn straight into the window.
 // Events: the left mouse button and fingers are the single touch (design units, y up); keys and
 // gamepads (Gamepads.h; their repeats advance once per pollEvents, which runs once per game step)
 // map to engine key codes; minimising and the platform's background events call the application's
@@ -109,13 +110,21 @@ private:
     void goForeground(Application& app, const std::function<void(const WindowInput&)>& observer);
     Vec2 windowPointToDesign(Vec2 point) const;
     void workAhead();
-    bool drawIfChanged(const DrawList& list);
+    void showPicture(const DrawList& list, bool changed);
+    std::optional<SDL_Rect> changedPart() const;
+    bool keepFrame();
+    void drawKeptFrame(const DrawList& list, const SDL_Rect* part);
+    void copyKeptFrame();
+    void drawStraight(const DrawList& list);
     static FrameMapping scaledMapping(float scale);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     ShownPicture shown_;
-    SDL_Rect shownOutput_{}; ///< the drawable's size when the shown picture was drawn
+    SDL_Rect shownOutput_{};      ///< the drawable's size when the shown picture was drawn
+    bool windowLost_ = false;     ///< the window system dropped or reshaped what the window showed
+    SDL_Texture* kept_ = nullptr; ///< the frame at its own size, made on the first small change
+    bool keptFresh_ = false;      ///< whether kept_ holds the shown picture
     std::unique_ptr<ImageDecoder> decoder_;
     std::unique_ptr<DrawListRenderer> drawer_;
     Size frame_;
