@@ -2,19 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <iterator>
 
 namespace pk {
 
 namespace {
 
-// Bit for bit: a quad that moved by the least float step is a different picture, and the
-// comparison never treats two different pictures as one.
+// Equal values draw equal pixels; a coordinate that is not a number never equals itself, so such
+// a quad always counts as changed and is never left stale.
 bool sameQuad(const DrawQuad& x, const DrawQuad& y) {
-    return x.texture == y.texture && x.blend == y.blend &&
-           std::memcmp(&x.textureRect, &y.textureRect, sizeof x.textureRect) == 0 &&
-           std::memcmp(x.corners, y.corners, sizeof x.corners) == 0 && std::memcmp(x.uv, y.uv, sizeof x.uv) == 0 &&
-           std::memcmp(&x.color, &y.color, sizeof x.color) == 0;
+    return x.texture == y.texture && x.blend == y.blend && x.color == y.color && x.textureRect == y.textureRect &&
+           std::equal(std::begin(x.corners), std::end(x.corners), std::begin(y.corners)) &&
+           std::equal(std::begin(x.uv), std::end(x.uv), std::begin(y.uv));
 }
 
 struct Bounds {
