@@ -26,6 +26,7 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -123,28 +124,16 @@ public:
     }
 
     // One step of the game. When the steps real time asked for have run, the latest state is
-    // shown and the loop waits for the next step; the clock runs on in the background too, as
-    // the headless one does, only nothing is drawn.
+    // shown if its picture changed, and the loop sleeps until the next step or an event; the
+    // clock runs on in the background too, as the headless one does, only nothing is drawn.
     bool runFrame() override {
         if (owed_ == 0) {
             if (frames_ > 0) show();
             while ((owed_ = clock_->takeDueSteps(realNow())) == 0) {
-                SDL_Delay(Uint32(clock_->untilNextStep(realNow()) * 1000));
+                if (!window_->waitForEvents(clock_->untilNextStep(realNow()), app_, recordInput())) return closed();
             }
         }
-        const double at = now();
-        const bool open = window_->pollEvents(app_, [&](const pk::WindowInput& input) {
-            const ScriptEvent heard = scriptEventFor(input, at);
-            recorder_.record(heard);
-            services_.heard(frames_, heard);
-        });
-        if (!open) {
-            // The replay ends here too, not one frame later.
-            recorder_.record(quitAt(at));
-            // Closing sent the game to the background, which the replay heard on this frame.
-            if (services_.endsInBackground()) services_.ended(frames_ + 1);
-            return false;
-        }
+        if (!window_->pollEvents(app_, recordInput())) return closed();
         pk::Director::getInstance()->runFrame(pk::FixedStepClock::STEP);
         --owed_;
         ++frames_;
@@ -152,8 +141,9 @@ public:
     }
 
     bool screenshot(const std::string& path) override {
-        drawLatest();
-        return window_->saveScreenshot(path);
+        list_.clear();
+        pk::Director::getInstance()->buildDrawList(list_);
+        return window_->saveScreenshot(path, list_);
     }
 
     void finish() override {
@@ -194,18 +184,28 @@ private:
 
     static double realNow() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
 
-    void drawLatest() {
-        list_.clear();
-        pk::Director::getInstance()->buildDrawList(list_);
-        window_->drawFrame(list_);
+    // Input is recorded at the step it is delivered before.
+    std::function<void(const pk::WindowInput&)> recordInput() {
+        return [this, at = now()](const pk::WindowInput& input) {
+            const ScriptEvent heard = scriptEventFor(input, at);
+            recorder_.record(heard);
+            services_.heard(frames_, heard);
+        };
+    }
+
+    // The window was closed: the recording and the replay end on this frame, not one later.
+    bool closed() {
+        recorder_.record(quitAt(now()));
+        // Closing sent the game to the background, which the replay heard on this frame.
+        if (services_.endsInBackground()) services_.ended(frames_ + 1);
+        return false;
     }
 
     void show() {
         if (window_->isInBackground()) return;
-        drawLatest();
-        window_->showFrame();
-        frameTimes_.record();
-        window_->workAhead();
+        list_.clear();
+        pk::Director::getInstance()->buildDrawList(list_);
+        if (window_->present(list_)) frameTimes_.record();
     }
 };
 

@@ -23,6 +23,9 @@ void pageLogLine(const char* line, bool problem);
 }
 /// The page's input, once the game runs (null before, and on a scripted page).
 const pk::WebInput* pageInput();
-/// Draws the list on the page's canvas now, the director's frame letterboxed in it; returns
-/// where the frame went. Only once WebGL is open.
-pk::Letterbox drawOnCanvas(const pk::DrawList& list);
+/// Draws the list on the page's canvas, the director's frame letterboxed in it, when its picture
+/// differs from the one shown, or always when `always` (a screenshot reads the canvas in the same
+/// task, before the browser may clear it); true when it drew. Only once WebGL is open.
+bool drawOnCanvas(const pk::DrawList& list, bool always = false);
+/// Where the director's frame sits on the canvas.
+pk::Letterbox frameOnCanvas();

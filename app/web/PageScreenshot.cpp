@@ -35,7 +35,8 @@ EM_JS(char*, pkWebSaveCanvasPng, (const char* pathText, float x, float y, float 
 // clang-format on
 
 bool saveDrawListPng(const pk::DrawList& list, const std::string& path) {
-    const pk::Letterbox box = drawOnCanvas(list);
+    drawOnCanvas(list, true);
+    const pk::Letterbox box = frameOnCanvas();
     const pk::Size frame = pk::Director::getInstance()->getFrameSize();
     char* problem = pkWebSaveCanvasPng(path.c_str(), box.x, box.y, box.width, box.height, static_cast<int>(frame.width),
                                        static_cast<int>(frame.height));

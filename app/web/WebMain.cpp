@@ -78,8 +78,7 @@ void draw() {
     Page& p = page();
     p.list.clear();
     pk::Director::getInstance()->buildDrawList(p.list);
-    drawOnCanvas(p.list);
-    pageDrewFrame();
+    if (drawOnCanvas(p.list)) pageDrewFrame();
 }
 
 void step() { pk::Director::getInstance()->runFrame(pk::FixedStepClock::STEP); }
@@ -90,9 +89,10 @@ void changeLife(bool background) {
     if (background) {
         p.app->enterBackground();
         pk::WebStorage::flush();
+        pk::WebMainLoop::pause();
     } else {
         p.app->enterForeground();
-        pk::WebMainLoop::restartClock();
+        pk::WebMainLoop::resume();
     }
     p.audio->setSuspended(background);
 }
@@ -158,11 +158,12 @@ int main() {
 
 const pk::WebInput* pageInput() { return page().input.get(); }
 
-pk::Letterbox drawOnCanvas(const pk::DrawList& list) {
+bool drawOnCanvas(const pk::DrawList& list, bool always) {
     Page& p = page();
     const pk::Size frame = pk::Director::getInstance()->getFrameSize();
     const pk::Size buffer = p.canvas.fitToPage();
-    const pk::Letterbox box = p.canvas.letterbox(frame);
-    p.renderer->draw(list, pk::FrameMapping::fromDirector(), frame, buffer, box);
-    return box;
+    if (always) p.renderer->forget();
+    return p.renderer->draw(list, pk::FrameMapping::fromDirector(), frame, buffer, p.canvas.letterbox(frame));
 }
+
+pk::Letterbox frameOnCanvas() { return page().canvas.letterbox(pk::Director::getInstance()->getFrameSize()); }

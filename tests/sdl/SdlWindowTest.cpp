@@ -263,6 +263,134 @@ TEST_F(SdlWindowTest, ScreenshotIsTheFrameAsPresented) {
     EXPECT_NEAR(right[1], 0, 3);
 }
 
+// A quad over the frame's left half, in design units.
+DrawList leftHalf(Color4B color) {
+    DrawList list;
+    DrawQuad q;
+    q.corners[0] = Vec2(0, 0);
+    q.corners[1] = Vec2(320, 0);
+    q.corners[2] = Vec2(320, 1136);
+    q.corners[3] = Vec2(0, 1136);
+    q.color = color;
+    list.add(q);
+    return list;
+}
+
+TEST_F(SdlWindowTest, PresentsOnlyAChangedPictureOrOneTheWindowLost) {
+    const DrawList green = leftHalf({0, 200, 0, 255}), red = leftHalf({200, 0, 0, 255});
+    EXPECT_TRUE(window->present(green)) << "the first picture";
+    EXPECT_FALSE(window->present(green)) << "the same picture again";
+    EXPECT_TRUE(window->present(red));
+    EXPECT_FALSE(window->present(red));
+    struct Case {
+        Uint8 event;
+        bool presents;
+    };
+    const Case cases[] = {
+        {SDL_WINDOWEVENT_EXPOSED, true},         {SDL_WINDOWEVENT_SHOWN, true},
+        {SDL_WINDOWEVENT_SIZE_CHANGED, true},    {SDL_WINDOWEVENT_RESIZED, true},
+        {SDL_WINDOWEVENT_MAXIMIZED, true},       {SDL_WINDOWEVENT_RESTORED, true},
+        {SDL_WINDOWEVENT_DISPLAY_CHANGED, true}, {SDL_WINDOWEVENT_MOVED, false},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, false},   {SDL_WINDOWEVENT_ENTER, false},
+    };
+    for (const Case& c : cases) {
+        push(windowEvent(c.event));
+        poll();
+        EXPECT_EQ(window->present(red), c.presents) << "window event " << int(c.event);
+        EXPECT_FALSE(window->present(red)) << "and only once, after window event " << int(c.event);
+    }
+    SDL_SetWindowSize(window->sdlWindow(), 180, 160);
+    EXPECT_TRUE(window->present(red)) << "a new drawable size, even unannounced";
+    const auto path = pktest::tempPath("pk_sdl_window_between.png");
+    ASSERT_TRUE(window->saveScreenshot(path.string(), green));
+    EXPECT_TRUE(window->present(red)) << "a screenshot draws with the same renderer";
+}
+
+TEST_F(SdlWindowTest, APictureIsDrawnStraightIntoTheLetterboxedWindow) {
+    SDL_SetWindowSize(window->sdlWindow(), 180, 160);
+    ASSERT_TRUE(window->present(leftHalf({0, 200, 0, 255})));
+    SDL_Renderer* renderer = SDL_GetRenderer(window->sdlWindow());
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    ASSERT_EQ(width, 180);
+    SurfacePtr pixels(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch), 0);
+    // The 90 × 160 frame sits in the middle: bars over x < 45 and x ≥ 135, the quad over 45…90.
+    const auto green = [&](int x) {
+        return static_cast<const uint8_t*>(pixels->pixels)[80 * pixels->pitch + x * 4 + 1];
+    };
+    EXPECT_NEAR(green(20), 0, 3) << "the left bar";
+    EXPECT_NEAR(green(60), 200, 3) << "the quad";
+    EXPECT_NEAR(green(110), 0, 3) << "the frame's right half";
+    EXPECT_NEAR(green(160), 0, 3) << "the right bar";
+}
+
+// A translucent backdrop over the whole frame and a small square at (x, y), in design units.
+DrawList squareOnBackdrop(float x, float y) {
+    DrawList list;
+    DrawQuad backdrop;
+    backdrop.corners[0] = Vec2(0, 0);
+    backdrop.corners[1] = Vec2(640, 0);
+    backdrop.corners[2] = Vec2(640, 1136);
+    backdrop.corners[3] = Vec2(0, 1136);
+    backdrop.color = {0, 0, 255, 128};
+    list.add(backdrop);
+    DrawQuad square;
+    square.corners[0] = Vec2(x, y);
+    square.corners[1] = Vec2(x + 100, y);
+    square.corners[2] = Vec2(x + 100, y + 100);
+    square.corners[3] = Vec2(x, y + 100);
+    square.color = {255, 0, 0, 200};
+    list.add(square);
+    return list;
+}
+
+SurfacePtr windowPixels(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_GetRenderer(window);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    SurfacePtr pixels(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) != 0) return {};
+    return pixels;
+}
+
+// Small changes redraw only their part of the kept frame: what the window shows must still be
+// the whole picture, as a full drawing of it gives, wherever the square was before.
+TEST_F(SdlWindowTest, APartRedrawnShowsTheSamePictureAsAWholeDrawing) {
+    const Vec2 path[] = {{100, 100}, {130, 100}, {130, 400}, {400, 900}, {400, 900}};
+    for (const Vec2& at : path) window->present(squareOnBackdrop(at.x, at.y));
+    SurfacePtr shown = windowPixels(window->sdlWindow());
+    ASSERT_TRUE(shown);
+    const auto wholePath = pktest::tempPath("pk_sdl_window_whole.png");
+    ASSERT_TRUE(window->saveScreenshot(wholePath.string(), squareOnBackdrop(400, 900)));
+    SurfacePtr loaded(IMG_Load(wholePath.c_str()));
+    ASSERT_TRUE(loaded);
+    SurfacePtr whole(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    ASSERT_EQ(shown->w, whole->w);
+    ASSERT_EQ(shown->h, whole->h);
+    int differing = 0;
+    for (int y = 0; y < whole->h; ++y) {
+        for (int x = 0; x < whole->w * 4; ++x) {
+            const int a = static_cast<const uint8_t*>(shown->pixels)[y * shown->pitch + x];
+            const int b = static_cast<const uint8_t*>(whole->pixels)[y * whole->pitch + x];
+            if (std::abs(a - b) > 3) ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(SdlWindowTest, WaitingEndsWithTheEventsThatArriveAndHandsThemOn) {
+    push(mouse(SDL_MOUSEBUTTONDOWN, 45, 80));
+    push(mouse(SDL_MOUSEBUTTONUP, 45, 80));
+    EXPECT_TRUE(window->waitForEvents(30, app, [this](const WindowInput& input) { seen.push_back(input); }));
+    ASSERT_EQ(seen.size(), 2u) << "both, without waiting the 30 s out";
+    expectTouch(0, WindowInput::TOUCH_BEGAN, {45 * UNITS_PER_PIXEL, 568});
+    EXPECT_TRUE(window->waitForEvents(0.01, app, {})) << "nothing arrives: the time runs out";
+    push(plain(SDL_QUIT));
+    EXPECT_FALSE(window->waitForEvents(30, app, {}));
+    EXPECT_EQ(app.calls, std::vector<std::string>{"background"});
+}
+
 TEST_F(SdlWindowTest, F12ScreenshotsWithinASecondGetNamesOfTheirOwn) {
     pk::Application::setProgramName({"demo", "Demo"});
     const auto folder = pktest::tempPath("pk_sdl_f12");

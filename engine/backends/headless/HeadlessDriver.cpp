@@ -113,6 +113,7 @@ void HeadlessDriver::deliver(const Input& input) {
     case InputKind::Foreground:
         if (!app) break;
         background_ = false;
+        shown_.forget();
         app->enterForeground();
         break;
     }
@@ -124,7 +125,15 @@ void HeadlessDriver::runFrames(unsigned long count) {
         deliverDueInput();
         director->runFrame(FRAME_TIME);
         ++frames_;
+        if (countingPresents_) presentIfChanged();
     }
+}
+
+void HeadlessDriver::presentIfChanged() {
+    if (background_) return;
+    picture_.clear();
+    buildDrawList(picture_);
+    if (shown_.replaceIfChanged(picture_)) ++presents_;
 }
 
 void HeadlessDriver::runSeconds(double seconds) {

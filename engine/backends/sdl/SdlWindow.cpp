@@ -25,6 +25,8 @@
 #include <pk/sched/Director.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <ctime>
 #include <filesystem>
 
@@ -120,15 +122,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
 
 bool SdlWindow::createRenderer(std::string& error) {
     renderer_ = rendererFor(window_);
-    target_ = renderer_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
-                                            int(frame_.width), int(frame_.height))
-                        : nullptr;
-    if (!target_) {
+    if (!renderer_) {
         error = SDL_GetError();
         return false;
     }
-    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
     drawer_ = std::make_unique<DrawListRenderer>(renderer_, decoder_.get());
     return true;
 }
@@ -187,7 +184,7 @@ SdlWindow::~SdlWindow() {
     setDecodeAhead({});
     drawer_.reset();
     decoder_.reset();
-    if (target_) SDL_DestroyTexture(target_);
+    if (kept_) SDL_DestroyTexture(kept_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     gamepads_.closeAll();
@@ -221,6 +218,12 @@ void SdlWindow::handle(const SDL_Event& event, Application& app,
     case SDL_APP_WILLENTERBACKGROUND: goBackground(app, observer); break;
     case SDL_APP_DIDENTERFOREGROUND: goForeground(app, observer); break;
     case SDL_WINDOWEVENT: handleWindowEvent(event.window, app, observer); break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        // The kept frame's pixels are gone with the renderer's targets.
+        keptFresh_ = false;
+        windowLost_ = true;
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: handleKey(event.key, observer); break;
     default: handlePointer(event, observer); break;
@@ -229,6 +232,14 @@ void SdlWindow::handle(const SDL_Event& event, Application& app,
 
 void SdlWindow::handleWindowEvent(const SDL_WindowEvent& event, Application& app,
                                   const std::function<void(const WindowInput&)>& observer) {
+    // The window system may have dropped or reshaped what the window showed.
+    constexpr Uint8 LOSING_THE_PICTURE[] = {SDL_WINDOWEVENT_SHOWN,          SDL_WINDOWEVENT_EXPOSED,
+                                            SDL_WINDOWEVENT_RESIZED,        SDL_WINDOWEVENT_SIZE_CHANGED,
+                                            SDL_WINDOWEVENT_MAXIMIZED,      SDL_WINDOWEVENT_RESTORED,
+                                            SDL_WINDOWEVENT_DISPLAY_CHANGED};
+    if (std::find(std::begin(LOSING_THE_PICTURE), std::end(LOSING_THE_PICTURE), event.event) !=
+        std::end(LOSING_THE_PICTURE))
+        windowLost_ = true;
     if (event.event == SDL_WINDOWEVENT_MINIMIZED) goBackground(app, observer);
     if (event.event == SDL_WINDOWEVENT_RESTORED) goForeground(app, observer);
 }
@@ -364,28 +375,123 @@ void SdlWindow::setBackground(Application& app, bool background) {
     }
 }
 
-void SdlWindow::drawFrame(const DrawList& list) {
-    SDL_SetRenderTarget(renderer_, target_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    drawer_->draw(list, FrameMapping::fromDirector());
-    SDL_SetRenderTarget(renderer_, nullptr);
+bool SdlWindow::waitForEvents(double seconds, Application& app,
+                              const std::function<void(const WindowInput&)>& observer) {
+    SDL_Event event;
+    const int milliseconds = std::max(0, static_cast<int>(std::ceil(seconds * 1000)));
+    if (closed_ || !SDL_WaitEventTimeout(&event, milliseconds)) return !closed_;
+    handle(event, app, observer);
+    while (!closed_ && SDL_PollEvent(&event)) handle(event, app, observer);
+    return !closed_;
 }
 
-void SdlWindow::present(const DrawList& list) {
-    drawFrame(list);
-    showFrame();
-    workAhead();
-}
-
-void SdlWindow::showFrame() {
-    SDL_RenderClear(renderer_);
+bool SdlWindow::present(const DrawList& list) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const Letterbox box = Letterbox::fit(frame_, Size(float(width), float(height)));
+    if (width != shownOutput_.w || height != shownOutput_.h) windowLost_ = true;
+    const bool changed = shown_.replaceIfChanged(list);
+    const bool shows = changed || windowLost_;
+    if (shows) {
+        shownOutput_ = {0, 0, width, height};
+        windowLost_ = false;
+        showPicture(list, changed);
+        SDL_RenderPresent(renderer_);
+    }
+    workAhead();
+    return shows;
+}
+
+// A change within a small part of the frame is redrawn there only, into the kept frame, which is
+// then copied to the window; a large one goes straight into the window, which saves the copy.
+// The window's own buffer is never trusted to hold a picture from one present to the next.
+void SdlWindow::showPicture(const DrawList& list, bool changed) {
+    const std::optional<SDL_Rect> part = changed ? changedPart() : std::nullopt;
+    // A change wholly outside the frame leaves its pixels as they were.
+    if (!changed || (part && (part->w <= 0 || part->h <= 0))) {
+        if (keptFresh_) {
+            copyKeptFrame();
+        } else {
+            drawStraight(list);
+        }
+        return;
+    }
+    if (part && keepFrame()) {
+        drawKeptFrame(list, keptFresh_ ? &*part : nullptr);
+        copyKeptFrame();
+    } else {
+        drawStraight(list);
+        keptFresh_ = false;
+    }
+}
+
+// The frame's pixels that the last change touched, when they are less than half of it.
+std::optional<SDL_Rect> SdlWindow::changedPart() const {
+    if (!shown_.changedInPart()) return std::nullopt;
+    const Rect& bounds = shown_.changedBounds();
+    const FrameMapping mapping = FrameMapping::fromDirector();
+    const Vec2 topLeft = mapping.toFrame(Vec2(bounds.getMinX(), bounds.getMaxY()));
+    const Vec2 bottomRight = mapping.toFrame(Vec2(bounds.getMaxX(), bounds.getMinY()));
+    // A pixel of margin all round: edges are sampled and rounded, never cut.
+    const float left = std::max(0.0f, std::floor(topLeft.x) - 1), top = std::max(0.0f, std::floor(topLeft.y) - 1);
+    const float right = std::min(frame_.width, std::ceil(bottomRight.x) + 1);
+    const float bottom = std::min(frame_.height, std::ceil(bottomRight.y) + 1);
+    if (right <= left || bottom <= top) return SDL_Rect{0, 0, 0, 0};
+    if ((right - left) * (bottom - top) * 2 > frame_.width * frame_.height) return std::nullopt;
+    return SDL_Rect{int(left), int(top), int(right - left), int(bottom - top)};
+}
+
+bool SdlWindow::keepFrame() {
+    if (!kept_) {
+        kept_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, int(frame_.width),
+                                  int(frame_.height));
+        if (!kept_) return false;
+        SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(kept_, SDL_ScaleModeLinear);
+        keptFresh_ = false;
+    }
+    return true;
+}
+
+void SdlWindow::drawKeptFrame(const DrawList& list, const SDL_Rect* part) {
+    SDL_SetRenderTarget(renderer_, kept_);
+    SDL_RenderSetClipRect(renderer_, part);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, part);
+    drawer_->draw(list, FrameMapping::fromDirector());
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    keptFresh_ = true;
+}
+
+void SdlWindow::copyKeptFrame() {
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const Letterbox box = Letterbox::fit(frame_, Size(float(shownOutput_.w), float(shownOutput_.h)));
     const SDL_FRect where{box.x, box.y, box.width, box.height};
-    SDL_RenderCopyF(renderer_, target_, nullptr, &where);
-    SDL_RenderPresent(renderer_);
+    SDL_RenderCopyF(renderer_, kept_, nullptr, &where);
+}
+
+// Letterboxed by the viewport: no frame-sized copy in between.
+void SdlWindow::drawStraight(const DrawList& list) {
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const Letterbox box = Letterbox::fit(frame_, Size(float(shownOutput_.w), float(shownOutput_.h)));
+    const SDL_Rect view{int(std::lround(box.x)), int(std::lround(box.y)), int(std::lround(box.width)),
+                        int(std::lround(box.height))};
+    if (view.w <= 0 || view.h <= 0) return;
+    SDL_RenderSetViewport(renderer_, &view);
+    drawer_->draw(list, scaledMapping(float(view.w) / frame_.width));
+    SDL_RenderSetViewport(renderer_, nullptr);
+}
+
+FrameMapping SdlWindow::scaledMapping(float scale) {
+    FrameMapping mapping = FrameMapping::fromDirector();
+    mapping.pixelsPerUnit *= scale;
+    mapping.frameHeight *= scale;
+    return mapping;
 }
 
 void SdlWindow::workAhead() {
@@ -401,13 +507,25 @@ void SdlWindow::startGamepads() {
     if (!gamepadsReady_) log("gamepad: no controllers: %s", SDL_GetError());
 }
 
-bool SdlWindow::saveScreenshot(const std::string& path) {
+bool SdlWindow::saveScreenshot(const std::string& path) { return saveScreenshot(path, shown_.picture()); }
+
+bool SdlWindow::saveScreenshot(const std::string& path, const DrawList& list) {
+    // The frame at its own size, whatever the window's: drawn for the occasion, then let go.
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                            int(frame_.width), int(frame_.height));
     SurfacePtr pixels(
         SDL_CreateRGBSurfaceWithFormat(0, int(frame_.width), int(frame_.height), 32, SDL_PIXELFORMAT_RGBA32));
-    SDL_SetRenderTarget(renderer_, target_);
-    const bool read =
-        pixels && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) == 0;
-    SDL_SetRenderTarget(renderer_, nullptr);
+    bool read = false;
+    if (target && pixels && SDL_SetRenderTarget(renderer_, target) == 0) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        drawer_->draw(list, FrameMapping::fromDirector());
+        read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) == 0;
+        SDL_SetRenderTarget(renderer_, nullptr);
+    }
+    if (target) SDL_DestroyTexture(target);
+    // The window's buffer may have been touched on the way: the next present shows it again.
+    windowLost_ = true;
     if (!read) {
         log("%s: cannot read the frame for the screenshot: %s", path.c_str(), SDL_GetError());
         return false;

@@ -169,8 +169,11 @@ GLuint WebGlRenderer::textureFor(const Texture* texture) {
     return name;
 }
 
-void WebGlRenderer::draw(const DrawList& list, const FrameMapping& mapping, Size frame, Size buffer,
+bool WebGlRenderer::draw(const DrawList& list, const FrameMapping& mapping, Size frame, Size buffer,
                          const Letterbox& box) {
+    if (buffer.width != shownBuffer_.width || buffer.height != shownBuffer_.height) shown_.forget();
+    if (!shown_.replaceIfChanged(list)) return false;
+    shownBuffer_ = buffer;
     batches_ = 0;
     vertices_.clear();
     glViewport(0, 0, static_cast<GLsizei>(buffer.width), static_cast<GLsizei>(buffer.height));
@@ -197,6 +200,7 @@ void WebGlRenderer::draw(const DrawList& list, const FrameMapping& mapping, Size
         }
     }
     if (!vertices_.empty()) flush(batchTexture, batchBlend);
+    return true;
 }
 
 void WebGlRenderer::flush(GLuint texture, BlendMode blend) {

@@ -20,6 +20,7 @@ struct Loop {
     std::function<void()> step;
     std::function<void()> draw;
     bool stepping = true;
+    bool started = false;
     /// Started on the first frame, and again after the background.
     std::optional<FixedStepClock> clock;
     WebMainLoop::Timing timing;
@@ -35,8 +36,8 @@ void animationFrame() {
     const double now = emscripten_get_now();
     if (l.stepping) {
         const double seconds = now / 1000;
-        // The first frame of a (re)started clock runs one step.
-        if (!l.clock) l.clock.emplace(seconds - FixedStepClock::STEP);
+        // The first frame of a (re)started clock runs one step: step 0 falls due now.
+        if (!l.clock) l.clock.emplace(seconds);
         for (int due = l.clock->takeDueSteps(seconds); due > 0; --due) {
             l.step();
             ++l.timing.steps;
@@ -56,10 +57,20 @@ void WebMainLoop::start(std::function<void()> step, std::function<void()> draw, 
     l.step = std::move(step);
     l.draw = std::move(draw);
     l.stepping = stepping;
+    l.started = true;
     emscripten_set_main_loop(animationFrame, 0, false);
 }
 
-void WebMainLoop::restartClock() { loop().clock.reset(); }
+void WebMainLoop::pause() {
+    if (loop().started) emscripten_pause_main_loop();
+}
+
+void WebMainLoop::resume() {
+    Loop& l = loop();
+    if (!l.started) return;
+    l.clock.reset();
+    emscripten_resume_main_loop();
+}
 
 const WebMainLoop::Timing& WebMainLoop::timing() { return loop().timing; }
 

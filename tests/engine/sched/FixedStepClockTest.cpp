@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using pk::FixedStepClock;
@@ -50,6 +52,34 @@ TEST(FixedStepClockTest, TellsHowLongUntilTheNextStep) {
     clock.takeDueSteps(1);
     EXPECT_NEAR(clock.untilNextStep(1 + STEP / 4), STEP * 3 / 4, 1e-12);
     EXPECT_EQ(clock.untilNextStep(1 + 2 * STEP), 0);
+}
+
+// A page restarts its clock at whatever time the animation frame brings (milliseconds since the
+// page opened, or a day of uptime): the first frame must run exactly one step, and the next step
+// fall due one step later, never early or twice.
+TEST(FixedStepClockTest, ARestartedClockRunsExactlyOneStepWhateverTheStartTime) {
+    std::mt19937_64 random(24);
+    std::uniform_real_distribution<double> startTimes(0, 100000);
+    int wrong = 0;
+    for (int start = 0; start < 100000; ++start) {
+        const double at = startTimes(random);
+        FixedStepClock clock(at);
+        const int first = clock.takeDueSteps(at);
+        const int justBefore = clock.takeDueSteps(at + STEP * 0.999);
+        const int next = clock.takeDueSteps(at + STEP * 1.001);
+        if (first != 1 || justBefore != 0 || next != 1) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(FixedStepClockTest, AnHourLaterStepsStillFallDueOnTheirSixtieths) {
+    FixedStepClock clock(12345.678);
+    const unsigned long hour = 3600 * 60;
+    // A frame half a step after each step's instant.
+    for (unsigned long frame = 0; frame < hour; ++frame) clock.takeDueSteps(12345.678 + (double(frame) + 0.5) * STEP);
+    EXPECT_EQ(clock.stepsTaken(), hour);
+    EXPECT_EQ(clock.takeDueSteps(12345.678 + 3600 - STEP / 100), 0);
+    EXPECT_EQ(clock.takeDueSteps(12345.678 + 3600 + STEP / 100), 1);
 }
 
 } // namespace

@@ -8,11 +8,14 @@
 //      keys through the director's event dispatcher, background/foreground to the application;
 //   2. the director runs one frame of 1/60 s (Director.h gives its order; nothing happens while
 //      the application has stopped the frame loop);
-//   3. the clock advances by 1/60 s.
+//   3. the clock advances by 1/60 s;
+//   4. when presents are counted, the frame's picture counts as one if it differs from the last
+//      one presented, as a window would show it (none in the background, one on coming back).
 // An input queued for time t is delivered at the start of the first frame whose start time has
 // reached t: frame n (counting from 0) starts at n/60 s. A time in the past, or not a number,
 // means the next frame.
 
+#include <pk/backend/ShownPicture.h>
 #include <pk/base/Types.h>
 
 #include <cstdint>
@@ -63,6 +66,13 @@ public:
     /// Runs the whole frames that cover `seconds` more of virtual time.
     void runSeconds(double seconds);
 
+    // ── presents ──
+    /// Counts presents from the next frame on; off by default, since it builds every frame's
+    /// draw list.
+    void countPresents() { countingPresents_ = true; }
+    /// Frames whose picture a window would have drawn and presented since counting began.
+    unsigned long presentCount() const { return presents_; }
+
     // ── looking at the result ──
     /// Appends the draw list of the current state (what the next picture would show).
     void buildDrawList(DrawList& list) const;
@@ -91,10 +101,15 @@ private:
     };
     void queue(const Input& input);
     void deliver(const Input& input);
+    void presentIfChanged();
 
     std::vector<Input> queue_; ///< sorted by time, ties in the order queued
     bool background_ = false;
     unsigned long frames_ = 0;
+    bool countingPresents_ = false;
+    unsigned long presents_ = 0;
+    ShownPicture shown_;
+    DrawList picture_;
 };
 
 } // namespace pk

@@ -3,6 +3,10 @@
 // asked for or else its drawable size at launch, drawn through an accelerated renderer with vsync.
 // Resizing and full screen scale the frame with letterboxing. Under a window manager, the client
 // area (the place kept) is put back where it was asked to go once the manager tells its frame.
+// A frame is presented only when its picture changed or the window lost it (ShownPicture.h); in
+// between, the caller sleeps in waitForEvents. A change to a small part is redrawn there only, in
+// a kept frame-sized target that is then copied to the window; a large one is drawn straight
+// into the window.
 // Events: the left mouse button and fingers are the single touch (design units, y up); keys and
 // gamepads (Gamepads.h; their repeats advance once per pollEvents, which runs once per game step)
 // map to engine key codes; minimising and the platform's background events call the application's
@@ -13,6 +17,7 @@
 #include <pk/sdl/Gamepads.h>
 #include <pk/sdl/WindowPlacement.h>
 
+#include <pk/backend/ShownPicture.h>
 #include <pk/backend/Viewport.h>
 
 #include <pk/base/Types.h>
@@ -71,15 +76,14 @@ public:
     void setBackground(Application& app, bool background);
     /// Whether the game is in the background (minimised); the caller then waits instead of drawing.
     bool isInBackground() const { return background_; }
-    /// Draws the list into the frame without showing it (what saveScreenshot then writes).
-    void drawFrame(const DrawList& list);
-    /// Shows the last drawn frame letterboxed.
-    void showFrame();
-    /// After a frame is shown: uploads pictures whose decode has finished (for a few
+    /// Sleeps until an event arrives or `seconds` pass, and hands on what arrived as pollEvents
+    /// does (gamepad repeats wait for pollEvents). False once the window closed.
+    bool waitForEvents(double seconds, Application& app, const std::function<void(const WindowInput&)>& observer);
+    /// Draws the list straight into the window, letterboxed, and shows it, when its picture
+    /// differs from the one shown or the window lost or reshaped that one; true when it showed.
+    /// Either way it then works ahead: uploads pictures whose decode has finished (for a few
     /// milliseconds), and the first time looks for gamepads.
-    void workAhead();
-    /// Draws the list into the frame, shows it and works ahead.
-    void present(const DrawList& list);
+    bool present(const DrawList& list);
     /// Where the window is now; while in full screen, where it goes back to.
     WindowPlace place() const;
     /// Desktop full screen (letterboxed, as any window size is) or back; F11 and Alt+Enter toggle it.
@@ -87,8 +91,11 @@ public:
     bool isFullscreen() const;
     /// The SDL window itself (not owned by the caller), for sizing and tests.
     SDL_Window* sdlWindow() const { return window_; }
-    /// Writes the last drawn frame as PNG; false (and one log line) on failure.
+    /// Writes the picture last presented as PNG at the frame's size; false (and one log line)
+    /// on failure.
     bool saveScreenshot(const std::string& path);
+    /// Writes `list`'s picture as PNG at the frame's size.
+    bool saveScreenshot(const std::string& path, const DrawList& list);
 
 private:
     SdlWindow() = default;
@@ -105,10 +112,22 @@ private:
     void goForeground(Application& app, const std::function<void(const WindowInput&)>& observer);
     Vec2 windowPointToDesign(Vec2 point) const;
     void placeClientArea();
+    void workAhead();
+    void showPicture(const DrawList& list, bool changed);
+    std::optional<SDL_Rect> changedPart() const;
+    bool keepFrame();
+    void drawKeptFrame(const DrawList& list, const SDL_Rect* part);
+    void copyKeptFrame();
+    void drawStraight(const DrawList& list);
+    static FrameMapping scaledMapping(float scale);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* target_ = nullptr;
+    ShownPicture shown_;
+    SDL_Rect shownOutput_{};      ///< the drawable's size when the shown picture was drawn
+    bool windowLost_ = false;     ///< the window system dropped or reshaped what the window showed
+    SDL_Texture* kept_ = nullptr; ///< the frame at its own size, made on the first small change
+    bool keptFresh_ = false;      ///< whether kept_ holds the shown picture
     std::unique_ptr<ImageDecoder> decoder_;
     std::unique_ptr<DrawListRenderer> drawer_;
     Size frame_;

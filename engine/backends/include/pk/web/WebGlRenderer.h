@@ -4,6 +4,7 @@
 // so one shader serves both. Textures are decoded and uploaded once, on first use, and kept in
 // their TextureHandle.
 
+#include <pk/backend/ShownPicture.h>
 #include <pk/backend/Viewport.h>
 
 #include <pk/base/Ref.h>
@@ -25,8 +26,12 @@ public:
     WebGlRenderer(const WebGlRenderer&) = delete;
     WebGlRenderer& operator=(const WebGlRenderer&) = delete;
 
-    /// Clears the drawing buffer to black and draws the list into `box`, the frame's place in it.
-    void draw(const DrawList& list, const FrameMapping& mapping, Size frame, Size buffer, const Letterbox& box);
+    /// Clears the drawing buffer to black and draws the list into `box`, the frame's place in it,
+    /// when its picture or the buffer's size differs from the last drawn; true when it drew. An
+    /// animation frame with no WebGL call leaves the canvas showing its last picture.
+    bool draw(const DrawList& list, const FrameMapping& mapping, Size frame, Size buffer, const Letterbox& box);
+    /// The canvas no longer shows the last picture drawn: the next draw draws whatever it holds.
+    void forget() { shown_.forget(); }
     /// Draw calls made by the last draw (batching shows here).
     int lastBatchCount() const { return batches_; }
 
@@ -46,6 +51,8 @@ private:
     std::vector<RefPtr<Texture>> uploaded_;
     std::vector<Vertex> vertices_;
     int batches_ = 0;
+    ShownPicture shown_;
+    Size shownBuffer_;
 };
 
 } // namespace pk

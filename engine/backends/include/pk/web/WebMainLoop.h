@@ -20,8 +20,11 @@ public:
     /// Starts calling `step` (one fixed step) and `draw` on animation frames; returns at once.
     /// With `stepping` false only pictures are drawn (a page whose clock the caller drives).
     static void start(std::function<void()> step, std::function<void()> draw, bool stepping);
-    /// Forgets the time that passed, so the next frame runs one step (after the background).
-    static void restartClock();
+    /// Asks for no animation frames while the game is hidden (the game stands still), then for
+    /// them again on a restarted clock: the time that passed is forgotten and the first frame
+    /// runs one step. Before `start`, neither does anything.
+    static void pause();
+    static void resume();
     static const Timing& timing();
 };
 
