@@ -254,7 +254,10 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
     /// The frame as the engine draws it: in the window, all the game does to show one.
     void drawEngine(const pk::DrawList& list, const pk::FrameMapping& mapping) {
-        if (window_) return window_->present(list);
+        if (window_) {
+            window_->present(list);
+            return;
+        }
         begin();
         drawer_->draw(list, mapping);
         SDL_RenderFlush(renderer_);
@@ -323,9 +326,17 @@ void drawFrame(benchmark::State& state, Moment moment, TargetMaker make, bool pl
     // The first draw uploads the textures, which the plain loop then shares.
     target->drawEngine(list, mapping);
     const std::vector<PlainBatch> batches = plainBatches(list, mapping);
+    // The window shows only a changed picture: every other frame the whole picture moves by a
+    // pixel, so each one is drawn whole, as the plain loop draws it.
+    pk::DrawList moved;
+    for (pk::DrawQuad quad : list.quads()) {
+        for (pk::Vec2& corner : quad.corners) corner.x += 1;
+        moved.add(quad);
+    }
+    bool odd = false;
     for (auto _ : state) {
         if (plain) target->drawPlain(batches);
-        else target->drawEngine(list, mapping);
+        else target->drawEngine((odd = !odd) ? moved : list, mapping);
     }
     state.counters["quads"] = double(list.size());
     state.counters["batches"] = double(batches.size());

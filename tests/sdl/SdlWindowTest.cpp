@@ -233,7 +233,7 @@ TEST_F(SdlWindowTest, ATextureMadeKnownIsUploadedBeforeItsFirstDraw) {
     Texture* texture = TextureCache::getInstance()->addImage(PK_FIXTURES_DIR "/engine/fonts/tiny.png");
     ASSERT_TRUE(texture);
     for (int tries = 0; tries < 500 && !TextureHandle::get(*texture); ++tries) {
-        window->workAhead();
+        window->present(DrawList{}); // the window works ahead after each present
         SDL_Delay(10);
     }
     EXPECT_NE(TextureHandle::get(*texture), nullptr);
