@@ -1,5 +1,5 @@
 // Backend contract (engine/backend/README.md) kept here, and the test that shows each item
-// (the page's tests are in tests/web/page_test.py):
+// (the page's tests are in tests/web/):
 //  2 silent until the player first acts; suspended     PhonePage.test_12_sound_waits_for_the_player_and_sleeps_in_the_background
 //    in the background
 //  2 play, stop, pause, resume, volume by the engine's  PhonePage.test_15_sounds_follow_the_engines_ids

@@ -1,5 +1,5 @@
 // Backend contract (engine/backend/README.md) kept here, and the test that shows each item
-// (the page's tests are in tests/web/page_test.py):
+// (the page's tests are in tests/web/):
 //  3 the frame is the drawing buffer at launch, at the  PhonePage.test_01_page_starts_portrait_at_the_capped_ratio
 //    device pixel ratio capped to the art's height
 //  6 CSS pixels to design units through the letterbox   PhonePage.test_02_touches_land_on_design_coordinates

@@ -1,5 +1,5 @@
 // Backend contract (engine/backend/README.md) kept here, and the test that shows each item
-// (the page's tests are in tests/web/page_test.py):
+// (the page's tests are in tests/web/):
 //  5 pictures decoded from their file or embedded bytes PhonePage.test_08_same_seed_and_script_give_the_desktop_dump_and_picture
 
 #include <pk/web/WebImages.h>

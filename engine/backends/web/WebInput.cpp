@@ -1,5 +1,5 @@
 // Backend contract (engine/backend/README.md) kept here, and the test that shows each item
-// (the page's tests are in tests/web/page_test.py):
+// (the page's tests are in tests/web/):
 //  6 one touch (first finger or left mouse), design     PhonePage.test_02_touches_land_on_design_coordinates,
 //    units, y up; a second finger ignored               PhonePage.test_03_a_game_by_touch_to_the_end
 //  7 keys as presses and releases; only left, right    PhonePage.test_11_keys_play_and_escape_is_the_back_key

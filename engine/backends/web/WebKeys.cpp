@@ -1,5 +1,5 @@
 // Backend contract (engine/backend/README.md) kept here, and the test that shows each item
-// (the page's tests are in tests/web/page_test.py):
+// (the page's tests are in tests/web/):
 //  7 the browser's keys as engine codes; escape and     PhonePage.test_11_keys_play_and_escape_is_the_back_key
 //    the browser's back key are the phone's back key
 

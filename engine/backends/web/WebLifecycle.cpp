@@ -1,8 +1,8 @@
 // Backend contract (engine/backend/README.md) kept here, and the test that shows each item
-// (the page's tests are in tests/web/page_test.py):
-//  8 hidden is the background, shown the foreground     PhonePage.test_04_background_saves_and_a_reload_restores,
-//                                                       PhonePage.test_05_hidden_in_the_middle_of_a_save_loses_nothing
-//  8 each call once, though both page events fire       no test yet
+// (the page's tests are in tests/web/, the saved games' in kept_games.py):
+//  8 hidden is the background, shown the foreground     KeptGames.test_01_background_saves_and_a_reload_restores,
+//                                                       KeptGames.test_05_hidden_twice_then_gone_at_once_keeps_the_newer_save
+//  8 each call once, though both page events fire       KeptGames.test_07_both_page_hide_events_at_once_save_and_flush_once
 
 #include <pk/web/WebLifecycle.h>
 

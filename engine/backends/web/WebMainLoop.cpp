@@ -1,5 +1,5 @@
 // Backend contract (engine/backend/README.md) kept here, and the test that shows each item
-// (the page's tests are in tests/web/page_test.py):
+// (the page's tests are in tests/web/):
 //  4 fixed steps of 1/60 s on animation frames, then    PhonePage.test_01_page_starts_portrait_at_the_capped_ratio,
 //    one picture; the same input gives the same game    PhonePage.test_08_same_seed_and_script_give_the_desktop_dump_and_picture,
 //                                                       FixedStepClockTest.DisplayedFramesTakeTheStepsRealTimeAsksFor
