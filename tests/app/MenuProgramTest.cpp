@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FileText.h"
 #include "support/DumpReading.h"
 #include "support/TempPath.h"
 #include "support/UnexpectedAssertions.h"
@@ -21,12 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace dumpreading;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using pktest::slurp;
 
 /// One dump, read by text search: enough for the fields the walk looks at.
 struct Dump {

@@ -2,6 +2,7 @@
 // mode by running out of time and by a loss), garbage rows in the endless mode, a saved game
 // carried into the next run, and mode names it does not know.
 
+#include "support/FileText.h"
 #include "support/UnexpectedAssertions.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using pktest::slurp;
 
 /// Just enough of the dump to read it: the text right after `"key":`, searched after `within`.
 std::string valueOf(const std::string& json, const std::string& key, const std::string& within = "") {

@@ -2,6 +2,7 @@
 // The plonkit program run headless as a player would, one script at a time on a data directory
 // of its own: the scripts' lines, the dumps they write, the saved files' bytes and the log.
 
+#include "support/FileText.h"
 #include "support/DumpReading.h"
 #include "support/TempPath.h"
 #include "support/UnexpectedAssertions.h"
@@ -21,12 +22,7 @@ namespace playerrun {
 namespace fs = std::filesystem;
 using namespace dumpreading;
 
-inline std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using pktest::slurp;
 
 /// One dump, read by text search.
 struct Dump {

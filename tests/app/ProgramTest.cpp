@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FileText.h"
 #include "support/TempPath.h"
 #include "support/UnexpectedAssertions.h"
 
@@ -25,12 +26,7 @@ struct Outcome {
     std::string out, err;
 };
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using pktest::slurp;
 
 int countLines(const std::string& text) {
     int lines = 0;

@@ -2,6 +2,7 @@
 
 #include "RunLog.h"
 
+#include "support/FileText.h"
 #include "support/TempPath.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using pktest::slurp;
 
 TEST(RunLog, ProblemsAreTheLinesThatNameWhatWentWrong) {
     struct Case {

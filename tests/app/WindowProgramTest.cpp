@@ -5,6 +5,7 @@
 
 #ifdef PK_HAS_SDL
 
+#include "support/FileText.h"
 #include "support/TempPath.h"
 #include "support/UnexpectedAssertions.h"
 #include "support/VirtualDisplay.h"
@@ -28,12 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using pktest::VirtualDisplay;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using pktest::slurp;
 
 class WindowProgramTest : public ::testing::Test {
 protected:

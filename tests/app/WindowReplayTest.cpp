@@ -10,6 +10,7 @@
 #include "App/GameApp.h"
 #include "App/StateDump.h"
 
+#include "support/FileText.h"
 #include "support/TempPath.h"
 
 #include <pk/base/Random.h>
@@ -92,12 +93,7 @@ std::multimap<unsigned long, SDL_Event> played() {
     return at;
 }
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using pktest::slurp;
 
 // `limit`: more options, such as the run's length.
 std::string headlessReplay(const fs::path& dir, const fs::path& recording, const std::string& limit) {
