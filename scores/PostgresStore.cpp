@@ -58,10 +58,7 @@ public:
         pqxx::read_transaction work(connection_);
         std::vector<Entry> entries;
         for (const auto& row : work.exec_params(LEADERS, mode, since, limit)) {
-            Entry entry{0, row[2].as<std::string>(), row[1].as<int64_t>(), row[0].as<int64_t>()};
-            const bool tied = !entries.empty() && entries.back().score == entry.score;
-            entry.rank = tied ? entries.back().rank : static_cast<int64_t>(entries.size()) + 1;
-            entries.push_back(entry);
+            addRanked(entries, {0, row[2].as<std::string>(), row[1].as<int64_t>(), row[0].as<int64_t>()});
         }
         return entries;
     }

@@ -107,10 +107,7 @@ public:
         query.bind(1, mode).bind(2, since).bind(3, limit);
         std::vector<Entry> entries;
         while (query.step()) {
-            Entry entry{0, query.text(2), query.integer(1), query.integer(0)};
-            const bool tied = !entries.empty() && entries.back().score == entry.score;
-            entry.rank = tied ? entries.back().rank : static_cast<int64_t>(entries.size()) + 1;
-            entries.push_back(entry);
+            addRanked(entries, {0, query.text(2), query.integer(1), query.integer(0)});
         }
         return entries;
     }

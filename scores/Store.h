@@ -23,6 +23,9 @@ struct Entry {
     int64_t gameId = 0;
 };
 
+/// Appends a leader read best first: equal scores share the rank of the first of them.
+void addRanked(std::vector<Entry>& entries, Entry entry);
+
 struct Accepted {
     int64_t gameId = 0;
     /// False when the same game had already been sent.
