@@ -17,7 +17,7 @@ from svg import Picture  # noqa: E402
 CLASSES = os.path.join(build.ROOT, "Classes")
 # Which screen each source draws for; the play screen wins a frame it shares with a popup.
 SOURCES = [
-    ("plonkit_plus_0", ("Gameplay/", "Components/ComThunder.cpp", "Core/GameTables.cpp")),
+    ("plonkit_plus_0", ("Gameplay/", "Components/ComThunder.cpp", "Core/GameTables.cpp", "Core/PlayLayout.h")),
     ("plonkit_plus_1", ("Menus/LayerMainMenu.cpp",)),
     ("plonkit_plus_2", ("Menus/Popup",)),
 ]
