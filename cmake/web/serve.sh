@@ -16,8 +16,18 @@ while [ $# -gt 0 ]; do
   esac
 done
 case "$port" in ''|*[!0-9]*) echo "play --web: --port wants a number, not '$port'" >&2; exit 2;; esac
+# A taken port is found before the build, not after it.
+/usr/bin/python3 -B cmake/web/serve.py --check --host "$host" --port "$port" || exit 2
 pk_install_packages "${PK_WEB_PACKAGES[@]}"
-pk_build web plonkit_web >/dev/null
+# Third-party warnings stay in the log; the build's own errors are shown in full.
+log=build/web-build.log
+mkdir -p build
+echo "building the page (emscripten; the first build takes a few minutes, log in $log)…"
+if ! pk_build web plonkit_web >"$log" 2>&1; then
+  grep -v -E '^\[ *[0-9]+%\] |^(Scanning|Consolidate compiler generated) ' "$log" >&2 || true
+  echo "play --web: the build failed (the whole log is $log)" >&2
+  exit 1
+fi
 shown=$host
 # Listening on every interface: show the address a phone on the same network would use.
 if [ "$host" = 0.0.0.0 ] || [ "$host" = "::" ]; then
@@ -30,4 +40,4 @@ if [ "$shown" != 127.0.0.1 ] && [ "$shown" != localhost ]; then
   echo "Browsers install and play offline only from https or 127.0.0.1; over the network the game plays, online."
 fi
 if command -v qrencode >/dev/null; then qrencode -t ANSIUTF8 "$address"; fi
-exec /usr/bin/python3 -m http.server "$port" --bind "$host" --directory build/web/page
+exec /usr/bin/python3 -B cmake/web/serve.py --host "$host" --port "$port" --directory build/web/page
