@@ -23,7 +23,7 @@ pk_install_packages "${PK_WEB_PACKAGES[@]}"
 log=build/web-build.log
 mkdir -p build
 echo "building the page (emscripten; the first build takes a few minutes, log in $log)…"
-if ! pk_build web plonkit_web >"$log" 2>&1; then
+if ! pk_build web plonkit_page >"$log" 2>&1; then
   grep -v -E '^\[ *[0-9]+%\] |^(Scanning|Consolidate compiler generated) ' "$log" >&2 || true
   echo "play --web: the build failed (the whole log is $log)" >&2
   exit 1

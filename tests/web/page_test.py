@@ -8,6 +8,7 @@ import argparse
 import io
 import json
 import os
+import shutil
 import socket
 import subprocess
 import sys
@@ -19,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chromium import Browser  # noqa: E402
 
 ARGS = None
+ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 DESIGN_HEIGHT = 1136
 # The middle of the board, in design units, on the 525 × 1136 frame a 390 × 844 phone gets (the
 # drawing buffer is capped at the art's 1136 pixels). Buttons are found through the dump.
@@ -354,6 +356,87 @@ class NoWebGl(unittest.TestCase):
         finally:
             browser.close()
             server.stop()
+
+
+class UpdateArrives(unittest.TestCase):
+    """A rebuilt page reaches a browser that has the old one installed, from a plain static host
+    whose files look a year old: the browser's HTTP cache keeps them fresh for weeks."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.page = os.path.join(self.folder.name, "page")
+        shutil.copytree(ARGS.page, self.page)
+        year_ago = time.time() - 365 * 86400
+        for folder, _, names in os.walk(self.page):
+            for name in names:
+                os.utime(os.path.join(folder, name), (year_ago, year_ago))
+        self.server = Server(self.page)
+        self.browser = Browser()
+
+    def tearDown(self):
+        problems = self.browser.console_problems()
+        self.browser.close()
+        self.server.stop()
+        self.folder.cleanup()
+        self.assertEqual(problems, [])
+
+    def rebuild(self, mark):
+        """What a new build changes: the script, and the worker's file list and cache name."""
+        with open(os.path.join(self.page, "index.js"), "a") as f:
+            f.write(f"\nwindow.pkBuild = {json.dumps(mark)};\n")
+        subprocess.run(["cmake", f"-DSOURCE={ROOT}/web", f"-DPAGE={self.page}", "-P", f"{ROOT}/cmake/web/AssemblePage.cmake"],
+                       check=True, capture_output=True, timeout=60)
+
+    def build_shown(self):
+        try:
+            return self.browser.evaluate("window.pkBuild || 'first'")
+        except Exception:  # between two documents
+            return None
+
+    def wait_for_build(self, mark, timeout=20):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.build_shown() == mark:
+                return
+            time.sleep(0.1)
+        self.fail(f"the page still runs build {self.build_shown()!r}, not {mark!r}")
+
+    def install(self, query=""):
+        self.browser.navigate(self.server.url(query))
+        self.browser.evaluate("navigator.serviceWorker.ready.then(() => true)")
+        deadline = time.time() + 20
+        while not self.browser.evaluate("!!navigator.serviceWorker.controller"):
+            self.assertLess(time.time(), deadline, "the worker never took the page")
+            time.sleep(0.05)
+        self.assertEqual(self.build_shown(), "first")
+
+    def test_on_the_menu_a_reload_brings_the_new_build(self):
+        self.install()
+        self.rebuild("second")
+        self.browser.reload()
+        self.wait_for_build("second")
+        self.browser.evaluate("plonkit.ready.then(() => true)")
+
+    def test_in_a_game_the_page_stays_and_the_next_visit_has_it(self):
+        self.install("?mode=classic&seed=2")
+        in_game = "(g => g.started && !g.gameOver)(plonkit.dump().game)"
+        deadline = time.time() + 15
+        while not self.browser.evaluate(in_game):
+            self.assertLess(time.time(), deadline, "the game never started")
+            time.sleep(0.05)
+        self.browser.evaluate("window.pkSameDocument = true; navigator.serviceWorker.addEventListener('controllerchange',"
+                              " () => { window.pkTookOver = true; }); true")
+        self.rebuild("second")
+        self.browser.evaluate("navigator.serviceWorker.getRegistration().then(r => r.update()).then(() => true)")
+        deadline = time.time() + 20
+        while not self.browser.evaluate("!!window.pkTookOver"):
+            self.assertLess(time.time(), deadline, "the new worker never took over")
+            time.sleep(0.05)
+        time.sleep(0.5)
+        self.assertTrue(self.browser.evaluate("window.pkSameDocument === true"), "no reload under a game")
+        self.assertTrue(self.browser.evaluate(in_game))
+        self.browser.navigate(self.server.url())
+        self.wait_for_build("second")
 
 
 def compare_pictures(case, page_png, desktop_png):
