@@ -355,6 +355,7 @@ class NoWebGl(unittest.TestCase):
             text = browser.evaluate("new Promise(r => setTimeout(() => r(document.getElementById('message').textContent), 500))")
             self.assertIn("WebGL", text)
             self.assertTrue(browser.evaluate("document.getElementById('canvas').hidden"))
+            self.assertIsNone(browser.evaluate("document.getElementById('loading')"), "the message, not the loading screen")
             self.assertEqual(browser.console_problems(), [])
         finally:
             browser.close()
@@ -440,6 +441,44 @@ class UpdateArrives(unittest.TestCase):
         self.assertTrue(self.browser.evaluate(in_game))
         self.browser.navigate(self.server.url())
         self.wait_for_build("second")
+
+
+class LoadingScreen(unittest.TestCase):
+    """A first visit over a slow link: the name and a moving bar, then the first frame in their place."""
+
+    def test_name_and_bar_until_the_first_frame(self):
+        server, browser = Server(ARGS.page), Browser()
+        try:
+            browser.call("Network.setCacheDisabled", cacheDisabled=True)
+            browser.call("Network.emulateNetworkConditions", offline=False, latency=40, downloadThroughput=4e6 / 8,
+                         uploadThroughput=4e6 / 8)
+            browser.call("Page.navigate", url=server.url())
+            seen, deadline = [], time.time() + 60
+            while time.time() < deadline:
+                try:
+                    state = browser.evaluate("(l => l ? [l.querySelector('h1').textContent, l.getAttribute('aria-valuenow'),"
+                                             " getComputedStyle(l).display, !!navigator.serviceWorker.controller] : null)"
+                                             "(document.getElementById('loading'))")
+                except Exception:  # before the document exists
+                    time.sleep(0.05)
+                    continue
+                if state is None and seen:
+                    break
+                if state is not None:
+                    seen.append(state)
+                time.sleep(0.05)
+            self.assertTrue(seen, "the loading screen never showed")
+            self.assertEqual({(name, display) for name, _, display, _ in seen}, {("Plonkit!", "flex")})
+            shares = [int(share) for _, share, _, _ in seen]
+            self.assertEqual(shares, sorted(shares), "the bar never goes back")
+            self.assertGreater(len(set(shares)), 2, f"the bar moves on the way: {shares}")
+            self.assertFalse(any(controlled for *_, controlled in seen), "no worker before the first frame")
+            self.assertIsNotNone(browser.evaluate("plonkit.firstFrameAt"), "the first frame replaced it")
+            browser.evaluate("navigator.serviceWorker.ready.then(() => true)")
+            self.assertEqual(browser.console_problems(), [])
+        finally:
+            browser.close()
+            server.stop()
 
 
 def compare_pictures(case, page_png, desktop_png):
