@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ./play --web [--host ADDRESS] [--port N]: builds the page (the web preset) and serves it.
-# Prints the address, and a QR code of it when qrencode is installed, so a phone can open it.
+# Prints one line a step and the address, with a QR code of it when qrencode is installed, so a
+# phone can open it; the build's output goes to build/web-build.log. A taken port: one line, exit 2.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source cmake/setup.sh
