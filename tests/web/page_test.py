@@ -434,10 +434,11 @@ class UpdateArrives(unittest.TestCase):
         self.browser.evaluate("navigator.serviceWorker.getRegistration().then(r => r.update()).then(() => true)")
         deadline = time.time() + 20
         while not self.browser.evaluate("!!window.pkTookOver"):
+            self.assertTrue(self.browser.evaluate("window.pkSameDocument === true"), "the page reloaded under a game")
             self.assertLess(time.time(), deadline, "the new worker never took over")
             time.sleep(0.05)
         time.sleep(0.5)
-        self.assertTrue(self.browser.evaluate("window.pkSameDocument === true"), "no reload under a game")
+        self.assertTrue(self.browser.evaluate("window.pkSameDocument === true"), "the page reloaded under a game")
         self.assertTrue(self.browser.evaluate(in_game))
         self.browser.navigate(self.server.url())
         self.wait_for_build("second")
