@@ -24,7 +24,9 @@ pk_install_packages "${PK_WEB_PACKAGES[@]}"
 log=build/web-build.log
 mkdir -p build
 echo "building the page (emscripten; the first build takes a few minutes, log in $log)…"
-if ! pk_build web plonkit_page >"$log" 2>&1; then
+build_page() { pk_build web plonkit_page >"$log" 2>&1; }
+# A build folder configured before the page had a target of its own is configured again, once.
+if ! build_page && ! { grep -q "No rule to make target 'plonkit_page'" "$log" && NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null 2>&1 && build_page; }; then
   grep -v -E '^\[ *[0-9]+%\] |^(Scanning|Consolidate compiler generated) ' "$log" >&2 || true
   echo "play --web: the build failed (the whole log is $log)" >&2
   exit 1
