@@ -60,17 +60,22 @@
     if (problem) console.warn(line);
     else if (verbose) console.log(line);
   };
+  // The loading screen's own script may have taken it away first.
+  const removeLoadingScreen = () => {
+    const loading = document.getElementById('loading');
+    if (loading) loading.remove();
+  };
   Module.pkDrewFrame = () => {
     if (api.firstFrameAt !== null) return;
     api.firstFrameAt = performance.now();
-    document.getElementById('loading').hidden = true;
+    removeLoadingScreen();
   };
   Module.pkShowMessage = text => {
     const message = document.getElementById('message');
     message.textContent = text;
     message.hidden = false;
     document.getElementById('canvas').hidden = true;
-    document.getElementById('loading').hidden = true;
+    removeLoadingScreen();
   };
   let noticeTimer = null;
   Module.pkNotice = text => {

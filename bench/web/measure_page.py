@@ -1,20 +1,31 @@
 """Figures of the browser page, measured in Debian's headless Chromium (printed, never asserted):
-a first visit on a 10 Mbit/s line with 60 ms latency (the loading screen's paint and first progress,
-the first frame), page load to first frame, wasm CPU time per fixed step and per picture in play, the update cost
+a first visit over an emulated 10 Mbit/s, 60 ms link from ./play --web's server (the loading
+screen's first paint, the bar's first move, the first frame), page load to first frame, wasm CPU time per fixed step and per picture in play, the update cost
 of whole scripted games on the virtual clock (plain drops, and thunder strikes with their
 lightning and particles), frame times at device pixel ratio 1 and 3, and the gzip download size.
 
-    /usr/bin/python3 bench/web/measure_page.py build/web/page
+    /usr/bin/python3 bench/web/measure_page.py build/web/page [--network-only]
 """
 
 import gzip
 import os
+import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "web"))
 from chromium import PHONE, Browser  # noqa: E402
-from page_test import Server  # noqa: E402
+from pagecase import Server, free_port  # noqa: E402
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+# A phone on a fair mobile link: 10 Mbit/s down, 60 ms each way, the browser's cache empty.
+LINK = dict(offline=False, latency=60, downloadThroughput=10e6 / 8, uploadThroughput=5e6 / 8)
+# When the loading screen's bar first moves: watched from the page's first script on.
+WATCH_BAR = """(function watch() {
+  const bar = document.getElementById('loading-done');
+  if (bar && parseFloat(bar.style.width) > 0) { window.pkBarMovedAt = performance.now(); return; }
+  if (document.readyState !== 'complete' || !window.plonkit || plonkit.firstFrameAt === null) requestAnimationFrame(watch);
+})();"""
 
 QUERY = "?mode=classic&seed=1"
 DROPS = "".join(f"{3.3 + i * 0.3:.2f} key space\n" for i in range(40))
@@ -45,32 +56,61 @@ def measure_frames(browser, seconds):
             "wasm draw ms": (after["drawMs"] - before["drawMs"]) / max(frames, 1)}
 
 
-def throttled_load(server, mbit=10, latency=60):
-    """A first visit (nothing cached, no service worker yet) on a phone's line: ms to the loading
-    screen's first paint, to its first progress, and to the game's first frame."""
-    browser = Browser()
+class PageServer(Server):
+    """./play --web's own server (gzip, no-cache), where Server is a plain static host."""
+
+    def start(self):
+        self.process = subprocess.Popen([sys.executable, "-B", os.path.join(ROOT, "cmake", "web", "serve.py"), "--port",
+                                         str(self.port), "--directory", self.folder],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wait_until_listening()
+
+
+def first_visit(browser, server):
+    """One visit over LINK with nothing cached: ms to the first paint, the bar's first move and
+    the first frame (None when it never came)."""
+    browser.navigate(server.url(), timeout=60)
+    deadline = time.time() + 60
+    while browser.evaluate("window.plonkit ? plonkit.firstFrameAt : null") is None and time.time() < deadline:
+        time.sleep(0.02)
+    return browser.evaluate("[(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime || null,"
+                            " window.pkBarMovedAt || null, window.plonkit ? plonkit.firstFrameAt : null]")
+
+
+def measure_first_visits(folder, runs=3):
+    server, browser = PageServer(folder), Browser()
     try:
         browser.call("Network.setCacheDisabled", cacheDisabled=True)
-        browser.call("Network.emulateNetworkConditions", offline=False, latency=latency,
-                     downloadThroughput=mbit * 1e6 / 8, uploadThroughput=mbit * 1e6 / 8)
-        browser.navigate(server.url())
-        while browser.evaluate("!(window.plonkit && plonkit.firstFrameAt)"):
-            time.sleep(0.02)
-        return browser.evaluate("[(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime,"
-                                " Module.firstProgressAt, plonkit.firstFrameAt]")
+        # DevTools slows the page's own requests only: a worker's precache would fetch at full speed
+        # and hand the page its files.
+        browser.call("Network.setBypassServiceWorker", bypass=True)
+        # A browser's first page of all pays for its fonts and renderer: not the page's cost.
+        browser.navigate("data:text/html,<h1>Plonkit!</h1>")
+        browser.call("Network.emulateNetworkConditions", **LINK)
+        browser.call("Page.addScriptToEvaluateOnNewDocument", source=WATCH_BAR)
+        visits = [first_visit(browser, server) for _ in range(runs)]
     finally:
         browser.close()
+        server.stop()
+
+    def shown(index):
+        values = [v[index] for v in visits]
+        known = [v for v in values if v is not None]
+        best = f"{min(known):.0f} ms" if known else "never"
+        return f"{best} ({', '.join('never' if v is None else f'{v:.0f}' for v in values)})"
+    print(f"first visit at 10 Mbit/s, 60 ms (best of {runs}): first paint {shown(0)}, bar moves {shown(1)},"
+          f" first frame {shown(2)}")
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else "build/web/page"
+    folder = next((a for a in sys.argv[1:] if not a.startswith("--")), "build/web/page")
     for name, (raw, packed) in download_sizes(folder).items():
         print(f"{name}: {raw / 1e6:.2f} MB, gzip {packed / 1e6:.2f} MB")
+    measure_first_visits(folder)
+    if "--network-only" in sys.argv:
+        return
     server = Server(folder)
     try:
-        paint, progress, frame = throttled_load(server)
-        print(f"10 Mbit/s, 60 ms: loading screen painted at {paint:.0f} ms, first progress at {progress:.0f} ms,"
-              f" first frame at {frame:.0f} ms")
         for ratio in (1, 3):
             browser = Browser(phone=dict(PHONE, deviceScaleFactor=ratio))
             try:

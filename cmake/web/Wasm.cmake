@@ -39,12 +39,14 @@ function(pk_wasm_library source desktop_package)
     set(root "${PROJECT_SOURCE_DIR}/cmake/web/zlib")
   endif()
   set(build "${PK_WASM_DEPS}/build/${source}-${tag}")
+  # Their own warnings (unused switches, zlib's redefined macros) are theirs to mend: shown only
+  # when a step fails.
   execute_process(COMMAND ${CMAKE_COMMAND} -S "${root}" -B "${build}" -G "${CMAKE_GENERATOR}"
                           "-DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}" -DCMAKE_BUILD_TYPE=Release
                           "-DCMAKE_INSTALL_PREFIX=${PK_WASM_DEPS}/prefix" -DBUILD_SHARED_LIBS=OFF "-DZLIB_SOURCE=${src}"
                           -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF
                           -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
-                  OUTPUT_QUIET RESULT_VARIABLE failed)
+                  OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE failed)
   # Debian's patches test the feature switches with "#if XML_DTD == 1", as its autotools build
   # defines them; expat's CMake defines them empty.
   if(NOT failed AND EXISTS "${build}/expat_config.h")
@@ -53,13 +55,15 @@ function(pk_wasm_library source desktop_package)
     file(WRITE "${build}/expat_config.h" "${config}")
   endif()
   if(NOT failed)
-    execute_process(COMMAND ${CMAKE_COMMAND} --build "${build}" -j OUTPUT_QUIET RESULT_VARIABLE failed)
+    execute_process(COMMAND ${CMAKE_COMMAND} --build "${build}" -j OUTPUT_VARIABLE output ERROR_VARIABLE output
+                    RESULT_VARIABLE failed)
   endif()
   if(NOT failed)
-    execute_process(COMMAND ${CMAKE_COMMAND} --install "${build}" OUTPUT_QUIET RESULT_VARIABLE failed)
+    execute_process(COMMAND ${CMAKE_COMMAND} --install "${build}" OUTPUT_VARIABLE output ERROR_VARIABLE output
+                    RESULT_VARIABLE failed)
   endif()
   if(failed)
-    message(FATAL_ERROR "cannot build ${source} ${version} for wasm (see ${build})")
+    message(FATAL_ERROR "cannot build ${source} ${version} for wasm (see ${build}):\n${output}")
   endif()
   file(TOUCH "${stamp}")
 endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ./play --web [--host ADDRESS] [--port N]: builds the page (the web preset) and serves it.
-# Prints the address, and a QR code of it when qrencode is installed, so a phone can open it.
+# Prints one line a step and the address, with a QR code of it when qrencode is installed, so a
+# phone can open it; the build's output goes to build/web-build.log. A taken port: one line, exit 2.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source cmake/setup.sh
@@ -16,8 +17,20 @@ while [ $# -gt 0 ]; do
   esac
 done
 case "$port" in ''|*[!0-9]*) echo "play --web: --port wants a number, not '$port'" >&2; exit 2;; esac
+# A taken port is found before the build, not after it.
+/usr/bin/python3 -B cmake/web/serve.py --check --host "$host" --port "$port" || exit 2
 pk_install_packages "${PK_WEB_PACKAGES[@]}"
-pk_build web plonkit_web >/dev/null
+# Third-party warnings stay in the log; the build's own errors are shown in full.
+log=build/web-build.log
+mkdir -p build
+echo "building the page (emscripten; the first build takes a few minutes, log in $log)…"
+build_page() { pk_build web plonkit_page >"$log" 2>&1; }
+# A build folder configured before the page had a target of its own is configured again, once.
+if ! build_page && ! { grep -q "No rule to make target 'plonkit_page'" "$log" && NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null 2>&1 && build_page; }; then
+  grep -v -E '^\[ *[0-9]+%\] |^(Scanning|Consolidate compiler generated) ' "$log" >&2 || true
+  echo "play --web: the build failed (the whole log is $log)" >&2
+  exit 1
+fi
 shown=$host
 # Listening on every interface: show the address a phone on the same network would use.
 if [ "$host" = 0.0.0.0 ] || [ "$host" = "::" ]; then
@@ -30,4 +43,4 @@ if [ "$shown" != 127.0.0.1 ] && [ "$shown" != localhost ]; then
   echo "Browsers install and play offline only from https or 127.0.0.1; over the network the game plays, online."
 fi
 if command -v qrencode >/dev/null; then qrencode -t ANSIUTF8 "$address"; fi
-exec /usr/bin/python3 -m http.server "$port" --bind "$host" --directory build/web/page
+exec /usr/bin/python3 -B cmake/web/serve.py --host "$host" --port "$port" --directory build/web/page

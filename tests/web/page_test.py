@@ -7,6 +7,7 @@ pixel ratio 3, touch), against the page built by the web preset and the desktop'
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -22,6 +23,8 @@ from page_console import PageConsole  # noqa: E402,F401
 from page_services import PageServices  # noqa: E402,F401
 from turning import TurningThePhone  # noqa: E402,F401
 from pagecase import BOARD_MIDDLE, DESIGN_HEIGHT, PageCase, Server, button, compare_pictures, desktop_run, drops, landed  # noqa: E402,F401
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
 
 # A game by keys that moves, turns, holds and drops to the end.
@@ -143,12 +146,11 @@ class PhonePage(PageCase):
         try:
             self.browser.navigate(self.server.url())
             partway = ("(() => { const shown = document.getElementById('loading');"
-                       " const width = parseFloat(document.getElementById('loaded').style.width) || 0;"
-                       " return shown && !shown.hidden && width > 0 && width < 100 ? shown.textContent : null; })()")
+                       " const width = shown ? parseFloat(document.getElementById('loading-done').style.width) || 0 : 0;"
+                       " return width > 0 && width < 100 ? shown.textContent : null; })()")
             self.assertIn("Plonkit!", self.wait_until(partway, bool, 20), "the name and a bar partway")
             self.wait_until("window.plonkit ? plonkit.firstFrameAt : null", lambda at: at is not None, 30)
-            self.assertTrue(self.browser.evaluate("document.getElementById('loading').hidden"),
-                            "the first picture replaces it")
+            self.assertIsNone(self.browser.evaluate("document.getElementById('loading')"), "the first picture replaces it")
         finally:
             self.browser.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
                               uploadThroughput=-1)
@@ -294,6 +296,127 @@ class NoWebGl(unittest.TestCase):
             text = browser.evaluate("new Promise(r => setTimeout(() => r(document.getElementById('message').textContent), 500))")
             self.assertIn("WebGL", text)
             self.assertTrue(browser.evaluate("document.getElementById('canvas').hidden"))
+            self.assertIsNone(browser.evaluate("document.getElementById('loading')"), "the message, not the loading screen")
+            self.assertEqual(browser.console_problems(), [])
+        finally:
+            browser.close()
+            server.stop()
+
+
+class UpdateArrives(unittest.TestCase):
+    """A rebuilt page reaches a browser that has the old one installed, from a plain static host
+    whose files look a year old: the browser's HTTP cache keeps them fresh for weeks."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.page = os.path.join(self.folder.name, "page")
+        shutil.copytree(pagecase.ARGS.page, self.page)
+        year_ago = time.time() - 365 * 86400
+        for folder, _, names in os.walk(self.page):
+            for name in names:
+                os.utime(os.path.join(folder, name), (year_ago, year_ago))
+        self.server = Server(self.page)
+        self.browser = Browser()
+
+    def tearDown(self):
+        problems = self.browser.console_problems()
+        self.browser.close()
+        self.server.stop()
+        self.folder.cleanup()
+        self.assertEqual(problems, [])
+
+    def rebuild(self, mark):
+        """What a new build changes: the script, and the worker's file list and cache name."""
+        with open(os.path.join(self.page, "index.js"), "a") as f:
+            f.write(f"\nwindow.pkBuild = {json.dumps(mark)};\n")
+        subprocess.run(["cmake", f"-DSOURCE={ROOT}/web", f"-DPAGE={self.page}", "-P", f"{ROOT}/cmake/web/AssemblePage.cmake"],
+                       check=True, capture_output=True, timeout=60)
+
+    def build_shown(self):
+        try:
+            return self.browser.evaluate("window.pkBuild || 'first'")
+        except Exception:  # between two documents
+            return None
+
+    def wait_for_build(self, mark, timeout=20):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.build_shown() == mark:
+                return
+            time.sleep(0.1)
+        self.fail(f"the page still runs build {self.build_shown()!r}, not {mark!r}")
+
+    def install(self, query=""):
+        self.browser.navigate(self.server.url(query))
+        self.browser.evaluate("navigator.serviceWorker.ready.then(() => true)")
+        deadline = time.time() + 20
+        while not self.browser.evaluate("!!navigator.serviceWorker.controller"):
+            self.assertLess(time.time(), deadline, "the worker never took the page")
+            time.sleep(0.05)
+        self.assertEqual(self.build_shown(), "first")
+
+    def test_on_the_menu_a_reload_brings_the_new_build(self):
+        self.install()
+        self.rebuild("second")
+        self.browser.reload()
+        self.wait_for_build("second")
+        self.browser.evaluate("plonkit.ready.then(() => true)")
+
+    def test_in_a_game_the_page_stays_and_the_next_visit_has_it(self):
+        self.install("?mode=classic&seed=2")
+        in_game = "(g => g.started && !g.gameOver)(plonkit.dump().game)"
+        deadline = time.time() + 15
+        while not self.browser.evaluate(in_game):
+            self.assertLess(time.time(), deadline, "the game never started")
+            time.sleep(0.05)
+        self.browser.evaluate("window.pkSameDocument = true; navigator.serviceWorker.addEventListener('controllerchange',"
+                              " () => { window.pkTookOver = true; }); true")
+        self.rebuild("second")
+        self.browser.evaluate("navigator.serviceWorker.getRegistration().then(r => r.update()).then(() => true)")
+        deadline = time.time() + 20
+        while not self.browser.evaluate("!!window.pkTookOver"):
+            self.assertTrue(self.browser.evaluate("window.pkSameDocument === true"), "the page reloaded under a game")
+            self.assertLess(time.time(), deadline, "the new worker never took over")
+            time.sleep(0.05)
+        time.sleep(0.5)
+        self.assertTrue(self.browser.evaluate("window.pkSameDocument === true"), "the page reloaded under a game")
+        self.assertTrue(self.browser.evaluate(in_game))
+        self.browser.navigate(self.server.url())
+        self.wait_for_build("second")
+
+
+class LoadingScreen(unittest.TestCase):
+    """A first visit over a slow link: the name and a moving bar, then the first frame in their place."""
+
+    def test_name_and_bar_until_the_first_frame(self):
+        server, browser = Server(pagecase.ARGS.page), Browser()
+        try:
+            browser.call("Network.setCacheDisabled", cacheDisabled=True)
+            browser.call("Network.emulateNetworkConditions", offline=False, latency=40, downloadThroughput=4e6 / 8,
+                         uploadThroughput=4e6 / 8)
+            browser.call("Page.navigate", url=server.url())
+            seen, deadline = [], time.time() + 60
+            while time.time() < deadline:
+                try:
+                    state = browser.evaluate("(l => l ? [l.querySelector('h1').textContent, l.getAttribute('aria-valuenow'),"
+                                             " getComputedStyle(l).display, !!navigator.serviceWorker.controller] : null)"
+                                             "(document.getElementById('loading'))")
+                except Exception:  # before the document exists
+                    time.sleep(0.05)
+                    continue
+                if state is None and seen:
+                    break
+                if state is not None:
+                    seen.append(state)
+                time.sleep(0.05)
+            self.assertTrue(seen, "the loading screen never showed")
+            self.assertEqual({(name, display) for name, _, display, _ in seen}, {("Plonkit!", "flex")})
+            shares = [int(share) for _, share, _, _ in seen]
+            self.assertEqual(shares, sorted(shares), "the bar never goes back")
+            self.assertGreater(len(set(shares)), 2, f"the bar moves on the way: {shares}")
+            self.assertFalse(any(controlled for *_, controlled in seen), "no worker before the first frame")
+            self.assertIsNotNone(browser.evaluate("plonkit.firstFrameAt"), "the first frame replaced it")
+            browser.evaluate("navigator.serviceWorker.ready.then(() => true)")
             self.assertEqual(browser.console_problems(), [])
         finally:
             browser.close()

@@ -46,6 +46,9 @@ class Server:
     def start(self):
         self.process = subprocess.Popen([sys.executable, "-m", "http.server", str(self.port), "--bind", "127.0.0.1",
                                          "--directory", self.folder], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wait_until_listening()
+
+    def wait_until_listening(self):
         deadline = time.time() + 10
         while time.time() < deadline:
             try:
