@@ -117,6 +117,7 @@ bool WebInput::onKey(int eventType, const char* key, bool repeat) {
     if (repeat && !keyRepeatsWhenHeld(code)) return true;
     delivery_.keyPressed(code);
     last_ = {Kind::KeyPressed, {}, static_cast<int>(code), last_.count + 1};
+    if (listener_) listener_(last_);
     return true;
 }
 
@@ -131,6 +132,7 @@ void WebInput::touch(Kind kind, Vec2 css) {
     case Kind::KeyPressed: break;
     }
     last_ = {kind, at, 0, last_.count + 1};
+    if (listener_) listener_(last_);
 }
 
 } // namespace pk
