@@ -27,9 +27,8 @@ std::string table(const Board& board, const std::string& watchLink) {
                        (board.period == "week" ? ", this week" : ", all time") +
                        "</h2><table><tr><th>#</th><th>Player</th><th>Score</th></tr>";
     for (const Entry& e : board.entries) {
-        html += "<tr><td>" + std::to_string(e.rank) + "</td><td>" + escapeHtml(e.name) +
-                "</td><td><a href=\"" + escapeHtml(replayLink(e.gameId, watchLink)) + "\">" +
-                std::to_string(e.score) + "</a></td></tr>";
+        html += "<tr><td>" + std::to_string(e.rank) + "</td><td>" + escapeHtml(e.name) + "</td><td><a href=\"" +
+                escapeHtml(replayLink(e.gameId, watchLink)) + "\">" + std::to_string(e.score) + "</a></td></tr>";
     }
     if (board.entries.empty()) html += "<tr><td colspan=\"3\">No games yet</td></tr>";
     return html + "</table></section>";
