@@ -3,6 +3,7 @@
 const std::vector<ReplayOption> REPLAY_OPTIONS = {
     {"seed", "--seed"},
     {"frames", "--frames"},
+    {"window", "--window"},
 };
 
 std::vector<std::string> replayArguments(const std::string& mode,

@@ -3,9 +3,11 @@
 // or (with ?clock=virtual) waits for the page's script to run a whole headless game through
 // `plonkit.run`, as `plonkit --headless` does, and shows where that game ended.
 // Query: ?seed=N (the piece sequence), ?mode=classic|endless|challenge|time (straight to a game),
-// ?clock=virtual, ?scores=URL (the score service lost games are sent to).
+// ?clock=virtual, ?scores=URL (the score service lost games are sent to), ?replay=ID (watch
+// that game from the service ?scores names).
 
 #include "PageApi.h"
+#include "PageWatch.h"
 #include "RunLog.h"
 #include "WebServices.h"
 
@@ -87,7 +89,8 @@ void draw() {
 // The service comes from the page's address, which anyone can link to: only a web address may
 // become the rank button's tab or a request's target.
 std::string scoresQuery() {
-    const std::string url = queryValue("scores").value_or("");
+    std::string url = queryValue("scores").value_or("");
+    while (!url.empty() && url.back() == '/') url.pop_back();
     if (url.empty() || url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) return url;
     pk::log("?scores=%s: not an http or https address; no score service is used", url.c_str());
     return {};
@@ -169,9 +172,21 @@ void launchGame() {
     pk::WebMainLoop::start(step, draw, true);
 }
 
+// ?replay=ID: only a game's number, from a service named by a web address.
+void watchQueried(const std::string& id) {
+    const std::string service = scoresQuery();
+    if (service.empty()) return showPageMessage("A game to watch comes from a score service: add ?scores=URL.");
+    if (id.empty() || id.size() > 18 || id.find_first_not_of("0123456789") != std::string::npos)
+        return showPageMessage("?replay= wants the number of a game on the score service.");
+    page().canvas.fitToPage();
+    watchReplay(service, id, draw);
+}
+
 void storageReady() {
     Page& p = page();
-    if (p.scripted) {
+    if (const std::optional<std::string> replay = queryValue("replay")) {
+        watchQueried(*replay);
+    } else if (p.scripted) {
         p.canvas.fitToPage();
         pk::Director::getInstance()->setFrameSize(p.canvas.uprightSize());
         pk::WebMainLoop::start(step, draw, false);

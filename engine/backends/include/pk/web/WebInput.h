@@ -34,7 +34,7 @@ public:
     /// In the background the touch in progress is cancelled and input is dropped.
     void setBackground(bool background);
     const Delivered& lastDelivered() const { return last_; }
-    /// Hears every touch and key press as it goes to the engine (a recorder of the game's input).
+    /// Hears every touch and key press just before the engine does (a recorder of the game's input).
     void setListener(std::function<void(const Delivered&)> listener) { listener_ = std::move(listener); }
 
     // Called by the page's event call-backs; true when the event was the game's (the page then
