@@ -20,7 +20,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 // The replay itself stays in the page's script (page-watch.js); the program asks it field by field.
@@ -38,8 +37,6 @@ namespace {
 
 constexpr const char* DATA = "/watch/data";
 constexpr int FAST = 4;
-// A saved game's file is 852 bytes; a record longer than a few of them is none.
-constexpr size_t MOST_SAVE_BYTES = 4096;
 
 std::string field(int segment, const char* name) {
     char* text = pkWatchField(segment, name);
@@ -48,19 +45,10 @@ std::string field(int segment, const char* name) {
     return value;
 }
 
-bool unhex(const std::string& text, std::string& bytes) {
-    if (text.size() % 2 || text.size() > 2 * MOST_SAVE_BYTES ||
-        text.find_first_not_of("0123456789abcdef") != std::string::npos)
-        return false;
-    for (size_t i = 0; i < text.size(); i += 2) bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
-    return true;
-}
-
 struct Watch {
     void (*draw)() = nullptr;
     std::string mode;
     int segments = 0;
-    int segment = -1;
     // Destroyed in reverse: the run, then the frontend, then the game it drives.
     std::unique_ptr<GameApp> app;
     Options options;
@@ -85,26 +73,16 @@ void refuse(const std::string& why) {
     watch().ended = true;
 }
 
-// Each segment runs as the verifier runs it: a fresh data folder holding only the saved game it
-// starts from, the program's options from the replay's fields, its input lines as a script.
-bool startSegment(int index) {
+// The game runs as the verifier runs it: a fresh data folder, the program's options from the
+// replay's fields, its input lines as a script.
+bool startGame() {
+    constexpr int FIRST = 0;
     Watch& w = watch();
-    w.session.reset();
-    w.frontend.reset();
-    w.app.reset();
-    w.segment = index;
     std::error_code failed;
     std::filesystem::remove_all(DATA, failed);
     std::filesystem::create_directories(DATA, failed);
-    const std::string from = field(index, "from");
-    std::string saved;
-    if (!unhex(from, saved)) {
-        refuse("segment " + std::to_string(index + 1) + " starts from something that is not a saved game");
-        return false;
-    }
-    if (!saved.empty()) std::ofstream(std::string(DATA) + "/" + w.mode + ".sav", std::ios::binary) << saved;
     std::vector<std::string> words = {"plonkit", "--headless", "--data-dir", DATA};
-    for (std::string& word : replayArguments(w.mode, [index](const char* name) { return field(index, name); }))
+    for (std::string& word : replayArguments(w.mode, [](const char* name) { return field(FIRST, name); }))
         words.push_back(std::move(word));
     std::vector<const char*> argv;
     for (const std::string& word : words) argv.push_back(word.c_str());
@@ -113,7 +91,7 @@ bool startSegment(int index) {
         refuse(parsed.error.empty() ? "the replay names no seed or length" : parsed.error);
         return false;
     }
-    ParsedScript script = parseInputScript(field(index, "input"), "the replay");
+    ParsedScript script = parseInputScript(field(FIRST, "input"), "the replay");
     for (const ScriptEvent& line : script.events)
         if (line.isAction() && script.error.empty()) script.error = "the replay holds lines that are not input";
     if (!script.error.empty()) {
@@ -146,7 +124,6 @@ void step() {
             ++w.frames;
             continue;
         }
-        if (w.segment + 1 < w.segments && startSegment(w.segment + 1)) continue;
         if (!w.ended) pkWatchEnded();
         w.ended = true;
         return;
@@ -169,13 +146,16 @@ void watchReplay(const std::string& serviceUrl, const std::string& id, void (*dr
 // Named and outside any namespace so that the page's script can call them (as _pkWebWatch…).
 extern "C" {
 
-/// The replay has arrived (page-watch.js keeps it): its first segment starts.
+/// The replay has arrived (page-watch.js keeps it): its game starts.
 EMSCRIPTEN_KEEPALIVE void pkWebWatchStart() {
     Watch& w = watch();
     w.mode = field(-1, "mode");
     w.segments = pkWatchSegments();
     if (!findModeNamed(w.mode)) return refuse("it names no mode of the game");
-    if (!startSegment(0)) return;
+    // A continued game's later runs start from a saved game, which one page cannot launch into
+    // after the first run's game: the game's own state would carry over between them.
+    if (w.segments > 1) return refuse("it was continued across runs of the game, which the page cannot play yet");
+    if (!startGame()) return;
     pk::WebMainLoop::start(step, w.draw, true);
 }
 
@@ -183,14 +163,13 @@ EMSCRIPTEN_KEEPALIVE void pkWebWatchPause(int paused) { watch().paused = paused 
 
 EMSCRIPTEN_KEEPALIVE void pkWebWatchFast(int fast) { watch().speed = fast ? FAST : 1; }
 
-/// {"segment":I,"segments":N,"frames":F,"steps":S,"paused":B,"speed":N,"ended":B}: the frames the
-/// game ran and the page's clock steps they ran in.
+/// {"segments":N,"frames":F,"steps":S,"paused":B,"speed":N,"ended":B}: the replay's runs, the
+/// frames the game ran and the page's clock steps they ran in.
 EMSCRIPTEN_KEEPALIVE const char* pkWebWatchState() {
     const Watch& w = watch();
-    return handOver("{\"segment\":" + std::to_string(w.segment) + ",\"segments\":" + std::to_string(w.segments) +
-                    ",\"frames\":" + std::to_string(w.frames) + ",\"steps\":" + std::to_string(w.steps) +
-                    ",\"paused\":" + (w.paused ? "true" : "false") + ",\"speed\":" + std::to_string(w.speed) +
-                    ",\"ended\":" + (w.ended ? "true" : "false") + "}");
+    return handOver("{\"segments\":" + std::to_string(w.segments) + ",\"frames\":" + std::to_string(w.frames) +
+                    ",\"steps\":" + std::to_string(w.steps) + ",\"paused\":" + (w.paused ? "true" : "false") +
+                    ",\"speed\":" + std::to_string(w.speed) + ",\"ended\":" + (w.ended ? "true" : "false") + "}");
 }
 
 } // extern "C"

@@ -1,8 +1,8 @@
 #pragma once
 // Watching a game from the score service (?replay=ID&scores=URL): the page fetches its replay and
-// plays it with the page's renderer at real speed, each segment of a continued game in turn, just
-// as the service's verifier plays it (the same options, the same input on the same frames, a
-// headless run of the program). The watch's controls pause it and play it four times as fast.
+// plays it with the page's renderer at real speed, just as the service's verifier plays it (the
+// same options, the same input on the same frames, a headless run of the program). The watch's
+// controls pause it and play it four times as fast. A game continued across runs is not watched yet.
 
 #include <string>
 

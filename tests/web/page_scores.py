@@ -100,6 +100,8 @@ class PageScores(PageCase):
             self.open_page(f"?scores={scores}")
             board = self.wait_until_ranked(service, 1)
             self.assertEqual([e["score"] for e in board["entries"]], [ended["game"]["score"]])
+            # Gone from localStorage at once, from IndexedDB once its copy is done.
+            self.wait_until("Module.pkStorage.flushing", lambda flushing: not flushing, 10)
             self.open_page(f"?scores={scores}")
             time.sleep(1)
             self.assertEqual(service.submissions(), 1)
@@ -145,7 +147,31 @@ class PageScores(PageCase):
         finally:
             service.stop()
 
-    def test_04_a_replay_that_cannot_be_watched_says_why(self):
+    def test_04_a_continued_game_says_it_cannot_be_watched_yet(self):
+        service = Service(self.folder.name)
+        try:
+            install = os.path.join(self.folder.name, "player")
+            runs = [(11, "20", "".join(f"{1 + i * 0.5:.2f} key space\n" for i in range(4))),
+                    (12, "60", "".join(f"{1 + i * 0.25:.2f} key space\n" for i in range(DROPS)))]
+            for seed, seconds, script in runs:
+                played = os.path.join(self.folder.name, "input.txt")
+                with open(played, "w") as f:
+                    f.write(script)
+                subprocess.run([pagecase.ARGS.plonkit, "--headless", "--data-dir", install, "--seed", str(seed),
+                                "--mode", "classic", "--seconds", seconds, "--input", played, "--scores", service.url],
+                               check=True, capture_output=True, timeout=120)
+            entry = self.wait_until_ranked(service, 1)["entries"][0]
+            self.assertEqual(len(service.get(f"/v1/games/{entry['game']}/replay")["before"]), 1)
+
+            # Played wrongly it would show another game than the one ranked: it says so instead.
+            self.open_page(f"?replay={entry['game']}&scores={service.url}")
+            message = self.wait_until("document.getElementById('message').textContent", bool, 10)
+            self.assertIn("continued across runs", message)
+            self.assertEqual(self.browser.evaluate("plonkit.watch().frames"), 0)
+        finally:
+            service.stop()
+
+    def test_05_a_replay_that_cannot_be_watched_says_why(self):
         cases = [("?replay=1", "score service"),
                  ("?replay=x1&scores=http://127.0.0.1:1", "number of a game"),
                  ("?replay=1&scores=javascript:alert(1)", "score service"),
