@@ -3,6 +3,7 @@
 #include "App/JsonText.h"
 
 #include <pk/backend/FixedStepClock.h>
+#include <pk/sched/Director.h>
 
 namespace {
 
@@ -30,8 +31,12 @@ std::string GameReplay::toJson(unsigned long frames, int64_t score, const std::s
         if (!before.empty()) before += ',';
         before += segmentJson(segment);
     }
+    // The frame's shape sets the layout the pieces fall through, which the game's timing follows.
+    const pk::Size frame = pk::Director::getInstance()->getFrameSize();
+    const std::string window = std::to_string(int(frame.width)) + "x" + std::to_string(int(frame.height));
     return "{\"version\":" + quoted(replayVersion()) + ",\"mode\":" + quoted(mode_) +
-           ",\"seed\":" + std::to_string(seed_) + ",\"frames\":" + std::to_string(frames) +
+           ",\"seed\":" + std::to_string(seed_) + ",\"window\":" + quoted(window) +
+           ",\"frames\":" + std::to_string(frames) +
            (chain_.from().empty() ? "" : ",\"from\":" + quoted(chain_.from())) +
            (before.empty() ? "" : ",\"before\":[" + before + "]") + ",\"input\":" + StateDump::array(lines_) +
            ",\"score\":" + std::to_string(score) + ",\"player\":" + quoted(playerKey) + "}";

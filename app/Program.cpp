@@ -80,6 +80,11 @@ int leave(std::unique_ptr<Frontend> frontend, int status, bool endProcess) {
 
 } // namespace
 
+void prepareGame(const Options& options, GameApp& app) {
+    pk::seedRandomEngine(*options.seed);
+    startChosenMode(options.mode, app);
+}
+
 int runProgram(int argc, const char* const argv[], const std::string& resourceRoot, bool endProcess) {
     const ParsedOptions parsed = parseOptions(argc, argv);
     if (!parsed.error.empty()) return fail(EXIT_USAGE, parsed.error);
@@ -102,9 +107,7 @@ int runProgram(int argc, const char* const argv[], const std::string& resourceRo
     if (options.seed) pk::seedCosmeticRandomEngine(*options.seed);
     // The game's seed is known even when not given, so that its replay can name it.
     options.seed = options.seed.value_or(std::random_device{}());
-    pk::seedRandomEngine(*options.seed);
-
-    startChosenMode(options.mode, app);
+    prepareGame(options, app);
     std::unique_ptr<Frontend> frontend =
         options.headless ? launchHeadless(app, options, error) : launchWindowed(app, options, error);
     if (!frontend) return fail(EXIT_FAILED, error);

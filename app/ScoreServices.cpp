@@ -72,12 +72,15 @@ void ScoreServices::submitScore(const std::string&, int64_t) {
 
 void ScoreServices::sendOutbox() {
     std::error_code failed;
+    bool sent = false;
     for (const auto& entry : std::filesystem::directory_iterator(writable() / OUTBOX, failed)) {
         const std::filesystem::path& path = entry.path();
         if (path.extension() != ".json") continue;
-        if (!send(readFile(path))) return;
-        std::filesystem::remove(path, failed);
+        if (!send(readFile(path))) break;
+        sent = std::filesystem::remove(path, failed) || sent;
     }
+    // A sent game gone from memory only (the browser's storage) would come back, and go again.
+    if (sent) pk::FileUtils::getInstance()->flushWritablePath();
 }
 
 bool ScoreServices::send(const std::string& body) {

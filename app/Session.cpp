@@ -1,7 +1,5 @@
 #include "Session.h"
 
-#include "App/StateDump.h"
-
 #include <pk/base/Log.h>
 
 #include <cerrno>
@@ -26,78 +24,64 @@ bool writeDump(const std::string& path, const std::string& json) {
     return written && closed;
 }
 
-class Session {
-public:
-    Session(Frontend& frontend, const std::vector<ScriptEvent>& script, const Options& options)
-        : frontend_(frontend), script_(script), options_(options) {}
-
-    int run() {
-        bool closed = false;
-        while (!limitReached()) {
-            actOnDueLines();
-            if (quit_) break;
-            if (!frontend_.runFrame()) {
-                closed = true;
-                break;
-            }
-        }
-        writeEndOutputs();
-        if (!closed) frontend_.finish();
-        return failed_ ? EXIT_FAILED : EXIT_OK;
-    }
-
-private:
-    bool limitReached() const {
-        if (options_.frames && frontend_.framesRun() >= *options_.frames) return true;
-        if (options_.seconds && frontend_.now() + TIME_TOLERANCE >= *options_.seconds) return true;
-        const bool unlimited = !options_.frames && !options_.seconds;
-        return options_.headless && unlimited && next_ >= script_.size();
-    }
-
-    void actOnDueLines() {
-        const double now = frontend_.now();
-        size_t end = next_;
-        while (end < script_.size() && script_[end].at <= now + TIME_TOLERANCE) ++end;
-        // Nothing after a quit line is read.
-        for (size_t i = next_; i < end; ++i) {
-            if (script_[i].kind == ScriptEvent::QUIT) end = i + 1;
-        }
-        for (size_t i = next_; i < end; ++i) {
-            if (script_[i].isAction()) act(script_[i]);
-        }
-        for (size_t i = next_; i < end; ++i) {
-            if (!script_[i].isAction()) frontend_.deliver(script_[i]);
-        }
-        // A recorded window ends on the frame it was closed in: its last input, and no frame more.
-        if (quit_) frontend_.deliverPending();
-        next_ = end;
-    }
-
-    void act(const ScriptEvent& line) {
-        if (line.kind == ScriptEvent::QUIT) quit_ = true;
-        if (line.kind == ScriptEvent::DUMP) failed_ |= !writeDump(line.file, dump());
-        if (line.kind == ScriptEvent::SCREENSHOT) failed_ |= !frontend_.screenshot(line.file);
-    }
-
-    void writeEndOutputs() {
-        if (!options_.screenshotFile.empty()) failed_ |= !frontend_.screenshot(options_.screenshotFile);
-        if (!options_.dumpStateFile.empty()) failed_ |= !writeDump(options_.dumpStateFile, dump());
-    }
-
-    std::string dump() { return StateDump::toJson(frontend_.framesRun(), frontend_.now(), sounds_); }
-
-    Frontend& frontend_;
-    const std::vector<ScriptEvent>& script_;
-    const Options& options_;
-    size_t next_ = 0;
-    bool quit_ = false;
-    bool failed_ = false;
-    /// Each dump lists the sounds played since the previous one.
-    StateDump::SoundMark sounds_;
-};
-
 } // namespace
 
+bool SessionRun::advance() {
+    if (ended_) return false;
+    if (!limitReached()) {
+        actOnDueLines();
+        if (!quit_) {
+            if (frontend_.runFrame()) return true;
+            closed_ = true;
+        }
+    }
+    ended_ = true;
+    writeEndOutputs();
+    if (!closed_) frontend_.finish();
+    return false;
+}
+
+bool SessionRun::limitReached() const {
+    if (options_.frames && frontend_.framesRun() >= *options_.frames) return true;
+    if (options_.seconds && frontend_.now() + TIME_TOLERANCE >= *options_.seconds) return true;
+    const bool unlimited = !options_.frames && !options_.seconds;
+    return options_.headless && unlimited && next_ >= script_.size();
+}
+
+void SessionRun::actOnDueLines() {
+    const double now = frontend_.now();
+    size_t end = next_;
+    while (end < script_.size() && script_[end].at <= now + TIME_TOLERANCE) ++end;
+    // Nothing after a quit line is read.
+    for (size_t i = next_; i < end; ++i) {
+        if (script_[i].kind == ScriptEvent::QUIT) end = i + 1;
+    }
+    for (size_t i = next_; i < end; ++i) {
+        if (script_[i].isAction()) act(script_[i]);
+    }
+    for (size_t i = next_; i < end; ++i) {
+        if (!script_[i].isAction()) frontend_.deliver(script_[i]);
+    }
+    // A recorded window ends on the frame it was closed in: its last input, and no frame more.
+    if (quit_) frontend_.deliverPending();
+    next_ = end;
+}
+
+void SessionRun::act(const ScriptEvent& line) {
+    if (line.kind == ScriptEvent::QUIT) quit_ = true;
+    if (line.kind == ScriptEvent::DUMP) failed_ |= !writeDump(line.file, dump());
+    if (line.kind == ScriptEvent::SCREENSHOT) failed_ |= !frontend_.screenshot(line.file);
+}
+
+void SessionRun::writeEndOutputs() {
+    if (!options_.screenshotFile.empty()) failed_ |= !frontend_.screenshot(options_.screenshotFile);
+    if (!options_.dumpStateFile.empty()) failed_ |= !writeDump(options_.dumpStateFile, dump());
+}
+
+std::string SessionRun::dump() { return StateDump::toJson(frontend_.framesRun(), frontend_.now(), sounds_); }
+
 int runSession(Frontend& frontend, const std::vector<ScriptEvent>& script, const Options& options) {
-    return Session(frontend, script, options).run();
+    SessionRun session(frontend, script, options);
+    while (session.advance()) {}
+    return session.status();
 }

@@ -6,6 +6,7 @@
 // no frame runs), the window closing, or (headless, without other limits) after the input file's
 // last line; then --screenshot and --dump-state are written.
 
+#include "App/StateDump.h"
 #include "InputScript.h"
 #include "Options.h"
 
@@ -37,6 +38,38 @@ public:
     /// Called instead of the destructor when the program ends without tearing down: writes what
     /// must outlive the program and silences the sound at once.
     virtual void prepareFastExit() {}
+};
+
+/// A run taken a frame at a time, for a caller whose own loop paces it (a replay watched in real time).
+class SessionRun {
+public:
+    /// The frontend, script and options must outlive the run.
+    SessionRun(Frontend& frontend, const std::vector<ScriptEvent>& script, const Options& options)
+        : frontend_(frontend), script_(script), options_(options) {}
+    /// Acts on the due lines and runs one frame; false once the run has ended (its end outputs
+    /// written), and from then on.
+    bool advance();
+    bool ended() const { return ended_; }
+    /// Failed when a screenshot or dump could not be written.
+    int status() const { return failed_ ? EXIT_FAILED : EXIT_OK; }
+
+private:
+    bool limitReached() const;
+    void actOnDueLines();
+    void act(const ScriptEvent& line);
+    void writeEndOutputs();
+    std::string dump();
+
+    Frontend& frontend_;
+    const std::vector<ScriptEvent>& script_;
+    const Options& options_;
+    size_t next_ = 0;
+    bool quit_ = false;
+    bool failed_ = false;
+    bool closed_ = false;
+    bool ended_ = false;
+    /// Each dump lists the sounds played since the previous one.
+    StateDump::SoundMark sounds_;
 };
 
 /// Runs until the end; returns the exit status (failed when a screenshot or dump could not be written).

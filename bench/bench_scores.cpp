@@ -65,7 +65,7 @@ void submitUnderLoad(benchmark::State& state, const std::string& database) {
         return;
     }
     const Verifier verifier(PK_PLONKIT_PROGRAM, VerifierLimits{});
-    Server server(*store, verifier, 1 << 30);
+    Server server(*store, verifier, 1 << 30, "");
     server.http().set_logger([](const auto&, const auto&) {});
     const int port = server.bind("127.0.0.1", 0);
     std::thread listening([&] { server.http().listen_after_bind(); });

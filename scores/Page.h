@@ -15,4 +15,6 @@ struct Board {
 
 /// Text made safe to stand in HTML, in an element or an attribute.
 std::string escapeHtml(const std::string& text);
-std::string renderPage(const std::vector<Board>& boards);
+/// `watchLink` is where a game's id is appended to watch it (the game's page with ?replay=);
+/// empty, the entries link the replays' JSON.
+std::string renderPage(const std::vector<Board>& boards, const std::string& watchLink);

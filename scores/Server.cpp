@@ -75,8 +75,8 @@ bool acceptableName(const std::string& name) {
     return true;
 }
 
-Server::Server(Store& store, const Verifier& verifier, int perMinute)
-    : store_(store), verifier_(verifier), perMinute_(perMinute) {
+Server::Server(Store& store, const Verifier& verifier, int perMinute, std::string watchPage)
+    : store_(store), verifier_(verifier), perMinute_(perMinute), watchPage_(std::move(watchPage)) {
     http_.set_payload_max_length(MOST_BYTES);
     // The boards are public and nothing rides on cookies: the browser game may call from anywhere.
     http_.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
@@ -183,10 +183,22 @@ void Server::rename(const httplib::Request& request, httplib::Response& response
     answer(response, 200, {{"name", name}});
 }
 
-void Server::page(const httplib::Request&, httplib::Response& response) {
+// The watch page finds the service at the address the player reached it by; a Host that is not a
+// plain host and port gets the replays' JSON instead.
+std::string Server::watchLink(const httplib::Request& request) const {
+    const std::string host = request.get_header_value("Host");
+    if (watchPage_.empty() || host.empty() ||
+        host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-:[]") !=
+            std::string::npos)
+        return {};
+    const char* joiner = watchPage_.find('?') == std::string::npos ? "?" : "&";
+    return watchPage_ + joiner + "scores=" + httplib::detail::encode_query_param("http://" + host) + "&replay=";
+}
+
+void Server::page(const httplib::Request& request, httplib::Response& response) {
     std::vector<Board> boards;
     for (const char* mode : {"classic", "endless", "challenge", "time"})
         for (const char* period : {"week", "all"})
             boards.push_back({mode, period, store_.leaders(mode, since(period), TOP)});
-    response.set_content(renderPage(boards), "text/html; charset=utf-8");
+    response.set_content(renderPage(boards, watchLink(request)), "text/html; charset=utf-8");
 }

@@ -11,8 +11,10 @@
 
 class Server {
 public:
-    /// `perMinute`: requests a player key, and an address, may make in a minute.
-    Server(Store& store, const Verifier& verifier, int perMinute);
+    /// `perMinute`: requests a player key, and an address, may make in a minute. `watchPage` is the
+    /// game's page (its address) that the leaderboards link every entry to; empty, they link the
+    /// replays' JSON.
+    Server(Store& store, const Verifier& verifier, int perMinute, std::string watchPage);
     httplib::Server& http() { return http_; }
     /// Binds to the address; the port bound (a free one for 0), or -1 when it cannot.
     int bind(const std::string& host, int port);
@@ -22,12 +24,15 @@ private:
     void leaderboard(const httplib::Request& request, httplib::Response& response);
     void rename(const httplib::Request& request, httplib::Response& response);
     void page(const httplib::Request& request, httplib::Response& response);
+    /// The start of a link that watches a game when its id follows; empty for none.
+    std::string watchLink(const httplib::Request& request) const;
     /// False (answering 429) when the key or address has had its requests this minute.
     bool admit(const std::string& who, httplib::Response& response);
 
     Store& store_;
     const Verifier& verifier_;
     int perMinute_;
+    std::string watchPage_;
     httplib::Server http_;
     std::mutex countsLock_;
     std::map<std::string, int> counts_;

@@ -1,6 +1,7 @@
 #include "Verifier.h"
 
 #include "GameReplay.h"
+#include "ReplayArguments.h"
 
 #include <cmath>
 #include <csignal>
@@ -167,6 +168,13 @@ std::string text(const nlohmann::json& segment, const char* field) {
     return segment.contains(field) ? segment[field].get<std::string>() : std::string();
 }
 
+// A field as the program's option takes it: numbers in digits, text as it is; empty when absent.
+std::string fieldText(const nlohmann::json& segment, const char* field) {
+    if (!segment.contains(field)) return {};
+    const nlohmann::json& value = segment[field];
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
 } // namespace
 
 std::string Verifier::checkShape(const nlohmann::json& replay) const {
@@ -206,11 +214,12 @@ Verifier::Played Verifier::play(const std::string& mode, const nlohmann::json& s
     std::filesystem::create_directory(dir / "data");
     if (const std::string from = text(segment, "from"); !from.empty())
         std::ofstream(save, std::ios::binary) << unhex(from);
-    played.status = runChild(
-        {game_, "--headless", "--mode", mode, "--seed", std::to_string(segment["seed"].get<uint64_t>()), "--frames",
-         std::to_string(segment["frames"].get<uint64_t>()), "--input", (dir / "input.txt").string(), "--data-dir",
-         (dir / "data").string(), "--dump-state", (dir / "dump.json").string()},
-        limits_.cpuSeconds);
+    std::vector<std::string> arguments =
+        replayArguments(mode, [&](const char* field) { return fieldText(segment, field); });
+    arguments.insert(arguments.begin(), {game_, "--headless"});
+    arguments.insert(arguments.end(), {"--input", (dir / "input.txt").string(), "--data-dir", (dir / "data").string(),
+                                       "--dump-state", (dir / "dump.json").string()});
+    played.status = runChild(arguments, limits_.cpuSeconds);
     played.dump = nlohmann::json::parse(readFile(dir / "dump.json"), nullptr, false);
     played.saved = hex(readFile(save));
     std::error_code ignored;

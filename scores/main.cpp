@@ -24,6 +24,9 @@ game's own program before it ranks it, and serves the leaderboards (GET /v1/lead
   --rate-limit N         requests a player key or an address may make a minute (default 60)
   --game PATH            the plonkit program that replays games (default: the one built beside it)
   --replay-cpu SECONDS   CPU time one replay may take before it is refused (default 10)
+  --page URL             the game's page in a browser (./play --web serves it): the
+                         leaderboards link each game to it, to be watched there; without it,
+                         to the game's replay as JSON
   --help                 this text
 )";
 
@@ -35,6 +38,7 @@ struct ServiceOptions {
     int perMinute = 60;
     VerifierLimits limits;
     std::string game = PK_PLONKIT_PROGRAM;
+    std::string page;
 };
 
 std::string userDataDirectory() {
@@ -79,6 +83,10 @@ std::string parse(int argc, char** argv, ServiceOptions& options, bool& help) {
             int seconds = 0;
             if (!wholeNumber(value, 3600, seconds) || seconds == 0) return "--replay-cpu wants 1 to 3600 seconds";
             options.limits.cpuSeconds = static_cast<unsigned>(seconds);
+        } else if (name == "--page") {
+            if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
+                return "--page wants an http:// or https:// address";
+            options.page = value;
         } else if (name == "--game") {
             options.game = value;
         } else {
@@ -111,7 +119,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Verifier verifier(options.game, options.limits);
-    Server server(*store, verifier, options.perMinute);
+    Server server(*store, verifier, options.perMinute, options.page);
     const int port = server.bind(options.host, options.port);
     if (port < 0) {
         std::fprintf(stderr, "plonkit-scores: cannot listen on %s:%d\n", options.host.c_str(), options.port);

@@ -3,17 +3,20 @@
 // or (with ?clock=virtual) waits for the page's script to run a whole headless game through
 // `plonkit.run`, as `plonkit --headless` does, and shows where that game ended.
 // Query: ?seed=N (the piece sequence), ?mode=classic|endless|challenge|time (straight to a game),
-// ?clock=virtual.
+// ?clock=virtual, ?scores=URL (the score service lost games are sent to), ?replay=ID (watch
+// that game from the service ?scores names).
 
 #include "PageApi.h"
+#include "PageWatch.h"
 #include "RunLog.h"
 #include "WebServices.h"
 
 #include "ModeStart.h"
+#include "Options.h"
+#include "ServiceStack.h"
 
 #include "App/GameApp.h"
 #include "Core/ModeTable.h"
-#include "Services/NativeUtils.h"
 
 #include <pk/backend/AudioDevice.h>
 #include <pk/backend/FixedStepClock.h>
@@ -35,6 +38,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 
 // JavaScript inside: clang-format would break its operators.
@@ -65,6 +69,7 @@ struct Page {
     std::unique_ptr<pk::WebInput> input;
     std::unique_ptr<pk::WebLifecycle> lifecycle;
     WebServices services;
+    std::optional<ServiceStack> stack;
     pk::DrawList list;
     bool scripted = false;
 };
@@ -81,11 +86,45 @@ void draw() {
     if (drawOnCanvas(p.list)) pageDrewFrame();
 }
 
+// The service comes from the page's address, which anyone can link to: only a web address may
+// become the rank button's tab or a request's target.
+std::string scoresQuery() {
+    std::string url = queryValue("scores").value_or("");
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    if (url.empty() || url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) return url;
+    pk::log("?scores=%s: not an http or https address; no score service is used", url.c_str());
+    return {};
+}
+
+unsigned long framesRun() { return pk::Director::getInstance()->getTotalFrames(); }
+
+// What the page's input gave the game, as the replay's line for the frame it reaches the game on.
+void heard(ScriptEvent::Kind kind, pk::Vec2 location = {}, pk::KeyCode key = pk::KeyCode::None) {
+    ScriptEvent input;
+    input.kind = kind;
+    input.location = location;
+    input.key = key;
+    page().stack->heard(framesRun(), input);
+}
+
+void heardInput(const pk::WebInput::Delivered& input) {
+    using Kind = pk::WebInput::Kind;
+    switch (input.kind) {
+    case Kind::TouchBegan: heard(ScriptEvent::TOUCH_BEGAN, input.location); break;
+    case Kind::TouchMoved: heard(ScriptEvent::TOUCH_MOVED, input.location); break;
+    // Replays know no cancel: the game hears a cancelled touch end where it was.
+    case Kind::TouchEnded:
+    case Kind::TouchCancelled: heard(ScriptEvent::TOUCH_ENDED, input.location); break;
+    case Kind::KeyPressed: heard(ScriptEvent::KEY, {}, static_cast<pk::KeyCode>(input.key)); break;
+    }
+}
+
 void step() { pk::Director::getInstance()->runFrame(pk::FixedStepClock::STEP); }
 
 void changeLife(bool background) {
     Page& p = page();
     p.input->setBackground(background);
+    heard(background ? ScriptEvent::BACKGROUND : ScriptEvent::FOREGROUND);
     if (background) {
         p.app->enterBackground();
         pk::WebStorage::flush();
@@ -101,16 +140,23 @@ void launchGame() {
     Page& p = page();
     p.audio = std::make_unique<pk::WebAudioDevice>();
     pk::setAudioDevice(p.audio.get());
-    NativeUtils::setPlatform(&p.services);
+    Options options;
+    options.scoresUrl = scoresQuery();
     if (const std::optional<std::string> seed = queryValue("seed")) {
-        pk::seedRandomEngine(static_cast<uint32_t>(std::strtoul(seed->c_str(), nullptr, 10)));
+        options.seed = static_cast<uint32_t>(std::strtoul(seed->c_str(), nullptr, 10));
+    } else if (!options.scoresUrl.empty()) {
+        // A game sent to a service names its seed, so it must be one the page knows.
+        options.seed = std::random_device{}();
     }
-    std::string mode = queryValue("mode").value_or("");
-    if (!mode.empty() && !findModeNamed(mode)) {
+    if (options.seed) pk::seedRandomEngine(*options.seed);
+    options.mode = queryValue("mode").value_or("");
+    if (!options.mode.empty() && !findModeNamed(options.mode)) {
         pk::log("?mode=%s: there is no such mode (classic, endless, challenge, time); the main menu opens",
-                mode.c_str());
-        mode.clear();
+                options.mode.c_str());
+        options.mode.clear();
     }
+    const std::string& mode = options.mode;
+    p.stack.emplace(p.services, options, framesRun);
     p.app = std::make_unique<GameApp>();
     startChosenMode(mode, *p.app);
     p.app->initSurfaceAttributes();
@@ -121,13 +167,26 @@ void launchGame() {
         return;
     }
     p.input = std::make_unique<pk::WebInput>(p.canvas);
+    p.input->setListener(heardInput);
     p.lifecycle = std::make_unique<pk::WebLifecycle>(changeLife);
     pk::WebMainLoop::start(step, draw, true);
 }
 
+// ?replay=ID: only a game's number, from a service named by a web address.
+void watchQueried(const std::string& id) {
+    const std::string service = scoresQuery();
+    if (service.empty()) return showPageMessage("A game to watch comes from a score service: add ?scores=URL.");
+    if (id.empty() || id.size() > 18 || id.find_first_not_of("0123456789") != std::string::npos)
+        return showPageMessage("?replay= wants the number of a game on the score service.");
+    page().canvas.fitToPage();
+    watchReplay(service, id, draw);
+}
+
 void storageReady() {
     Page& p = page();
-    if (p.scripted) {
+    if (const std::optional<std::string> replay = queryValue("replay")) {
+        watchQueried(*replay);
+    } else if (p.scripted) {
         p.canvas.fitToPage();
         pk::Director::getInstance()->setFrameSize(p.canvas.uprightSize());
         pk::WebMainLoop::start(step, draw, false);

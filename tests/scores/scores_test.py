@@ -205,6 +205,24 @@ class ScoresTest(unittest.TestCase):
         self.assertEqual(status, 200)
         self.assertIn(f'/v1/games/{board["entries"][0]["game"]}/replay', page)
 
+    def test_the_page_links_each_game_to_the_watch_page_when_it_knows_one(self):
+        self.service.kill()
+        self.service = self.start("--page", "http://phone.example:8080/index.html")
+        self.played("alice", seed=7)
+        game = self.board()["entries"][0]["game"]
+        port = self.service.url.rsplit(":", 1)[1]
+        cases = [({}, f'href="http://phone.example:8080/index.html?scores=http%3A%2F%2F127.0.0.1%3A{port}&amp;'
+                      f'replay={game}"'),
+                 # A Host that is no host and port must not reach the page: the JSON link instead.
+                 ({"Host": 'x"><script>'}, f'href="/v1/games/{game}/replay"')]
+        for headers, link in cases:
+            with self.subTest(headers=headers):
+                status, page = self.service.get("/", headers)
+                self.assertEqual(status, 200)
+                self.assertIn(link, page)
+                self.assertNotIn("<script>", page)
+        self.assertNotEqual(subprocess.run([ARGS.service, "--page", "javascript:alert(1)"], capture_output=True).returncode, 0)
+
     def test_a_players_entry_is_their_best_game(self):
         install = os.path.join(self.dir, "carol")
         scores = [ranked_score(play(install, self.service.url, seed, busy_input(seed))) for seed in (3, 4)]

@@ -20,6 +20,7 @@ import pagecase  # noqa: E402
 from chromium import PHONE, Browser  # noqa: E402
 from kept_games import KeptGames  # noqa: E402,F401
 from page_console import PageConsole  # noqa: E402,F401
+from page_scores import PageScores  # noqa: E402,F401
 from page_services import PageServices  # noqa: E402,F401
 from turning import TurningThePhone  # noqa: E402,F401
 from pagecase import BOARD_MIDDLE, DESIGN_HEIGHT, PageCase, Server, button, compare_pictures, desktop_run, drops, landed  # noqa: E402,F401

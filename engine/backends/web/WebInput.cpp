@@ -115,14 +115,18 @@ bool WebInput::onKey(int eventType, const char* key, bool repeat) {
         return true;
     }
     if (repeat && !keyRepeatsWhenHeld(code)) return true;
-    delivery_.keyPressed(code);
+    // Heard before the game acts on it: the key that ends the game ends its replay too.
     last_ = {Kind::KeyPressed, {}, static_cast<int>(code), last_.count + 1};
+    if (listener_) listener_(last_);
+    delivery_.keyPressed(code);
     return true;
 }
 
 void WebInput::touch(Kind kind, Vec2 css) {
     // The engine's touches are positions on the design, wherever the canvas sits on the page.
     const Vec2 at = canvas_.cssToDesign(css);
+    last_ = {kind, at, 0, last_.count + 1};
+    if (listener_) listener_(last_);
     switch (kind) {
     case Kind::TouchBegan: delivery_.touchBegan(TOUCH_ID, at); break;
     case Kind::TouchMoved: delivery_.touchMoved(TOUCH_ID, at); break;
@@ -130,7 +134,6 @@ void WebInput::touch(Kind kind, Vec2 css) {
     case Kind::TouchCancelled: delivery_.touchCancelled(TOUCH_ID, at); break;
     case Kind::KeyPressed: break;
     }
-    last_ = {kind, at, 0, last_.count + 1};
 }
 
 } // namespace pk

@@ -54,8 +54,21 @@ mergeInto(LibraryManager.library, {
       const readFile = name => {
         try { return FS.readFile(pathOf(name)); } catch (error) { return null; }
       };
-      const savedNames = () => {
-        try { return FS.readdir(directory).filter(isSaved); } catch (error) { return []; }
+      // Files in folders too ("scores-outbox/NAME"), by their path in the directory.
+      const savedNames = (folder = '') => {
+        let names;
+        try { names = FS.readdir(folder ? pathOf(folder) : directory).filter(isSaved); } catch (error) { return []; }
+        return names.flatMap(name => {
+          const path = folder ? folder + '/' + name : name;
+          try { return FS.isDir(FS.stat(pathOf(path)).mode) ? savedNames(path) : [path]; } catch (error) { return []; }
+        });
+      };
+      const writeFile = (name, bytes) => {
+        const folders = name.split('/').slice(0, -1);
+        folders.forEach((_, i) => {
+          try { FS.mkdir(pathOf(folders.slice(0, i + 1).join('/'))); } catch (error) {}  // it is there already
+        });
+        FS.writeFile(pathOf(name), bytes);
       };
       const localStore = () => {
         try { return window.localStorage || null; } catch (error) { return null; }
@@ -177,7 +190,7 @@ mergeInto(LibraryManager.library, {
             if (disk) storage.known[name] = { counter: 0, size: disk.length, hash: PkStorage.checksum(disk) };
             continue;
           }
-          if (chosen !== fromDisk) FS.writeFile(pathOf(name), chosen.bytes);
+          if (chosen !== fromDisk) writeFile(name, chosen.bytes);
           storage.known[name] = { counter: chosen.counter, size: chosen.bytes.length, hash: PkStorage.checksum(chosen.bytes) };
           if (chosen !== fromLocal) writeLocal(name, chosen.bytes);
           if (chosen !== fromDisk || !versions[name] || versions[name].counter !== chosen.counter) indexedDBBehind = true;

@@ -34,6 +34,8 @@ public:
     /// In the background the touch in progress is cancelled and input is dropped.
     void setBackground(bool background);
     const Delivered& lastDelivered() const { return last_; }
+    /// Hears every touch and key press just before the engine does (a recorder of the game's input).
+    void setListener(std::function<void(const Delivered&)> listener) { listener_ = std::move(listener); }
 
     // Called by the page's event call-backs; true when the event was the game's (the page then
     // does nothing else with it).
@@ -51,6 +53,7 @@ private:
     int finger_ = -1;
     bool background_ = false;
     Delivered last_;
+    std::function<void(const Delivered&)> listener_;
 };
 
 } // namespace pk

@@ -1,0 +1,175 @@
+#include "PageWatch.h"
+
+#include "Frontends.h"
+#include "InputScript.h"
+#include "Options.h"
+#include "PageApi.h"
+#include "Program.h"
+#include "ReplayArguments.h"
+#include "Session.h"
+
+#include "App/GameApp.h"
+#include "Core/ModeTable.h"
+
+#include <pk/base/Log.h>
+#include <pk/base/Random.h>
+#include <pk/files/FileUtils.h>
+#include <pk/web/WebMainLoop.h>
+
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+// The replay itself stays in the page's script (page-watch.js); the program asks it field by field.
+// JavaScript inside: clang-format would break its operators.
+// clang-format off
+EM_JS(void, pkWatchFetch, (const char* url), { Module.pkWatch.fetch(UTF8ToString(url)); });
+EM_JS(int, pkWatchSegments, (), { return Module.pkWatch.segments(); });
+EM_JS(char*, pkWatchField, (int segment, const char* name), {
+    return allocateUTF8(Module.pkWatch.field(segment, UTF8ToString(name)));
+});
+EM_JS(void, pkWatchEnded, (), { Module.pkWatch.ended(); });
+// clang-format on
+
+namespace {
+
+constexpr const char* DATA = "/watch/data";
+constexpr int FAST = 4;
+
+std::string field(int segment, const char* name) {
+    char* text = pkWatchField(segment, name);
+    std::string value(text ? text : "");
+    std::free(text);
+    return value;
+}
+
+struct Watch {
+    void (*draw)() = nullptr;
+    std::string mode;
+    int segments = 0;
+    // Destroyed in reverse: the run, then the frontend, then the game it drives.
+    std::unique_ptr<GameApp> app;
+    Options options;
+    std::vector<ScriptEvent> script;
+    std::unique_ptr<Frontend> frontend;
+    std::unique_ptr<SessionRun> session;
+    bool paused = false;
+    int speed = 1;
+    bool ended = false;
+    unsigned long steps = 0;
+    unsigned long frames = 0;
+};
+
+Watch& watch() {
+    static Watch* only = new Watch();
+    return *only;
+}
+
+void refuse(const std::string& why) {
+    pk::log("watch: %s", why.c_str());
+    showPageMessage(("This game cannot be watched: " + why + ".").c_str());
+    watch().ended = true;
+}
+
+// The game runs as the verifier runs it: a fresh data folder, the program's options from the
+// replay's fields, its input lines as a script.
+bool startGame() {
+    constexpr int FIRST = 0;
+    Watch& w = watch();
+    std::error_code failed;
+    std::filesystem::remove_all(DATA, failed);
+    std::filesystem::create_directories(DATA, failed);
+    std::vector<std::string> words = {"plonkit", "--headless", "--data-dir", DATA};
+    for (std::string& word : replayArguments(w.mode, [](const char* name) { return field(FIRST, name); }))
+        words.push_back(std::move(word));
+    std::vector<const char*> argv;
+    for (const std::string& word : words) argv.push_back(word.c_str());
+    ParsedOptions parsed = parseOptions(static_cast<int>(argv.size()), argv.data());
+    if (!parsed.error.empty() || !parsed.options.seed || !parsed.options.frames) {
+        refuse(parsed.error.empty() ? "the replay names no seed or length" : parsed.error);
+        return false;
+    }
+    ParsedScript script = parseInputScript(field(FIRST, "input"), "the replay");
+    for (const ScriptEvent& line : script.events)
+        if (line.isAction() && script.error.empty()) script.error = "the replay holds lines that are not input";
+    if (!script.error.empty()) {
+        refuse(script.error);
+        return false;
+    }
+    w.options = parsed.options;
+    w.script = std::move(script.events);
+    pk::FileUtils::getInstance()->setWritablePath(DATA);
+    pk::seedCosmeticRandomEngine(*w.options.seed);
+    w.app = std::make_unique<GameApp>();
+    prepareGame(w.options, *w.app);
+    std::string error;
+    w.frontend = launchHeadless(*w.app, w.options, error);
+    if (!w.frontend) {
+        refuse(error);
+        return false;
+    }
+    w.session = std::make_unique<SessionRun>(*w.frontend, w.script, w.options);
+    return true;
+}
+
+// One step of the page's clock: one frame of the game, four when fast, none while paused.
+void step() {
+    Watch& w = watch();
+    if (w.paused || w.ended) return;
+    ++w.steps;
+    for (int i = 0; i < w.speed; ++i) {
+        if (w.session->advance()) {
+            ++w.frames;
+            continue;
+        }
+        if (!w.ended) pkWatchEnded();
+        w.ended = true;
+        return;
+    }
+}
+
+const char* handOver(std::string text) {
+    static std::string kept;
+    kept = std::move(text);
+    return kept.c_str();
+}
+
+} // namespace
+
+void watchReplay(const std::string& serviceUrl, const std::string& id, void (*draw)()) {
+    watch().draw = draw;
+    pkWatchFetch((serviceUrl + "/v1/games/" + id + "/replay").c_str());
+}
+
+// Named and outside any namespace so that the page's script can call them (as _pkWebWatch…).
+extern "C" {
+
+/// The replay has arrived (page-watch.js keeps it): its game starts.
+EMSCRIPTEN_KEEPALIVE void pkWebWatchStart() {
+    Watch& w = watch();
+    w.mode = field(-1, "mode");
+    w.segments = pkWatchSegments();
+    if (!findModeNamed(w.mode)) return refuse("it names no mode of the game");
+    // A continued game's later runs start from a saved game, which one page cannot launch into
+    // after the first run's game: the game's own state would carry over between them.
+    if (w.segments > 1) return refuse("it was continued across runs of the game, which the page cannot play yet");
+    if (!startGame()) return;
+    pk::WebMainLoop::start(step, w.draw, true);
+}
+
+EMSCRIPTEN_KEEPALIVE void pkWebWatchPause(int paused) { watch().paused = paused != 0; }
+
+EMSCRIPTEN_KEEPALIVE void pkWebWatchFast(int fast) { watch().speed = fast ? FAST : 1; }
+
+/// {"segments":N,"frames":F,"steps":S,"paused":B,"speed":N,"ended":B}: the replay's runs, the
+/// frames the game ran and the page's clock steps they ran in.
+EMSCRIPTEN_KEEPALIVE const char* pkWebWatchState() {
+    const Watch& w = watch();
+    return handOver("{\"segments\":" + std::to_string(w.segments) + ",\"frames\":" + std::to_string(w.frames) +
+                    ",\"steps\":" + std::to_string(w.steps) + ",\"paused\":" + (w.paused ? "true" : "false") +
+                    ",\"speed\":" + std::to_string(w.speed) + ",\"ended\":" + (w.ended ? "true" : "false") + "}");
+}
+
+} // extern "C"
