@@ -10,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,42 +73,6 @@ std::string readFile(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// Runs the program in a fresh directory of its own; the child's exit status, STOPPED when it
-// was stopped for its time, CRASHED when it died of anything else.
-int runChild(const std::vector<std::string>& arguments, unsigned cpuSeconds) {
-    // Built before the fork: the service runs threads, so the child may only make system calls.
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child < 0) return CRASHED;
-    if (child == 0) {
-        const rlimit cpu{cpuSeconds, cpuSeconds + 1};
-        const rlimit memory{MOST_MEMORY, MOST_MEMORY};
-        const rlimit noCores{0, 0};
-        setrlimit(RLIMIT_CPU, &cpu);
-        setrlimit(RLIMIT_AS, &memory);
-        setrlimit(RLIMIT_CORE, &noCores);
-        // A child that waits rather than computes is stopped by the clock (the alarm outlives exec).
-        alarm(cpuSeconds * WALL_FACTOR);
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        // The service's sockets and store stay the service's.
-        close_range(STDERR_FILENO + 1, ~0U, 0);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-    if (WIFSIGNALED(status)) {
-        const int signal = WTERMSIG(status);
-        return signal == SIGXCPU || signal == SIGALRM || signal == SIGKILL ? STOPPED : CRASHED;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : CRASHED;
 }
 
 std::string separated(int64_t points) {
@@ -176,6 +139,26 @@ std::string fieldText(const nlohmann::json& segment, const char* field) {
 }
 
 } // namespace
+
+Verifier::Verifier(std::string game, VerifierLimits limits)
+    : game_(std::move(game)), limits_(limits), workers_(std::make_unique<ReplayWorkers>(game_)) {}
+
+Verifier::~Verifier() = default;
+
+int Verifier::runChild(const std::vector<std::string>& arguments, unsigned cpuSeconds) const {
+    ReplayRequest request;
+    request.arguments = arguments;
+    request.cpuSeconds = cpuSeconds;
+    request.wallSeconds = cpuSeconds * WALL_FACTOR;
+    request.mostMemory = MOST_MEMORY == RLIM_INFINITY ? 0 : MOST_MEMORY;
+    const int status = workers_->run(request);
+    if (status == NOT_RUN) return CRASHED;
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        return signal == SIGXCPU || signal == SIGALRM || signal == SIGKILL ? STOPPED : CRASHED;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : CRASHED;
+}
 
 std::string Verifier::checkShape(const nlohmann::json& replay) const {
     if (!replay.is_object()) return "not a replay";

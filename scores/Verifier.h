@@ -1,11 +1,14 @@
 #pragma once
 // Plays a submitted replay again with the game's own program, headless, in a child process held
-// to CPU and memory limits, and says what score it reaches or why it is refused. A continued
+// to CPU and memory limits (forked by a replay worker, see ReplayWorkers), and says what score it reaches or why it is refused. A continued
 // game is played segment by segment, each from the saved game the one before it left.
+
+#include "ReplayWorkers.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +30,8 @@ struct VerifierLimits {
 class Verifier {
 public:
     /// `game` is the plonkit program that replays.
-    Verifier(std::string game, VerifierLimits limits) : game_(std::move(game)), limits_(limits) {}
+    Verifier(std::string game, VerifierLimits limits);
+    ~Verifier();
     Verdict verify(const nlohmann::json& replay) const;
 
 private:
@@ -42,6 +46,10 @@ private:
     /// The chain's segments in order, the replay itself last.
     static std::vector<nlohmann::json> segments(const nlohmann::json& replay);
     Played play(const std::string& mode, const nlohmann::json& segment) const;
+    /// Runs the program in a fresh directory of its own; the child's exit status, STOPPED when it
+    /// was stopped for its time, CRASHED when it died of anything else.
+    int runChild(const std::vector<std::string>& arguments, unsigned cpuSeconds) const;
     std::string game_;
     VerifierLimits limits_;
+    std::unique_ptr<ReplayWorkers> workers_;
 };

@@ -9,6 +9,12 @@
 #include <pk/scene/Menu.h>
 #include <pk/sched/Director.h>
 
+#include <algorithm>
+
+BasePopup::~BasePopup() { forgetShown(); }
+
+void BasePopup::forgetShown() { shown_.erase(std::remove(shown_.begin(), shown_.end(), this), shown_.end()); }
+
 bool BasePopup::init() {
     if (!pk::Layer::init()) return false;
     dim_ = pk::LayerColor::create(pk::Color4B{0, 0, 0, DIM_OPACITY});
@@ -22,6 +28,7 @@ bool BasePopup::init() {
 }
 
 void BasePopup::SwallowTouchListener() {
+    if (!listener_) shown_.push_back(this);
     listener_ = pk::TouchListener::create();
     listener_->setSwallowTouches(true);
     listener_->onTouchBegan = [this](pk::Touch* touch) { return onTouchBegan(touch); };
@@ -54,6 +61,7 @@ void BasePopup::Hide() {
     content_->stopAllActionsByTag(OPENING_ACTION_TAG);
     if (listener_) pk::Director::getInstance()->getEventDispatcher()->removeEventListener(listener_);
     listener_.reset();
+    forgetShown();
 }
 
 bool BasePopup::onTouchBegan(pk::Touch* touch) {

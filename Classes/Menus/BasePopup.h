@@ -8,6 +8,7 @@
 #include <pk/scene/Scene.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace pk {
 class LayerColor;
@@ -30,6 +31,7 @@ public:
     static constexpr int OPENING_ACTION_TAG = 0x5e0;
     static constexpr uint8_t DIM_OPACITY = 150;
 
+    ~BasePopup() override;
     /// The dim layer and the empty content node; the popup starts hidden.
     bool init() override;
 
@@ -55,6 +57,8 @@ public:
     /// Counts every Show and Hide of any popup, so that a watcher can tell that something changed
     /// without walking the scene each frame.
     static uint64_t shownOrHiddenCount() { return shownOrHidden_; }
+    /// Every popup between Show and Hide, in the order they were shown; seldom more than one.
+    static const std::vector<BasePopup*>& shownPopups() { return shown_; }
     pk::Node* getContent() const { return content_; }
     pk::LayerColor* getDimLayer() const { return dim_; }
 
@@ -62,6 +66,7 @@ protected:
     void SwallowTouchListener();
 
 private:
+    void forgetShown();
     /// Whether a scene point lies on one of the content's pictures or buttons.
     bool contentContains(const pk::Vec2& scenePoint) const;
 
@@ -71,4 +76,5 @@ private:
     pk::Node* content_ = nullptr;
     ePopupCloseType closeType_ = CLOSE_BY_OUTSIDE_TOUCH;
     static inline uint64_t shownOrHidden_ = 0;
+    static inline std::vector<BasePopup*> shown_;
 };

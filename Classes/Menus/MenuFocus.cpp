@@ -70,13 +70,22 @@ bool MenuFocus::init(bool screenTakesFocus) {
 
 MenuFocus::~MenuFocus() { focus(nullptr); }
 
+pk::Node* MenuFocus::focusRoot(BasePopup* popup) const {
+    return popup ? popup : (screenTakesFocus_ ? getParent() : nullptr);
+}
+
 std::vector<pk::Node*> MenuFocus::candidates() const {
     pk::Node* scene = getParent();
     BasePopup* popup = PressableItems::topShownPopup(scene);
-    pk::Node* top = popup ? popup : (screenTakesFocus_ ? scene : nullptr);
-    std::vector<pk::Node*> items = PressableItems::under(top);
+    std::vector<pk::Node*> items = PressableItems::under(focusRoot(popup));
     sortForReading(items, popup ? popup->getContent() : scene);
     return items;
+}
+
+// What candidates() would say of one item, without listing them all: it runs every frame.
+bool MenuFocus::isCandidate(const pk::Node& item) const {
+    const pk::Node* top = focusRoot(PressableItems::topShownPopup(getParent()));
+    return PressableItems::drawnUnder(top, &item) && PressableItems::isPressable(item);
 }
 
 void MenuFocus::onKeyPressed(pk::KeyCode key) {
@@ -153,7 +162,5 @@ void MenuFocus::update(float) {
             return;
         }
     }
-    if (!focused_) return;
-    const std::vector<pk::Node*> items = candidates();
-    if (std::find(items.begin(), items.end(), focused_.get()) == items.end()) focus(nullptr);
+    if (focused_ && !isCandidate(*focused_)) focus(nullptr);
 }

@@ -17,6 +17,8 @@ class KeyboardListener;
 enum class KeyCode : int;
 } // namespace pk
 
+class BasePopup;
+
 class MenuFocus : public pk::Node {
 public:
     static constexpr pk::Color3B FOCUS_TINT{255, 214, 96};
@@ -39,7 +41,10 @@ public:
     pk::Node* getFocused() const { return focused_.get(); }
 
 private:
+    /// The shown popup, else the scene when the screen takes focus, else none.
+    pk::Node* focusRoot(BasePopup* popup) const;
     std::vector<pk::Node*> candidates() const;
+    bool isCandidate(const pk::Node& item) const;
     void focusFirst();
     void step(int by);
     void focus(pk::Node* item);

@@ -37,7 +37,19 @@ std::vector<pk::Node*> under(pk::Node* root) {
     return out;
 }
 
+bool drawnUnder(const pk::Node* root, const pk::Node* node) {
+    for (; root && node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+        if (node == root) return true;
+    }
+    return false;
+}
+
 BasePopup* topShownPopup(pk::Node* root) {
+    // A walk of the scene costs a type check a node; with one popup shown or none, where it
+    // hangs says the same at the cost of its ancestors.
+    const std::vector<BasePopup*>& shown = BasePopup::shownPopups();
+    if (shown.size() < 2) return !shown.empty() && drawnUnder(root, shown.front()) ? shown.front() : nullptr;
     BasePopup* top = nullptr;
     if (root)
         eachShownInDrawingOrder(root, [&top](pk::Node& node) {

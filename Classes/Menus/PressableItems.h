@@ -15,6 +15,9 @@ namespace PressableItems {
 std::vector<pk::Node*> under(pk::Node* root);
 /// The last popup drawn among those shown under the root; null when none is.
 BasePopup* topShownPopup(pk::Node* root);
+/// Whether the node is among those under() visits: the root or below it, and it and everything
+/// between them visible. False for a null root.
+bool drawnUnder(const pk::Node* root, const pk::Node* node);
 /// Whether the node is a touch-enabled button or an enabled item of an enabled menu.
 bool isPressable(const pk::Node& node);
 /// The button's click or the item's activation, as a touch ending on it gives.
