@@ -54,11 +54,10 @@ void ScoreServices::signIn() { pk::log("signIn: the score service at %s needs no
 void ScoreServices::showLeaderboards() { inner_.openURL(url_ + "/"); }
 
 void ScoreServices::submitScore(const std::string&, int64_t) {
-    if (sent_) return;
-    sent_ = true;
+    if (sentGame_ == replay_.games()) return;
+    sentGame_ = replay_.games();
     if (!replay_.replayable()) {
-        pk::log("scores: this game cannot be replayed (started at the main menu, or continued from a save without "
-                "its chain), so it is not sent");
+        pk::log("scores: this game cannot be replayed (continued from a save without its chain), so it is not sent");
         return;
     }
     // Sent from inside the frame that lost the game: the replay runs to the end of that frame.

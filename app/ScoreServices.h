@@ -29,8 +29,8 @@ public:
         inner_.shareGame(title, text, extra);
     }
 
-    /// True while the run's game can still be sent: not sent yet, and replayable.
-    bool gameInProgress() const { return !sent_ && replay_.replayable(); }
+    /// True while the game being played can still be sent: not sent yet, and replayable.
+    bool gameInProgress() const { return sentGame_ != replay_.games() && replay_.replayable(); }
 
     /// The outbox's folder in the writable directory.
     static constexpr const char* OUTBOX = "scores-outbox";
@@ -47,5 +47,6 @@ private:
     std::string url_;
     GameReplay& replay_;
     std::function<unsigned long()> frames_;
-    bool sent_ = false;
+    /// The game of the run last sent (GameReplay::games()); 0 before the first.
+    unsigned sentGame_ = 0;
 };

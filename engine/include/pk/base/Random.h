@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <iterator>
 #include <random>
+#include <string>
 
 namespace pk {
 
@@ -53,6 +54,13 @@ void randomShuffle(Iterator first, Iterator last) {
 constexpr int C_RAND_MAX = 2147483647;
 int cRand();
 void cSrand(unsigned seed);
+
+/// Where the game's two generators (the shared engine and the C generator) stand, as one word of
+/// text that a command line or a file can carry; reading it changes neither.
+std::string saveRandomState();
+/// Puts both generators where saveRandomState() found them; false, with neither changed, for text
+/// that is not such a state.
+bool restoreRandomState(const std::string& text);
 
 /// The engine for cosmetic chances (particles); never draw a game decision from it.
 std::mt19937& cosmeticRandomEngine();
