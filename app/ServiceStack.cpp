@@ -27,7 +27,8 @@ void ServiceStack::building(eGameMode mode) {
     if (endsInBackground()) ended(frames_());
     if (options_.best && replay_.games() == 0) UserData::getInstance()->replaceHighScore(mode, *options_.best);
     const ModeEntry* entry = findMode(mode);
-    replay_.begin(entry ? entry->name : "", {options_.seed.value_or(0), "", UserData::getInstance()->getHighScore(mode)});
+    replay_.begin(entry ? entry->name : "",
+                  {options_.seed.value_or(0), "", UserData::getInstance()->getHighScore(mode)});
 }
 
 // The generators are read as the game enters, not as it is built: a game restarted from inside
