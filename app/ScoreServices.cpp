@@ -8,11 +8,13 @@
 #include <pk/files/FileUtils.h>
 #include <pk/files/FileWriter.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -63,20 +65,29 @@ void ScoreServices::submitScore(const std::string&, int64_t) {
     // Sent from inside the frame that lost the game: the replay runs to the end of that frame.
     const std::string text = replay_.toJson(frames_() + 1, GameManager::getInstance()->getScore(), playerKey());
     replay_.dropChain();
-    if (send(text)) return;
+    // Queued games go first: the service hears an install's games in the order they were played,
+    // so the best each claims to begin with can be held to the games before it.
+    if (sendOutbox() && send(text)) return;
     std::error_code failed;
     std::filesystem::create_directories(writable() / OUTBOX, failed);
     writeDurably(writable() / OUTBOX / outboxName(text), text);
 }
 
-void ScoreServices::sendOutbox() {
+bool ScoreServices::sendOutbox() {
     std::error_code failed;
-    for (const auto& entry : std::filesystem::directory_iterator(writable() / OUTBOX, failed)) {
-        const std::filesystem::path& path = entry.path();
-        if (path.extension() != ".json") continue;
-        if (!send(readFile(path))) return;
+    std::vector<std::filesystem::path> queued;
+    for (const auto& entry : std::filesystem::directory_iterator(writable() / OUTBOX, failed))
+        if (entry.path().extension() == ".json") queued.push_back(entry.path());
+    const auto written = [](const std::filesystem::path& path) {
+        std::error_code unknown;
+        return std::filesystem::last_write_time(path, unknown);
+    };
+    std::sort(queued.begin(), queued.end(), [&](const auto& a, const auto& b) { return written(a) < written(b); });
+    for (const std::filesystem::path& path : queued) {
+        if (!send(readFile(path))) return false;
         std::filesystem::remove(path, failed);
     }
+    return true;
 }
 
 bool ScoreServices::send(const std::string& body) {

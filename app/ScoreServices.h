@@ -2,7 +2,8 @@
 // The game services of a configured score service, in front of the platform's own: the player
 // counts as signed in, "rank" opens the service's page, and the game's replay goes to the
 // service once the game is lost. A replay the service cannot take now waits in the outbox, a
-// folder beside the saved games, and goes with the next game's start or submission.
+// folder beside the saved games, and goes, oldest first, with the next run's start or before the
+// next game's submission.
 
 #include "GameReplay.h"
 
@@ -38,7 +39,8 @@ public:
     static constexpr const char* PLAYER_KEY_FILE = "player.key";
 
 private:
-    void sendOutbox();
+    /// Sends the queued games, oldest first; false when one could not go, and with it the rest.
+    bool sendOutbox();
     /// True when the replay is done with: ranked, or refused for good.
     bool send(const std::string& body);
     std::string playerKey();

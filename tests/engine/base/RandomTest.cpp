@@ -153,11 +153,12 @@ TEST(RandomTest, TextThatIsNoStateIsRefusedAndChangesNothing) {
     pk::cSrand(3);
     const std::string good = pk::saveRandomState();
     std::string placeTooFar = good, rearAstray = good, upperCase = good;
-    placeTooFar.replace(2, 3, "271"); // 625: past the engine's 624 words
+    placeTooFar.replace(2, 3, "271");                 // 625: past the engine's 624 words
     rearAstray.replace(2 + 3 + 624 * 8 + 2, 2, "05"); // the C rear must sit 3 behind its front
     upperCase[10] = 'A';
-    const std::string cases[] = {"", "r1", good.substr(0, good.size() - 1), good + "0", "r2" + good.substr(2),
-                                 placeTooFar, rearAstray, upperCase, std::string(good.size(), 'z')};
+    const std::string cases[] = {
+        "",         "r1",      good.substr(0, good.size() - 1), good + "0", "r2" + good.substr(2), placeTooFar,
+        rearAstray, upperCase, std::string(good.size(), 'z')};
     for (const std::string& text : cases) {
         EXPECT_FALSE(pk::restoreRandomState(text)) << text.substr(0, 40);
         EXPECT_EQ(pk::saveRandomState(), good) << "a refused text leaves the generators";
