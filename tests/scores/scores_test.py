@@ -406,6 +406,29 @@ class ScoresTest(unittest.TestCase):
                 self.assertEqual(status, 422, body)
                 self.assertIn(reason, json.loads(body)["error"])
 
+    def test_a_game_begun_and_continued_at_the_menu_is_verified_through_its_chain(self):
+        install = os.path.join(self.dir, "trent")
+        os.makedirs(install)
+        script = os.path.join(install, "begun.txt")
+        # A game chosen at the menu, some drops, and the run ends with it in progress.
+        with open(script, "w") as f:
+            f.write("\n".join(["0.500000 key 1"] + drops(2, 4)) + "\n")
+        subprocess.run([ARGS.plonkit, "--headless", "--seconds", "8", "--input", script, "--data-dir", install,
+                        "--scores", self.service.url], check=True, capture_output=True, timeout=60)
+        self.assertTrue(os.path.exists(os.path.join(install, "classic.chain")), "the first run kept no chain")
+        # The next run answers the menu's continue question and plays the game to its loss.
+        with open(script, "w") as f:
+            f.write("\n".join(["0.500000 key 1", "1.000000 key enter"] + drops(3, 12)) + "\n")
+        result = subprocess.run([ARGS.plonkit, "--headless", "--seconds", "30", "--input", script, "--data-dir",
+                                 install, "--scores", self.service.url], capture_output=True, text=True, timeout=60)
+        lines = [line for line in (result.stdout + result.stderr).splitlines() if line.startswith("scores: ")]
+        score = ranked_score(lines)
+        board = self.board()["entries"]
+        self.assertEqual([e["score"] for e in board], [score])
+        replay = json.loads(self.service.get(f"/v1/games/{board[0]['game']}/replay")[1])
+        self.assertEqual(len(replay["before"]), 1, "one run before this one")
+        self.assertIn("randomState", replay["before"][0])
+
     def test_a_game_begun_in_a_window_continues_headless(self):
         install = os.path.join(self.dir, "mallory")
         os.makedirs(install)
