@@ -442,6 +442,19 @@ class ScoresTest(unittest.TestCase):
         score = ranked_score(second_run(install, self.service.url))
         self.assertEqual([e["score"] for e in self.board()["entries"]], [score])
 
+    def test_a_game_begun_at_the_menu_of_a_window_is_verified(self):
+        install = os.path.join(self.dir, "victor")
+        os.makedirs(install)
+        script = os.path.join(install, "window.txt")
+        with open(script, "w") as f:
+            f.write("\n".join(["0.500000 key 1"] + drops(1.5, 9) + ["10 quit"]) + "\n")
+        environment = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        result = subprocess.run([ARGS.plonkit, "--input", script, "--window", "90x160", "--verbose", "--data-dir",
+                                 install, "--scores", self.service.url], capture_output=True, text=True, timeout=60,
+                                env=environment)
+        lines = [line for line in (result.stdout + result.stderr).splitlines() if line.startswith("scores: ")]
+        self.assertEqual([e["score"] for e in self.board()["entries"]], [ranked_score(lines)])
+
     def test_a_game_continued_without_its_chain_is_not_sent(self):
         install = os.path.join(self.dir, "ken")
         first_run(install, self.service.url)
