@@ -1,8 +1,8 @@
 #pragma once
 // The services a frontend installs into the game: the platform's own, behind a score service
-// when the command line names one; and the replay of each game that the service is sent, begun
-// as the game's play screen is built from where the game's generators and best score stand then
-// (or, for the run's first game, where --random-state and --best put them).
+// when the command line names one; and the replay of each game that the service is sent: begun
+// with the mode's best as the game's play screen is built, and with where the game's generators
+// stand as it enters (for the run's first game, where --best and --random-state put them).
 
 #include "DesktopServices.h"
 #include "GameReplay.h"

@@ -42,7 +42,8 @@ public:
     virtual void observerPause(pk::Ref* sender);
 
     /// What the program around the game learns of each game: `building` as its play screen is
-    /// built, before it draws a piece, and `entered` when it starts to run. Set once before launch; either may be empty.
+    /// built, and `entered` as it enters the running scene, before its first frame and its first
+    /// draw of a piece. Set before launch; either may be empty.
     struct PlayHooks {
         std::function<void(eGameMode mode)> building;
         std::function<void()> entered;
