@@ -41,8 +41,11 @@ void GameReplay::entered(unsigned long frame, const std::string& randomState) {
 }
 
 void GameReplay::record(unsigned long frame, const ScriptEvent& input) {
-    if (!running_ || frame < origin_ || pk::Director::getInstance()->isInTransition()) return;
+    if (!running_ || frame < origin_) return;
     if (input.isAction() || (input.kind == ScriptEvent::KEY && !scriptKeyName(input.key))) return;
+    // While a scene fades in, touches and keys reach no one; going to the background still counts.
+    const bool pointed = input.kind != ScriptEvent::BACKGROUND && input.kind != ScriptEvent::FOREGROUND;
+    if (pointed && pk::Director::getInstance()->isInTransition()) return;
     ScriptEvent stamped = input;
     // The frame's own start time, so the line is heard on exactly that frame again.
     stamped.at = double(frame - origin_) * pk::FixedStepClock::STEP;

@@ -24,7 +24,8 @@ public:
     /// generators stand at `randomState` (pk::saveRandomState's text).
     void entered(unsigned long frame, const std::string& randomState);
     /// Input the game hears before frame `frame` of the run runs; actions (dumps, screenshots) are
-    /// no input, and what arrives before the game runs or while a scene fades in never reaches it.
+    /// no input, and what arrives before the game runs never reaches it, nor do touches and keys
+    /// while a scene fades in.
     void record(unsigned long frame, const ScriptEvent& input);
     /// The replay as the service reads it, ending after frame `frames` of the run with the score
     /// seen, sent by the install that holds `playerKey`.
