@@ -255,8 +255,9 @@ class ScoresTest(unittest.TestCase):
             os.makedirs(run)
             with open(os.path.join(run, "input.txt"), "w") as f:
                 f.write("\n".join(r["input"]) + "\n")
-            result = subprocess.run([ARGS.plonkit, "--headless", "--mode", r["mode"], "--seed", str(r["seed"]),
-                                     "--frames", str(r["frames"]), "--input", os.path.join(run, "input.txt"),
+            start = [f"--random-state={r['randomState']}", f"--best={r['best']}"]
+            result = subprocess.run([ARGS.plonkit, "--headless", "--mode", r["mode"], "--seed", str(r["seed"])] + start +
+                                    ["--frames", str(r["frames"]), "--input", os.path.join(run, "input.txt"),
                                      "--data-dir", run, "--dump-state", "-"],
                                     capture_output=True, text=True, timeout=60, check=True)
             game = json.loads(result.stdout)["game"]
