@@ -146,18 +146,21 @@ TEST(RandomTest, AStateTakenAndPutBackGivesTheSameDrawsAgain) {
     ASSERT_TRUE(pk::restoreRandomState(state));
     EXPECT_EQ(nextDraws(), first);
     EXPECT_EQ(state.find_first_not_of("0123456789abcdefr"), std::string::npos) << "one word, no spaces";
+    // The same text on every platform: the seed, the draws since it, then the C generator.
+    EXPECT_EQ(state.substr(0, 26), "r100000063"
+                                   "00000000000003e8");
 }
 
 TEST(RandomTest, TextThatIsNoStateIsRefusedAndChangesNothing) {
     pk::seedRandomEngine(3);
     pk::cSrand(3);
     const std::string good = pk::saveRandomState();
-    std::string placeTooFar = good, rearAstray = good, upperCase = good;
-    placeTooFar.replace(2, 3, "271");                 // 625: past the engine's 624 words
-    rearAstray.replace(2 + 3 + 624 * 8 + 2, 2, "05"); // the C rear must sit 3 behind its front
+    std::string tooManyDraws = good, rearAstray = good, upperCase = good;
+    tooManyDraws.replace(2 + 8, 16, "00000000ffffffff"); // more draws than a run makes, and slow to skip
+    rearAstray.replace(2 + 24 + 2, 2, "05");             // the C rear must sit 3 behind its front
     upperCase[10] = 'A';
     const std::string cases[] = {
-        "",         "r1",      good.substr(0, good.size() - 1), good + "0", "r2" + good.substr(2), placeTooFar,
+        "",         "r1",      good.substr(0, good.size() - 1), good + "0", "r2" + good.substr(2), tooManyDraws,
         rearAstray, upperCase, std::string(good.size(), 'z')};
     for (const std::string& text : cases) {
         EXPECT_FALSE(pk::restoreRandomState(text)) << text.substr(0, 40);

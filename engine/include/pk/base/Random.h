@@ -14,7 +14,8 @@
 
 namespace pk {
 
-/// The engine every chance in the game draws from; it lives as long as the program.
+/// The engine every chance in the game draws from; it lives as long as the program. The game
+/// draws through randomInt() and randomShuffle(), which count their draws for saveRandomState().
 std::mt19937& randomEngine();
 /// Re-seeds the shared engine; call before the game draws its first value.
 void seedRandomEngine(uint32_t seed);
