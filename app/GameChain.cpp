@@ -23,8 +23,8 @@ std::string hex(const std::vector<uint8_t>& bytes) {
     return text;
 }
 
-// The file: a header line, then each segment as "segment SEED FRAMES FROM SAVED" ("-" for no
-// FROM), its input lines, and "end".
+// The file: a header line, then each segment as "segment SEED FRAMES FROM SAVED BEST STATE" ("-"
+// for no FROM; files from before BEST and STATE end at SAVED), its input lines, and "end".
 std::vector<ChainSegment> readChain(const std::string& path) {
     std::ifstream in(path);
     std::string line;
@@ -34,7 +34,9 @@ std::vector<ChainSegment> readChain(const std::string& path) {
         std::istringstream words(line);
         std::string word, from;
         ChainSegment segment;
-        if (!(words >> word >> segment.seed >> segment.frames >> from >> segment.saved) || word != "segment") return {};
+        if (!(words >> word >> segment.start.seed >> segment.frames >> from >> segment.saved) || word != "segment")
+            return {};
+        if (!(words >> segment.start.best >> segment.start.randomState)) segment.start = {segment.start.seed, "", 0};
         segment.from = from == "-" ? "" : from;
         while (std::getline(in, line) && line != "end") segment.input.push_back(line);
         if (line != "end") return {};
@@ -76,8 +78,9 @@ void GameChain::keep(const ChainSegment& current) const {
     std::vector<ChainSegment> chain = before_;
     chain.push_back(current);
     for (const ChainSegment& s : chain) {
-        text += "segment " + std::to_string(s.seed) + " " + std::to_string(s.frames) + " " +
-                (s.from.empty() ? "-" : s.from) + " " + s.saved + "\n";
+        text += "segment " + std::to_string(s.start.seed) + " " + std::to_string(s.frames) + " " +
+                (s.from.empty() ? "-" : s.from) + " " + s.saved + " " + std::to_string(s.start.best) + " " +
+                s.start.randomState + "\n";
         for (const std::string& line : s.input) text += line + "\n";
         text += "end\n";
     }

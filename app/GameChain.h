@@ -8,8 +8,17 @@
 #include <string>
 #include <vector>
 
-struct ChainSegment {
+/// What a game's run starts from besides its saved game: the run's seed, where the game's
+/// generators stood and the mode's best score as its play screen was built.
+struct GameStart {
     uint32_t seed = 0;
+    /// pk::saveRandomState's text.
+    std::string randomState;
+    int32_t best = 0;
+};
+
+struct ChainSegment {
+    GameStart start;
     unsigned long frames = 0;
     /// The saved game's bytes it starts from, in hex; empty for a fresh game.
     std::string from;
@@ -20,9 +29,9 @@ struct ChainSegment {
 
 class GameChain {
 public:
-    /// At the start of a run of `mode`: the saved game in progress, if any, and the chain that
-    /// led to it. An empty mode has no chain.
-    explicit GameChain(std::string mode);
+    /// As a game of `mode` starts: the saved game in progress it continues, if any, and the
+    /// chain that led to it. An empty mode has no chain.
+    explicit GameChain(std::string mode = {});
     /// False when the run continues a saved game whose chain is missing or does not lead to it.
     bool intact() const { return intact_; }
     /// The saved game this run starts from, in hex; empty for a fresh game.

@@ -2,6 +2,8 @@
 
 #include "Core/ModeTable.h"
 
+#include <pk/base/Random.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -97,6 +99,22 @@ const OptionSpec OPTIONS[] = {
     {"--verbose", nullptr, [](Options& o, const std::string&) { return o.verbose = true; }},
     {"--dev-keys", nullptr, [](Options& o, const std::string&) { return o.devKeys = true; }},
     {"--frame-times", "a file", text(&Options::frameTimesFile)},
+    {"--random-state", "the text of a game's start state, as a replay carries it",
+     [](Options& o, const std::string& v) {
+         o.randomState = v;
+         // Checked by putting it in place: the generators are set again before any game begins.
+         const std::string now = pk::saveRandomState();
+         const bool sound = pk::restoreRandomState(v);
+         pk::restoreRandomState(now);
+         return sound;
+     }},
+    {"--best", "a whole number from 0 to 2147483647",
+     [](Options& o, const std::string& v) {
+         unsigned long long n = 0;
+         if (!readWhole(v, std::numeric_limits<int32_t>::max(), n)) return false;
+         o.best = static_cast<int32_t>(n);
+         return true;
+     }},
     {"--scores", "a score service's address, e.g. http://127.0.0.1:8090", text(&Options::scoresUrl)},
 };
 
@@ -181,7 +199,12 @@ clock of 1/60 s per frame, as fast as the machine allows (for tests and automate
                       key), 2 unlocks it, 3 adds a thunder item; without it they do nothing
   --frame-times FILE  in a window, write when each frame was shown (seconds on the system's
                       monotonic clock, one a line), for benchmarks
-  --scores URL        send every game started with --mode, once lost, to the score service at
+  --random-state TEXT as the first game begins, put the game's generators where a replay's start
+                      state says (the text a replay's "randomState" carries)
+  --best N            as the first game begins, take N as its mode's best score, as a replay's
+                      "best" says (0 to 2147483647; for replays in a scratch --data-dir, since a
+                      lost game stores the mode's best)
+  --scores URL        send every game, once lost, to the score service at
                       URL (plonkit-scores), which replays it and ranks it; "rank" opens its page
                       (a line "scores URL" in desktop.cfg in the data directory does the same)
   --help              this text

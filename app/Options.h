@@ -27,6 +27,11 @@ struct Options {
     bool verbose = false;
     /// The developer keys 1, 2 and 3 act during play.
     bool devKeys = false;
+    /// Where the game's generators stand as the first game begins (pk::saveRandomState's text);
+    /// empty leaves them as --seed and the menus put them.
+    std::string randomState;
+    /// The mode's best score as the first game begins; unset keeps the data directory's.
+    std::optional<int32_t> best;
     /// The score service that lost games are sent to; empty for none.
     std::string scoresUrl;
 };

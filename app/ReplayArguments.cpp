@@ -1,19 +1,29 @@
 #include "ReplayArguments.h"
 
-const std::vector<ReplayOption> REPLAY_OPTIONS = {
+namespace {
+
+struct FieldOption {
+    const char* field;
+    const char* option;
+};
+
+constexpr FieldOption FIELD_OPTIONS[] = {
     {"seed", "--seed"},
+    {"randomState", "--random-state"},
+    {"best", "--best"},
     {"frames", "--frames"},
     {"window", "--window"},
 };
 
-std::vector<std::string> replayArguments(const std::string& mode,
-                                         const std::function<std::string(const char* field)>& field) {
+} // namespace
+
+std::vector<std::string> replayArguments(const std::string& mode, const ReplayField& field) {
     std::vector<std::string> arguments = {"--mode", mode};
-    for (const ReplayOption& entry : REPLAY_OPTIONS) {
-        const std::string value = field(entry.field);
-        if (value.empty()) continue;
-        arguments.push_back(entry.option);
-        arguments.push_back(value);
+    for (const FieldOption& entry : FIELD_OPTIONS) {
+        const std::optional<std::string> value = field(entry.field);
+        if (!value) continue;
+        // Inline, so that a value never reads as an option of its own.
+        arguments.push_back(std::string(entry.option) + "=" + *value);
     }
     return arguments;
 }

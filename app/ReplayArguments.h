@@ -1,22 +1,17 @@
 #pragma once
-// How a replay's segment becomes a headless run of the program: which of its fields are which
-// options. The service's verifier and the page that watches a replay play it through the same
-// table, so both play exactly the game the player played.
+// How a replay's fields become the plonkit command line that plays one of its segments: every
+// runner of replays (the score service's verifier, the page that watches them) goes through this
+// one table, so a field a replay gains is passed on by all of them alike.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-struct ReplayOption {
-    /// The segment's field, a whole number or text.
-    const char* field;
-    const char* option;
-};
+/// A segment's field as text (a number's digits, a string's contents), or nothing when absent.
+using ReplayField = std::function<std::optional<std::string>(const char* name)>;
 
-/// Every field that becomes an option, in the order the options are written.
-extern const std::vector<ReplayOption> REPLAY_OPTIONS;
-
-/// The options that play one segment of a game of `mode`: `field` gives a field's value as text,
-/// empty when the segment has none (its option is then left out).
-std::vector<std::string> replayArguments(const std::string& mode,
-                                         const std::function<std::string(const char* field)>& field);
+/// "--mode MODE" and, for each field of the segment that has an option, "--option VALUE": the
+/// seed, the generators' start state, the best score it began with, its length in frames and the
+/// frame's size.
+std::vector<std::string> replayArguments(const std::string& mode, const ReplayField& field);

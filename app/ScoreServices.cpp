@@ -8,11 +8,13 @@
 #include <pk/files/FileUtils.h>
 #include <pk/files/FileWriter.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -54,33 +56,45 @@ void ScoreServices::signIn() { pk::log("signIn: the score service at %s needs no
 void ScoreServices::showLeaderboards() { inner_.openURL(url_ + "/"); }
 
 void ScoreServices::submitScore(const std::string&, int64_t) {
-    if (sent_) return;
-    sent_ = true;
+    if (sentGame_ == replay_.games()) return;
+    sentGame_ = replay_.games();
     if (!replay_.replayable()) {
-        pk::log("scores: this game cannot be replayed (started at the main menu, or continued from a save without "
-                "its chain), so it is not sent");
+        pk::log("scores: this game cannot be replayed (continued from a save without its chain), so it is not sent");
         return;
     }
     // Sent from inside the frame that lost the game: the replay runs to the end of that frame.
     const std::string text = replay_.toJson(frames_() + 1, GameManager::getInstance()->getScore(), playerKey());
     replay_.dropChain();
-    if (send(text)) return;
+    // Queued games go first: the service hears an install's games in the order they were played,
+    // so the best each claims to begin with can be held to the games before it.
+    if (sendOutbox() && send(text)) return;
     std::error_code failed;
     std::filesystem::create_directories(writable() / OUTBOX, failed);
     writeDurably(writable() / OUTBOX / outboxName(text), text);
 }
 
-void ScoreServices::sendOutbox() {
+bool ScoreServices::sendOutbox() {
     std::error_code failed;
+    std::vector<std::filesystem::path> queued;
+    for (const auto& entry : std::filesystem::directory_iterator(writable() / OUTBOX, failed))
+        if (entry.path().extension() == ".json") queued.push_back(entry.path());
+    const auto written = [](const std::filesystem::path& path) {
+        std::error_code unknown;
+        return std::filesystem::last_write_time(path, unknown);
+    };
+    std::sort(queued.begin(), queued.end(), [&](const auto& a, const auto& b) { return written(a) < written(b); });
+    bool all = true;
     bool sent = false;
-    for (const auto& entry : std::filesystem::directory_iterator(writable() / OUTBOX, failed)) {
-        const std::filesystem::path& path = entry.path();
-        if (path.extension() != ".json") continue;
-        if (!send(readFile(path))) break;
+    for (const std::filesystem::path& path : queued) {
+        if (!send(readFile(path))) {
+            all = false;
+            break;
+        }
         sent = std::filesystem::remove(path, failed) || sent;
     }
     // A sent game gone from memory only (the browser's storage) would come back, and go again.
     if (sent) pk::FileUtils::getInstance()->flushWritablePath();
+    return all;
 }
 
 bool ScoreServices::send(const std::string& body) {

@@ -2,7 +2,8 @@
 // The game services of a configured score service, in front of the platform's own: the player
 // counts as signed in, "rank" opens the service's page, and the game's replay goes to the
 // service once the game is lost. A replay the service cannot take now waits in the outbox, a
-// folder beside the saved games, and goes with the next game's start or submission.
+// folder beside the saved games, and goes, oldest first, with the next run's start or before the
+// next game's submission.
 
 #include "GameReplay.h"
 
@@ -29,8 +30,8 @@ public:
         inner_.shareGame(title, text, extra);
     }
 
-    /// True while the run's game can still be sent: not sent yet, and replayable.
-    bool gameInProgress() const { return !sent_ && replay_.replayable(); }
+    /// True while the game being played can still be sent: not sent yet, and replayable.
+    bool gameInProgress() const { return sentGame_ != replay_.games() && replay_.replayable(); }
 
     /// The outbox's folder in the writable directory.
     static constexpr const char* OUTBOX = "scores-outbox";
@@ -38,7 +39,8 @@ public:
     static constexpr const char* PLAYER_KEY_FILE = "player.key";
 
 private:
-    void sendOutbox();
+    /// Sends the queued games, oldest first; false when one could not go, and with it the rest.
+    bool sendOutbox();
     /// True when the replay is done with: ranked, or refused for good.
     bool send(const std::string& body);
     std::string playerKey();
@@ -47,5 +49,6 @@ private:
     std::string url_;
     GameReplay& replay_;
     std::function<unsigned long()> frames_;
-    bool sent_ = false;
+    /// The game of the run last sent (GameReplay::games()); 0 before the first.
+    unsigned sentGame_ = 0;
 };

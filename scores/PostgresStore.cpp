@@ -24,6 +24,8 @@ constexpr const char* RANK =
     "WITH bests AS (SELECT player_hash, MAX(score) AS s FROM games WHERE mode = $1 AND created_at >= $2"
     " GROUP BY player_hash)"
     " SELECT 1 + (SELECT COUNT(*) FROM bests WHERE s > mine.s) FROM bests mine WHERE mine.player_hash = $3";
+constexpr const char* BEST = "SELECT COALESCE(MAX(score), 0) FROM games WHERE player_hash = $1 AND mode = $2"
+                             " AND replay_hash <> $3";
 // Any number of service processes may start at once against one database.
 constexpr int64_t MIGRATION_LOCK = 0x706c6f6e6b6974;
 
@@ -68,6 +70,13 @@ public:
         pqxx::read_transaction work(connection_);
         const pqxx::result rank = work.exec_params(RANK, mode, since, playerHash);
         return rank.empty() ? 0 : rank[0][0].as<int64_t>();
+    }
+
+    int64_t bestOf(const std::string& playerHash, const std::string& mode,
+                   const std::string& exceptReplayHash) override {
+        std::lock_guard<std::mutex> hold(lock_);
+        pqxx::read_transaction work(connection_);
+        return work.exec_params(BEST, playerHash, mode, exceptReplayHash)[0][0].as<int64_t>();
     }
 
     bool rename(const std::string& playerHash, const std::string& name) override {

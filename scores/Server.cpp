@@ -5,11 +5,14 @@
 #include <openssl/evp.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -142,10 +145,14 @@ void Server::submit(const httplib::Request& request, httplib::Response& response
     const std::string player = keyHash(replay);
     if (player.empty()) return refuse(response, 400, "not a replay with a player key");
     if (!admit("key " + player, response)) return;
+    const std::string kept = withoutKey(replay).dump();
+    const std::string replayHash = sha256(kept);
+    // Before the replay plays: a claim the store refutes costs no replaying.
+    if (const std::string low = belowOwnBest(replay, player, replayHash); !low.empty())
+        return refuse(response, 422, low);
     const Verdict verdict = verifier_.verify(replay);
     if (!verdict.refusal.empty()) return refuse(response, 422, verdict.refusal);
-    const std::string kept = withoutKey(replay).dump();
-    const GameRecord game{player, verdict.mode, verdict.score, sha256(kept), kept};
+    const GameRecord game{player, verdict.mode, verdict.score, replayHash, kept};
     const Accepted accepted = store_.addGame(game, defaultName(player));
     answer(response, accepted.fresh ? 201 : 200,
            {{"id", accepted.gameId},
@@ -154,6 +161,28 @@ void Server::submit(const httplib::Request& request, httplib::Response& response
             {"rank", store_.rankOf(player, verdict.mode, 0)},
             {"weekRank", store_.rankOf(player, verdict.mode, since("week"))},
             {"counted", accepted.fresh}});
+}
+
+// A lower best makes the time mode's 30 seconds come sooner, so a time game may not claim to have
+// begun below a best the same player has already shown the service; in the other modes the best
+// changes no score. A segment without a best was played with none; one whose best is no whole
+// number is left to the verifier to refuse.
+std::string Server::belowOwnBest(const nlohmann::json& replay, const std::string& player,
+                                 const std::string& replayHash) {
+    if (!replay.is_object() || replay.value("mode", nlohmann::json()) != "time") return {};
+    std::vector<nlohmann::json> segments = {replay};
+    if (replay.contains("before") && replay["before"].is_array())
+        segments.insert(segments.end(), replay["before"].begin(), replay["before"].end());
+    int64_t claimed = INT64_MAX;
+    for (const nlohmann::json& segment : segments) {
+        const nlohmann::json best = segment.is_object() ? segment.value("best", nlohmann::json(0)) : nlohmann::json();
+        if (!best.is_number_integer() || best.get<int64_t>() < 0) return {};
+        claimed = std::min(claimed, best.get<int64_t>());
+    }
+    const int64_t shown = store_.bestOf(player, "time", replayHash);
+    if (claimed >= shown) return {};
+    return "the replay begins with a best score of " + std::to_string(claimed) +
+           ", below the player's own best verified game of the mode (" + std::to_string(shown) + ")";
 }
 
 void Server::leaderboard(const httplib::Request& request, httplib::Response& response) {

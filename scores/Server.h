@@ -21,6 +21,8 @@ public:
 
 private:
     void submit(const httplib::Request& request, httplib::Response& response);
+    /// Why the best the replay claims to begin with cannot be the player's, or empty.
+    std::string belowOwnBest(const nlohmann::json& replay, const std::string& player, const std::string& replayHash);
     void leaderboard(const httplib::Request& request, httplib::Response& response);
     void rename(const httplib::Request& request, httplib::Response& response);
     void page(const httplib::Request& request, httplib::Response& response);

@@ -27,6 +27,9 @@ constexpr const char* RANK =
     " GROUP BY player_hash)"
     " SELECT 1 + (SELECT COUNT(*) FROM bests WHERE s > mine.s) FROM bests mine WHERE mine.player_hash = ?3";
 
+constexpr const char* BEST = "SELECT COALESCE(MAX(score), 0) FROM games WHERE player_hash = ?1 AND mode = ?2"
+                             " AND replay_hash <> ?3";
+
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) {
@@ -116,6 +119,14 @@ public:
         std::lock_guard<std::mutex> hold(lock_);
         Statement query(db_, RANK);
         query.bind(1, mode).bind(2, since).bind(3, playerHash);
+        return query.step() ? query.integer(0) : 0;
+    }
+
+    int64_t bestOf(const std::string& playerHash, const std::string& mode,
+                   const std::string& exceptReplayHash) override {
+        std::lock_guard<std::mutex> hold(lock_);
+        Statement query(db_, BEST);
+        query.bind(1, playerHash).bind(2, mode).bind(3, exceptReplayHash);
         return query.step() ? query.integer(0) : 0;
     }
 

@@ -41,6 +41,10 @@ public:
     virtual std::vector<Entry> leaders(const std::string& mode, int64_t since, int64_t limit) = 0;
     /// 1 + the players whose best beats the player's; 0 when the player has no game there.
     virtual int64_t rankOf(const std::string& playerHash, const std::string& mode, int64_t since) = 0;
+    /// The player's best score in the mode over every kept game but the one whose replay hashes to
+    /// `exceptReplayHash`; 0 when there is none.
+    virtual int64_t bestOf(const std::string& playerHash, const std::string& mode,
+                           const std::string& exceptReplayHash) = 0;
     /// False when the player is unknown.
     virtual bool rename(const std::string& playerHash, const std::string& name) = 0;
     /// The replay of a kept game; empty when there is none.

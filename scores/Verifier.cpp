@@ -29,9 +29,13 @@ constexpr rlim_t MOST_MEMORY = rlim_t{1} << 30;
 // A saved game's file is 852 bytes; a record longer than a few of them is none.
 constexpr size_t SAVE_BYTES = 4096;
 constexpr size_t MOST_SEGMENTS = 1000;
+// The generators' state is about 5 KB of text.
+constexpr size_t MOST_STATE_CHARS = 8192;
 constexpr unsigned WALL_FACTOR = 3;
 constexpr int STOPPED = -1;
 constexpr int CRASHED = -2;
+// The game's exit status for a bad option: here, a start state or best score it cannot take.
+constexpr int USAGE = 2;
 
 // A whole number, 0 or more, however the JSON reader holds it.
 bool wholeNumber(const nlohmann::json& replay, const char* field) {
@@ -92,6 +96,11 @@ std::string checkSegment(const nlohmann::json& segment, const VerifierLimits& li
     if (!segment.contains("input") || !segment["input"].is_array()) return "no input";
     if (segment["frames"].get<uint64_t>() > limits.mostFrames || segment["input"].size() > limits.mostLines)
         return "too long";
+    if (segment.contains("randomState") &&
+        (!segment["randomState"].is_string() || segment["randomState"].get<std::string>().size() > MOST_STATE_CHARS))
+        return "the segment's start state is not one";
+    if (segment.contains("best") && (!wholeNumber(segment, "best") || segment["best"].get<uint64_t>() > INT32_MAX))
+        return "the segment's best score is not one";
     for (const char* record : {"from", "saved"}) {
         if (!segment.contains(record)) continue;
         const auto& text = segment[record];
@@ -129,13 +138,6 @@ std::filesystem::path scratchRoot() {
 
 std::string text(const nlohmann::json& segment, const char* field) {
     return segment.contains(field) ? segment[field].get<std::string>() : std::string();
-}
-
-// A field as the program's option takes it: numbers in digits, text as it is; empty when absent.
-std::string fieldText(const nlohmann::json& segment, const char* field) {
-    if (!segment.contains(field)) return {};
-    const nlohmann::json& value = segment[field];
-    return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
 } // namespace
@@ -197,11 +199,16 @@ Verifier::Played Verifier::play(const std::string& mode, const nlohmann::json& s
     std::filesystem::create_directory(dir / "data");
     if (const std::string from = text(segment, "from"); !from.empty())
         std::ofstream(save, std::ios::binary) << unhex(from);
-    std::vector<std::string> arguments =
-        replayArguments(mode, [&](const char* field) { return fieldText(segment, field); });
-    arguments.insert(arguments.begin(), {game_, "--headless"});
-    arguments.insert(arguments.end(), {"--input", (dir / "input.txt").string(), "--data-dir", (dir / "data").string(),
-                                       "--dump-state", (dir / "dump.json").string()});
+    std::vector<std::string> arguments = {game_, "--headless"};
+    for (std::string& a : replayArguments(mode, [&segment](const char* name) -> std::optional<std::string> {
+             if (!segment.contains(name)) return std::nullopt;
+             const nlohmann::json& value = segment[name];
+             return value.is_string() ? value.get<std::string>() : value.dump();
+         }))
+        arguments.push_back(std::move(a));
+    for (const std::string& a : {std::string("--input"), (dir / "input.txt").string(), std::string("--data-dir"),
+                                 (dir / "data").string(), std::string("--dump-state"), (dir / "dump.json").string()})
+        arguments.push_back(a);
     played.status = runChild(arguments, limits_.cpuSeconds);
     played.dump = nlohmann::json::parse(readFile(dir / "dump.json"), nullptr, false);
     played.saved = hex(readFile(save));
@@ -215,7 +222,11 @@ Verdict Verifier::verify(const nlohmann::json& replay) const {
     verdict.refusal = checkShape(replay);
     if (!verdict.refusal.empty()) return verdict;
     verdict.mode = replay["mode"].get<std::string>();
-    const std::vector<nlohmann::json> chain = segments(replay);
+    std::vector<nlohmann::json> chain = segments(replay);
+    // The runs before the last carry no frame size of their own: a game keeps its window's.
+    if (replay.contains("window"))
+        for (nlohmann::json& segment : chain)
+            if (!segment.contains("window")) segment["window"] = replay["window"];
     if (!text(chain.front(), "from").empty()) {
         verdict.refusal = "the chain does not start with a fresh game";
         return verdict;
@@ -232,6 +243,7 @@ Verdict Verifier::verify(const nlohmann::json& replay) const {
         if (played.status != 0 || !played.dump.is_object() || !played.dump.contains("game")) {
             verdict.refusal = played.status == STOPPED   ? "the replay took too long to play"
                               : played.status == CRASHED ? "the replay crashed the game"
+                              : played.status == USAGE   ? "the replay's start is not one the game can take"
                                                          : "the replay does not play";
             return verdict;
         }

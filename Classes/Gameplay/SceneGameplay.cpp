@@ -21,7 +21,19 @@ namespace {
 
 constexpr const char* BACKGROUND_IMAGE = "bg_gameplay.jpg";
 
+SceneGameplay::PlayHooks& playHooks() {
+    static SceneGameplay::PlayHooks hooks;
+    return hooks;
+}
+
 } // namespace
+
+void SceneGameplay::setPlayHooks(PlayHooks hooks) { playHooks() = std::move(hooks); }
+
+void SceneGameplay::onEnter() {
+    pk::Scene::onEnter();
+    if (playHooks().entered) playHooks().entered();
+}
 
 SceneGameplay* SceneGameplay::create() { return pk::createObject<SceneGameplay>(); }
 
@@ -59,6 +71,7 @@ void SceneGameplay::addBackground() { addWindowBackground(this, BACKGROUND_IMAGE
 void SceneGameplay::addModeLayer(eGameMode mode) {
     UserData::getInstance()->getArchievement().playMode(mode);
     const ModeSave save = UserData::getInstance()->getSaveFile(mode);
+    if (playHooks().building) playHooks().building(mode);
     modeLayer_ = createModeLayer(mode);
     if (modeLayer_) {
         addChild(modeLayer_, MODE_LAYER_Z);

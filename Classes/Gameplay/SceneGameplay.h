@@ -10,6 +10,8 @@
 
 #include <pk/scene/Scene.h>
 
+#include <functional>
+
 class LayerMainGameplay;
 class PopupPause;
 
@@ -38,6 +40,17 @@ public:
     /// The pause button or key was pressed: shows the pause popup unless it is open or the game
     /// is lost.
     virtual void observerPause(pk::Ref* sender);
+
+    /// What the program around the game learns of each game: `building` as its play screen is
+    /// built, and `entered` as it enters the running scene, before its first frame and its first
+    /// draw of a piece. Set before launch; either may be empty.
+    struct PlayHooks {
+        std::function<void(eGameMode mode)> building;
+        std::function<void()> entered;
+    };
+    static void setPlayHooks(PlayHooks hooks);
+
+    void onEnter() override;
 
     /// The mode's gameplay layer, or null for a mode without one.
     LayerMainGameplay* getModeLayer() const { return modeLayer_; }

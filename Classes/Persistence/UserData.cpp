@@ -169,6 +169,10 @@ void UserData::SetHighScore(int score) {
     if (best && score > *best) *best = score;
 }
 
+void UserData::replaceHighScore(eGameMode mode, int32_t best) {
+    if (int32_t* stored = bestScore(mode)) *stored = best;
+}
+
 int UserData::getHighScore() const { return getHighScore(currentMode()); }
 
 int UserData::getHighScore(eGameMode mode) const {

@@ -53,6 +53,8 @@ public:
     int getHighScore() const;
     /// 0 for a mode outside the table.
     int getHighScore(eGameMode mode) const;
+    /// The mode's best in memory, higher or lower, as a replay of a game that began with it needs.
+    void replaceHighScore(eGameMode mode, int32_t best);
 
     // ── achievements ──
     /// A damaged file gives an all-zero record and is left alone until the next save.

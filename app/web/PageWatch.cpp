@@ -21,14 +21,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
-// The replay itself stays in the page's script (page-watch.js); the program asks it field by field.
+// The replay itself stays in the page's script (page-watch.js); the program asks it field by field
+// (null: the segment has no such field).
 // JavaScript inside: clang-format would break its operators.
 // clang-format off
 EM_JS(void, pkWatchFetch, (const char* url), { Module.pkWatch.fetch(UTF8ToString(url)); });
 EM_JS(int, pkWatchSegments, (), { return Module.pkWatch.segments(); });
 EM_JS(char*, pkWatchField, (int segment, const char* name), {
-    return allocateUTF8(Module.pkWatch.field(segment, UTF8ToString(name)));
+    const value = Module.pkWatch.field(segment, UTF8ToString(name));
+    return value === null ? 0 : allocateUTF8(value);
 });
 EM_JS(void, pkWatchEnded, (), { Module.pkWatch.ended(); });
 // clang-format on
@@ -38,9 +41,10 @@ namespace {
 constexpr const char* DATA = "/watch/data";
 constexpr int FAST = 4;
 
-std::string field(int segment, const char* name) {
+std::optional<std::string> field(int segment, const char* name) {
     char* text = pkWatchField(segment, name);
-    std::string value(text ? text : "");
+    if (!text) return std::nullopt;
+    std::string value(text);
     std::free(text);
     return value;
 }
@@ -91,7 +95,7 @@ bool startGame() {
         refuse(parsed.error.empty() ? "the replay names no seed or length" : parsed.error);
         return false;
     }
-    ParsedScript script = parseInputScript(field(FIRST, "input"), "the replay");
+    ParsedScript script = parseInputScript(field(FIRST, "input").value_or(""), "the replay");
     for (const ScriptEvent& line : script.events)
         if (line.isAction() && script.error.empty()) script.error = "the replay holds lines that are not input";
     if (!script.error.empty()) {
@@ -149,7 +153,7 @@ extern "C" {
 /// The replay has arrived (page-watch.js keeps it): its game starts.
 EMSCRIPTEN_KEEPALIVE void pkWebWatchStart() {
     Watch& w = watch();
-    w.mode = field(-1, "mode");
+    w.mode = field(-1, "mode").value_or("");
     w.segments = pkWatchSegments();
     if (!findModeNamed(w.mode)) return refuse("it names no mode of the game");
     // A continued game's later runs start from a saved game, which one page cannot launch into

@@ -46,7 +46,7 @@
     segments: () => 1 + (Array.isArray(replay.before) ? replay.before.length : 0),
     field: (index, name) => {
       const segment = segmentAt(index);
-      return segment && typeof segment === 'object' && name in segment ? text(segment[name]) : '';
+      return segment && typeof segment === 'object' && name in segment ? text(segment[name]) : null;
     },
     ended: () => {
       document.getElementById('watch-pause').disabled = true;

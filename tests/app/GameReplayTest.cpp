@@ -28,17 +28,26 @@ ScriptEvent key(pk::KeyCode code) {
     return event;
 }
 
+// A game that began at frame ORIGIN of its run: its replay counts frames from there.
+constexpr unsigned long ORIGIN = 250;
+
 TEST(GameReplay, EveryLineIsHeardOnItsOwnFrameAgain) {
-    GameReplay replay("classic", 7);
+    GameReplay replay;
+    replay.record(3, key(pk::KeyCode::LeftArrow));
+    replay.begin("classic", {7, "", 1500});
+    replay.record(ORIGIN - 1, key(pk::KeyCode::LeftArrow));
+    replay.entered(ORIGIN, "r1abc");
     const unsigned long frames[] = {0, 1, 7, 59, 60, 10799, 107999};
-    for (unsigned long frame : frames) replay.record(frame, key(pk::KeyCode::LeftArrow));
+    replay.record(ORIGIN - 1, key(pk::KeyCode::LeftArrow));
+    for (unsigned long frame : frames) replay.record(ORIGIN + frame, key(pk::KeyCode::LeftArrow));
     ScriptEvent dump;
     dump.kind = ScriptEvent::DUMP;
     dump.file = "/tmp/x";
-    replay.record(3, dump);
-    replay.record(4, key(pk::KeyCode::None));
-    const nlohmann::json json = nlohmann::json::parse(replay.toJson(108000, 42, "key"));
-    ASSERT_EQ(json["input"].size(), std::size(frames)) << "actions and unnamed keys are no input";
+    replay.record(ORIGIN + 3, dump);
+    replay.record(ORIGIN + 4, key(pk::KeyCode::None));
+    const nlohmann::json json = nlohmann::json::parse(replay.toJson(ORIGIN + 108000, 42, "key"));
+    ASSERT_EQ(json["input"].size(), std::size(frames))
+        << "actions, unnamed keys and what came before the game are no input";
     for (size_t i = 0; i < std::size(frames); ++i) {
         const ParsedScript parsed = parseInputScript(json["input"][i].get<std::string>(), "replay");
         ASSERT_EQ(parsed.error, "");
@@ -47,9 +56,32 @@ TEST(GameReplay, EveryLineIsHeardOnItsOwnFrameAgain) {
         EXPECT_NEAR(at, double(frames[i]), 1e-4) << json["input"][i];
     }
     EXPECT_EQ(json["seed"], 7);
+    EXPECT_EQ(json["randomState"], "r1abc");
+    EXPECT_EQ(json["best"], 1500);
+    EXPECT_EQ(json["frames"], 108000);
     EXPECT_EQ(json["score"], 42);
     EXPECT_EQ(json["version"], replayVersion());
     EXPECT_FALSE(json.contains("from")) << "a fresh game starts from no save";
+}
+
+TEST(GameReplay, EachGameOfARunIsAReplayOfItsOwn) {
+    GameReplay replay;
+    EXPECT_FALSE(replay.replayable()) << "no game yet";
+    replay.begin("classic", {1, "", 0});
+    replay.entered(0, "r1first");
+    replay.record(10, key(pk::KeyCode::LeftArrow));
+    replay.begin("time", {1, "", 900});
+    EXPECT_FALSE(replay.replayable()) << "built, not yet running";
+    replay.entered(500, "r1second");
+    replay.record(520, key(pk::KeyCode::RightArrow));
+    EXPECT_TRUE(replay.replayable());
+    EXPECT_EQ(replay.games(), 2u);
+    const nlohmann::json json = nlohmann::json::parse(replay.toJson(600, 5, "key"));
+    EXPECT_EQ(json["mode"], "time");
+    EXPECT_EQ(json["randomState"], "r1second");
+    EXPECT_EQ(json["frames"], 100);
+    ASSERT_EQ(json["input"].size(), 1u) << "the first game's line is not the second's";
+    EXPECT_EQ(json["input"][0], "0.333333 key right");
 }
 
 class GameChainTest : public ::testing::Test {
@@ -72,6 +104,17 @@ protected:
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
+    // A fresh game's segment.
+    static ChainSegment segment(const GameStart& start, unsigned long frames, std::vector<std::string> input,
+                                const std::string& saved) {
+        ChainSegment s;
+        s.start = start;
+        s.frames = frames;
+        s.input = std::move(input);
+        s.saved = saved;
+        return s;
+    }
+
     fs::path dir_;
     std::string previous_;
 };
@@ -82,15 +125,22 @@ TEST_F(GameChainTest, AChainReadsBackWhenItLeadsToTheSave) {
     saveInProgress(120);
     const std::string saved = GameChain::savedInProgress("classic");
     ASSERT_FALSE(saved.empty());
-    fresh.keep({11, 1201, "", {"3.500000 key left"}, saved});
+    fresh.keep(segment({11, "r1state", 2500}, 1201, {"3.500000 key left"}, saved));
 
     const GameChain continued("classic");
     EXPECT_TRUE(continued.intact());
     EXPECT_EQ(continued.from(), saved);
     ASSERT_EQ(continued.before().size(), 1u);
-    EXPECT_EQ(continued.before()[0].seed, 11u);
+    EXPECT_EQ(continued.before()[0].start.seed, 11u);
+    EXPECT_EQ(continued.before()[0].start.randomState, "r1state");
+    EXPECT_EQ(continued.before()[0].start.best, 2500);
     EXPECT_EQ(continued.before()[0].frames, 1201u);
     EXPECT_EQ(continued.before()[0].input, std::vector<std::string>{"3.500000 key left"});
+
+    std::ofstream(GameChain::pathFor("classic")) << "plonkit chain\nsegment 11 1201 - " << saved << "\nend\n";
+    const GameChain older("classic");
+    ASSERT_TRUE(older.intact()) << "a chain written before start states still reads";
+    EXPECT_EQ(older.before()[0].start.randomState, "");
 
     saveInProgress(121);
     EXPECT_FALSE(GameChain("classic").intact()) << "the save is not the one the chain led to";
@@ -110,9 +160,11 @@ TEST_F(GameChainTest, AMissingOrDamagedChainLeavesTheContinuedGameUnverifiable) 
 TEST_F(GameChainTest, AGameOverRemovesTheChain) {
     const GameChain fresh("classic");
     saveInProgress(5);
-    fresh.keep({1, 2, "", {}, GameChain::savedInProgress("classic")});
+    fresh.keep(segment({1, "r1", 0}, 2, {}, GameChain::savedInProgress("classic")));
     ASSERT_TRUE(fs::exists(GameChain::pathFor("classic")));
-    GameReplay("classic", 1).dropChain();
+    GameReplay replay;
+    replay.begin("classic", {});
+    replay.dropChain();
     EXPECT_FALSE(fs::exists(GameChain::pathFor("classic")));
 }
 

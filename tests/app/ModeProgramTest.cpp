@@ -248,3 +248,19 @@ TEST_F(ModeProgramTest, ASavedClassicGameIsCarriedIntoTheNextRun) {
     EXPECT_EQ(valueOf(after, "lbGoal", "hud"), "\"" + valueOf(first, "goal", "game") + "\"");
     EXPECT_EQ(valueOf(after, "lbCombo", "hud"), "\"" + valueOf(first, "combo", "game") + "\"");
 }
+
+// A replayed time game starts from the best its player had: passing it adds the 30 seconds, and a
+// fresh data directory, whose best is none, never does.
+TEST_F(ModeProgramTest, TheBestAGameBeganWithDecidesTheTimeModesBonus) {
+    writeDrops("in.txt", 6);
+    struct Case {
+        const char* best;
+        int secondsLeft;
+    };
+    for (const Case& c : {Case{"", 58}, Case{"--best 1", 88}, Case{"--best=100000", 58}}) {
+        fs::remove_all(dir_ / "data");
+        const Outcome r = run(std::string("--mode time --seed 5 --input in.txt --seconds 6 --dump-state - ") + c.best);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(intOf(r.out, "clock", "game"), c.secondsLeft) << c.best;
+    }
+}

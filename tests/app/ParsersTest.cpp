@@ -3,8 +3,11 @@
 #include "InputScript.h"
 #include "Options.h"
 
+#include <pk/base/Random.h>
+
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,6 +36,11 @@ TEST(Options, EveryOptionReadsItsValue) {
     EXPECT_TRUE(o.windowGiven);
     EXPECT_FALSE(o.help);
     EXPECT_EQ(parse({"--scores", "http://127.0.0.1:8090"}).options.scoresUrl, "http://127.0.0.1:8090");
+    EXPECT_EQ(parse({"--best=0"}).options.best, 0);
+    const std::string state = "--random-state=" + pk::saveRandomState();
+    const ParsedOptions started = parse({state.c_str()});
+    ASSERT_EQ(started.error, "");
+    EXPECT_EQ(started.options.randomState, pk::saveRandomState()) << "reading the option leaves the generators";
     const ParsedOptions flags = parse({"--verbose", "--dev-keys"});
     ASSERT_EQ(flags.error, "");
     EXPECT_TRUE(flags.options.verbose);
@@ -72,6 +80,12 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
         {{"--window", "450x800x2"}, "--window wants"},
         {{"--window", "99999x800"}, "--window wants"},
         {{"--input", ""}, "--input wants a file"},
+        {{"--best", "-1"}, "--best wants a whole number from 0 to 2147483647, not '-1'"},
+        {{"--best", "2147483648"}, "--best wants"},
+        {{"--best=12x"}, "--best wants"},
+        {{"--random-state", "r1"}, "--random-state wants the text of a game's start state"},
+        {{"--random-state=0000"}, "--random-state wants"},
+        {{"--random-state"}, "--random-state needs"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--headless", "--record", "r.txt"}, "--record records a player in a window"},
     };

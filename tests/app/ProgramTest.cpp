@@ -77,8 +77,8 @@ TEST_F(ProgramTest, HelpListsEveryOption) {
 }
 
 TEST_F(ProgramTest, BadOptionsGiveOneLineAndStatusTwo) {
-    for (const char* args :
-         {"--bogus", "--frames", "--frames x", "--window 12", "--headless --record r.txt", "extra"}) {
+    for (const char* args : {"--bogus", "--frames", "--frames x", "--window 12", "--headless --record r.txt", "extra",
+                             "--best -5", "--random-state=r1ff"}) {
         const Outcome r = run(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(r.err.rfind("plonkit: ", 0), 0u) << args << ": " << r.err;

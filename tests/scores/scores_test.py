@@ -25,6 +25,8 @@ import urllib.error
 import urllib.request
 
 PG_BIN = "/usr/lib/postgresql/15/bin"
+# Nothing listens on the discard port: a game sent there waits in the outbox.
+UNREACHABLE = "http://127.0.0.1:9"
 SKIPPED = 77
 ARGS = None
 CLUSTER = None
@@ -108,13 +110,14 @@ class Service:
 
 
 def play(data_dir, url, seed, lines, mode="classic"):
-    """A headless game played to its end and on (its keys go on to the popup and the menus);
-    the program's log lines about the score service."""
+    """A headless game played to its end and on (its keys go on to the popup, where they press
+    nothing); the program's log lines about the score service. An empty mode starts at the menu."""
     os.makedirs(data_dir, exist_ok=True)
     script = os.path.join(data_dir, "input.txt")
     with open(script, "w") as f:
         f.write("\n".join(lines) + "\n")
-    result = subprocess.run([ARGS.plonkit, "--headless", "--mode", mode, "--seed", str(seed), "--seconds", "400",
+    chosen = ["--mode", mode] if mode else []
+    result = subprocess.run([ARGS.plonkit, "--headless"] + chosen + ["--seed", str(seed), "--seconds", "400",
                              "--input", script, "--data-dir", data_dir, "--scores", url],
                             capture_output=True, text=True, timeout=120)
     return [line for line in (result.stdout + result.stderr).splitlines() if line.startswith("scores: ")]
@@ -141,20 +144,40 @@ def second_run(data_dir, url):
     return [line for line in (result.stdout + result.stderr).splitlines() if line.startswith("scores: ")]
 
 
+def ranked_scores(lines):
+    """The score of each game the service ranked, in the order they were sent."""
+    assert all(line.startswith("scores: the game was ranked: ") for line in lines), lines
+    return [int(line.split(": ")[2].split()[0]) for line in lines]
+
+
 def ranked_score(lines):
-    ranked = [line for line in lines if line.startswith("scores: the game was ranked: ")]
-    assert len(ranked) == 1, lines
-    return int(ranked[0].split(": ")[2].split()[0])
+    scores = ranked_scores(lines)
+    assert len(scores) == 1, lines
+    return scores[0]
 
 
-def busy_input(seed, seconds=150):
-    """Keys every few frames: a game that clears rows, so one changed line changes its end."""
+def busy_input(seed, seconds=150, start=200):
+    """Keys every few frames from frame `start`: a game that clears rows, so one changed line
+    changes its end. It hard-drops with the d-pad's up, which presses nothing on the popups, so
+    its run holds one game."""
     rng = random.Random(seed)
-    lines, frame = [], 200
+    lines, frame = [], start
     while frame < seconds * 60:
-        lines.append("%.6f key %s" % (frame / 60, rng.choice(["left", "right", "up", "space", "space"])))
+        lines.append("%.6f key %s" % (frame / 60, rng.choice(["left", "right", "up", "pad-up", "pad-up"])))
         frame += rng.randint(4, 20)
     return lines
+
+
+def drops(start, end):
+    """Hard drops every 0.3 s: a game soon lost, after which the popup's first choice is still
+    the one highlighted."""
+    return ["%.6f key pad-up" % (start + 0.3 * i) for i in range(int((end - start) / 0.3))]
+
+
+# Two games in one run, the first chosen at the main menu (the key of its mode) and lost to hard
+# drops, the second begun by the game-over popup's replay and played busily to its loss.
+def two_games(mode_key):
+    return [f"0.500000 key {mode_key}"] + drops(1, 10) + ["13.000000 key enter"] + busy_input(5, 150, 15 * 60)
 
 
 class ScoresTest(unittest.TestCase):
@@ -250,8 +273,9 @@ class ScoresTest(unittest.TestCase):
             os.makedirs(run)
             with open(os.path.join(run, "input.txt"), "w") as f:
                 f.write("\n".join(r["input"]) + "\n")
-            result = subprocess.run([ARGS.plonkit, "--headless", "--mode", r["mode"], "--seed", str(r["seed"]),
-                                     "--frames", str(r["frames"]), "--input", os.path.join(run, "input.txt"),
+            start = [f"--random-state={r['randomState']}", f"--best={r['best']}"]
+            result = subprocess.run([ARGS.plonkit, "--headless", "--mode", r["mode"], "--seed", str(r["seed"])] + start +
+                                    ["--frames", str(r["frames"]), "--input", os.path.join(run, "input.txt"),
                                      "--data-dir", run, "--dump-state", "-"],
                                     capture_output=True, text=True, timeout=60, check=True)
             game = json.loads(result.stdout)["game"]
@@ -301,6 +325,68 @@ class ScoresTest(unittest.TestCase):
                 self.assertIn(reason, json.loads(body)["error"])
         self.assertEqual([e["score"] for e in self.board()["entries"]], [score])
 
+    def queued(self, install):
+        """The replays waiting in the install's outbox, the oldest first, as an unreachable
+        service leaves them."""
+        outbox = os.path.join(install, "scores-outbox")
+        paths = sorted((os.path.join(outbox, name) for name in os.listdir(outbox)), key=os.path.getmtime)
+        replays = []
+        for path in paths:
+            with open(path) as f:
+                replays.append(json.load(f))
+        return replays
+
+    def refusal(self, replay):
+        status, body = self.service.post("/v1/games", replay)
+        self.assertEqual(status, 422, body)
+        return json.loads(body)["error"]
+
+    def test_every_game_of_a_run_is_sent_even_when_begun_at_the_menu(self):
+        scores = ranked_scores(play(os.path.join(self.dir, "mallory"), self.service.url, 21, two_games(1), mode=""))
+        self.assertEqual(len(scores), 2, "each game of the run is sent once, and each verifies")
+        self.assertEqual([e["score"] for e in self.board()["entries"]], [max(scores)], "one player: their best")
+
+    def test_a_later_game_stands_alone_and_its_start_cannot_be_swapped(self):
+        install = os.path.join(self.dir, "oscar")
+        self.assertEqual(len(play(install, UNREACHABLE, 22, two_games(1), mode="")), 2)
+        first, second = self.queued(install)
+        self.assertEqual(first["best"], 0, "the install had no best yet")
+        self.assertEqual(second["best"], first["score"], "the second began with the first's score as its best")
+        self.assertNotEqual(first["randomState"], second["randomState"])
+        for replay in (first, second):
+            self.assertEqual(self.service.post("/v1/games", replay)[0], 201, replay["score"])
+
+        swapped = copy.deepcopy(second)
+        swapped["randomState"] = first["randomState"]
+        self.assertRegex(self.refusal(swapped), "^the replay (ends at|never ends)",
+                         "another game's start plays other pieces")
+        for bad in ("r1" + "0" * 10, "r1" + "g" * 5247, 7, "x" * 9000):
+            with self.subTest(state=str(bad)[:12]):
+                tampered = copy.deepcopy(second)
+                tampered["randomState"] = bad
+                self.assertRegex(self.refusal(tampered), "start (state )?is not one")
+
+    def test_a_time_game_verifies_with_the_best_it_began_with(self):
+        install = os.path.join(self.dir, "peggy")
+        play(install, UNREACHABLE, 23, busy_input(23), mode="time")
+        # The next time game is chosen at the menu.
+        play(install, UNREACHABLE, 24, ["0.500000 key 4"] + busy_input(24, 150, 90), mode="")
+        earlier, later = self.queued(install)
+        self.assertEqual((earlier["mode"], later["mode"]), ("time", "time"))
+        self.assertGreater(earlier["score"], 1)
+        self.assertEqual(later["best"], earlier["score"])
+        for replay in (earlier, later):
+            self.assertEqual(self.service.post("/v1/games", replay)[0], 201, replay["score"])
+        shown = max(earlier["score"], later["score"])
+        for claimed in (0, 1, earlier["score"] - 1):
+            with self.subTest(best=claimed):
+                self.assertIn(f"below the player's own best verified game of the mode ({shown})",
+                              self.refusal(dict(later, best=claimed)))
+        for bad in (-1, 2 ** 31, "100"):
+            with self.subTest(best=bad):
+                self.assertIn("best score is not one", self.refusal(dict(later, best=bad)))
+        self.assertEqual(len(self.board(mode="time")["entries"]), 1)
+
     def test_a_continued_game_is_verified_through_its_chain(self):
         install = os.path.join(self.dir, "judy")
         first_run(install, self.service.url)
@@ -339,6 +425,29 @@ class ScoresTest(unittest.TestCase):
                 self.assertEqual(status, 422, body)
                 self.assertIn(reason, json.loads(body)["error"])
 
+    def test_a_game_begun_and_continued_at_the_menu_is_verified_through_its_chain(self):
+        install = os.path.join(self.dir, "trent")
+        os.makedirs(install)
+        script = os.path.join(install, "begun.txt")
+        # A game chosen at the menu, some drops, and the run ends with it in progress.
+        with open(script, "w") as f:
+            f.write("\n".join(["0.500000 key 1"] + drops(2, 4)) + "\n")
+        subprocess.run([ARGS.plonkit, "--headless", "--seconds", "8", "--input", script, "--data-dir", install,
+                        "--scores", self.service.url], check=True, capture_output=True, timeout=60)
+        self.assertTrue(os.path.exists(os.path.join(install, "classic.chain")), "the first run kept no chain")
+        # The next run answers the menu's continue question and plays the game to its loss.
+        with open(script, "w") as f:
+            f.write("\n".join(["0.500000 key 1", "1.000000 key enter"] + drops(3, 12)) + "\n")
+        result = subprocess.run([ARGS.plonkit, "--headless", "--seconds", "30", "--input", script, "--data-dir",
+                                 install, "--scores", self.service.url], capture_output=True, text=True, timeout=60)
+        lines = [line for line in (result.stdout + result.stderr).splitlines() if line.startswith("scores: ")]
+        score = ranked_score(lines)
+        board = self.board()["entries"]
+        self.assertEqual([e["score"] for e in board], [score])
+        replay = json.loads(self.service.get(f"/v1/games/{board[0]['game']}/replay")[1])
+        self.assertEqual(len(replay["before"]), 1, "one run before this one")
+        self.assertIn("randomState", replay["before"][0])
+
     def test_a_game_begun_in_a_window_continues_headless(self):
         install = os.path.join(self.dir, "mallory")
         os.makedirs(install)
@@ -351,6 +460,19 @@ class ScoresTest(unittest.TestCase):
                        timeout=60, env=environment)
         score = ranked_score(second_run(install, self.service.url))
         self.assertEqual([e["score"] for e in self.board()["entries"]], [score])
+
+    def test_a_game_begun_at_the_menu_of_a_window_is_verified(self):
+        install = os.path.join(self.dir, "victor")
+        os.makedirs(install)
+        script = os.path.join(install, "window.txt")
+        with open(script, "w") as f:
+            f.write("\n".join(["0.500000 key 1"] + drops(1.5, 9) + ["10 quit"]) + "\n")
+        environment = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        result = subprocess.run([ARGS.plonkit, "--input", script, "--window", "90x160", "--verbose", "--data-dir",
+                                 install, "--scores", self.service.url], capture_output=True, text=True, timeout=60,
+                                env=environment)
+        lines = [line for line in (result.stdout + result.stderr).splitlines() if line.startswith("scores: ")]
+        self.assertEqual([e["score"] for e in self.board()["entries"]], [ranked_score(lines)])
 
     def test_a_game_continued_without_its_chain_is_not_sent(self):
         install = os.path.join(self.dir, "ken")

@@ -120,3 +120,50 @@ TEST(RandomTest, ShuffleMatchesLibstdcxx) {
 #endif
 
 } // namespace
+
+namespace {
+
+// The next draws of both game generators.
+std::vector<int64_t> nextDraws() {
+    std::vector<int64_t> draws;
+    for (int i = 0; i < 700; ++i) draws.push_back(pk::randomInt(0, 1000000));
+    for (int i = 0; i < 40; ++i) draws.push_back(pk::cRand());
+    return draws;
+}
+
+} // namespace
+
+TEST(RandomTest, AStateTakenAndPutBackGivesTheSameDrawsAgain) {
+    pk::seedRandomEngine(99);
+    pk::cSrand(5);
+    for (int i = 0; i < 1000; ++i) pk::randomInt(0, 9); // mid-way through the engine's block
+    pk::cRand();
+    const std::string state = pk::saveRandomState();
+    EXPECT_EQ(pk::saveRandomState(), state) << "reading the state moves neither generator";
+    const std::vector<int64_t> first = nextDraws();
+    pk::seedRandomEngine(1);
+    pk::cSrand(1);
+    ASSERT_TRUE(pk::restoreRandomState(state));
+    EXPECT_EQ(nextDraws(), first);
+    EXPECT_EQ(state.find_first_not_of("0123456789abcdefr"), std::string::npos) << "one word, no spaces";
+    // The same text on every platform: the seed, the draws since it, then the C generator.
+    EXPECT_EQ(state.substr(0, 26), "r100000063"
+                                   "00000000000003e8");
+}
+
+TEST(RandomTest, TextThatIsNoStateIsRefusedAndChangesNothing) {
+    pk::seedRandomEngine(3);
+    pk::cSrand(3);
+    const std::string good = pk::saveRandomState();
+    std::string tooManyDraws = good, rearAstray = good, upperCase = good;
+    tooManyDraws.replace(2 + 8, 16, "00000000ffffffff"); // more draws than a run makes, and slow to skip
+    rearAstray.replace(2 + 24 + 2, 2, "05");             // the C rear must sit 3 behind its front
+    upperCase[10] = 'A';
+    const std::string cases[] = {
+        "",         "r1",      good.substr(0, good.size() - 1), good + "0", "r2" + good.substr(2), tooManyDraws,
+        rearAstray, upperCase, std::string(good.size(), 'z')};
+    for (const std::string& text : cases) {
+        EXPECT_FALSE(pk::restoreRandomState(text)) << text.substr(0, 40);
+        EXPECT_EQ(pk::saveRandomState(), good) << "a refused text leaves the generators";
+    }
+}

@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <iterator>
 #include <random>
+#include <string>
 
 namespace pk {
 
-/// The engine every chance in the game draws from; it lives as long as the program.
+/// The engine every chance in the game draws from; it lives as long as the program. The game
+/// draws through randomInt() and randomShuffle(), which count their draws for saveRandomState().
 std::mt19937& randomEngine();
 /// Re-seeds the shared engine; call before the game draws its first value.
 void seedRandomEngine(uint32_t seed);
@@ -53,6 +55,13 @@ void randomShuffle(Iterator first, Iterator last) {
 constexpr int C_RAND_MAX = 2147483647;
 int cRand();
 void cSrand(unsigned seed);
+
+/// Where the game's two generators (the shared engine and the C generator) stand, as one word of
+/// text that a command line or a file can carry; reading it changes neither.
+std::string saveRandomState();
+/// Puts both generators where saveRandomState() found them; false, with neither changed, for text
+/// that is not such a state.
+bool restoreRandomState(const std::string& text);
 
 /// The engine for cosmetic chances (particles); never draw a game decision from it.
 std::mt19937& cosmeticRandomEngine();
