@@ -19,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pagecase  # noqa: E402
 from chromium import PHONE, Browser  # noqa: E402
 from kept_games import KeptGames  # noqa: E402,F401
+from late_files import LateFiles  # noqa: E402,F401
 from page_console import PageConsole  # noqa: E402,F401
 from page_services import PageServices  # noqa: E402,F401
 from turning import TurningThePhone  # noqa: E402,F401
@@ -108,6 +109,7 @@ class PhonePage(PageCase):
             self.browser.reload()
             self.assertFalse(self.browser.evaluate("plonkit.ready.then(r => r.scripted)"))
             self.assertGreater(self.steps_after(0.5), 10)
+            self.wait_until("plonkit.lateFilesAt()", lambda at: at is not None, 10)
         finally:
             self.server.start()
 
