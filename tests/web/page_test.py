@@ -219,7 +219,8 @@ class PhonePage(PageCase):
 
     def test_14_a_picture_that_does_not_decode_is_one_line_and_the_game_goes_on(self):
         self.open_page()
-        self.wait_until("plonkit.firstFrameAt", lambda at: at is not None)
+        # The play screen's sheet comes after the first frame: it is damaged once it is there.
+        self.wait_until("plonkit.lateFilesAt()", lambda at: at is not None)
         # The play screen's sheet, cut short after its header while the menu shows: it was found
         # at launch, and fails only when the play screen first draws it.
         sheet = "/assets/hd/board_edge.png"
