@@ -5,6 +5,8 @@
 //   plonkit.info()                frame and window sizes, wasm timing, the last input delivered
 //   plonkit.firstFrameAt          ms from navigation to the first picture (Module.firstProgressAt:
 //                                 to the loading screen's first progress)
+//   plonkit.lateFilesAt()         ms from navigation to the arrival of the pictures and sounds the
+//                                 first screen did not need (fetched after it), or null
 //   plonkit.log()                 the program's last log lines (the console shows only problems,
 //                                 or every line with ?verbose)
 //   plonkit.files()               what the scripted run's lines wrote by a relative name
@@ -21,6 +23,7 @@
   const api = {
     ready: new Promise(resolve => { resolveReady = resolve; }),
     firstFrameAt: null,
+    lateFilesAt: () => Module.pkLate.arrivedAt,
     run: (args, script) => {
       const given = [cString(args), cString(script)];
       const text = UTF8ToString(Module['_pkWebRun'](given[0], given[1]));
@@ -55,7 +58,12 @@
     stringToUTF8(text, where, size);
     return where;
   }
-  Module.pkReady = scripted => resolveReady({ scripted });
+  // A scripted run must play as the desktop does, every picture and sound there from its start.
+  Module.pkReady = scripted => {
+    if (!scripted) return resolveReady({ scripted });
+    Module.pkLate.fetch();
+    Module.pkLate.whenAll(() => resolveReady({ scripted }));
+  };
   Module.pkLogLine = (line, problem) => {
     logged.push(line);
     if (logged.length > LOG_LINES) logged.shift();
@@ -71,6 +79,7 @@
     if (api.firstFrameAt !== null) return;
     api.firstFrameAt = performance.now();
     removeLoadingScreen();
+    Module.pkLate.fetch();
   };
   Module.pkShowMessage = text => {
     const message = document.getElementById('message');

@@ -1,10 +1,13 @@
 """Figures of the browser page, measured in Debian's headless Chromium (printed, never asserted):
 a first visit over an emulated 10 Mbit/s, 60 ms link from ./play --web's server (the loading
-screen's first paint, the bar's first move, the first frame), page load to first frame, wasm CPU time per fixed step and per picture in play, the update cost
+screen's first paint, the bar's first move, the first frame, the arrival of the files that follow
+it), page load to first frame, wasm CPU time per fixed step and per picture in play, the update cost
 of whole scripted games on the virtual clock (plain drops, and thunder strikes with their
 lightning and particles), frame times at device pixel ratio 1 and 3, and the gzip download size.
 
-    /usr/bin/python3 bench/web/measure_page.py build/web/page [--network-only]
+    /usr/bin/python3 bench/web/measure_page.py build/web/page [--network-only] [--compare OTHER_PAGE]
+
+--compare measures another build's page (an older one, say) first visits, in the same run.
 """
 
 import gzip
@@ -34,7 +37,9 @@ THUNDERS = "".join(f"{3.3 + i * 0.4:.2f} key 3\n{3.4 + i * 0.4:.2f} key space\n"
 
 def download_sizes(folder):
     sizes = {}
-    for name in ("index.wasm", "index.js", "index.data"):
+    for name in ("index.wasm", "index.js", "index.data", "late.data"):
+        if not os.path.exists(os.path.join(folder, name)):
+            continue
         with open(os.path.join(folder, name), "rb") as f:
             data = f.read()
         sizes[name] = (len(data), len(gzip.compress(data, 9)))
@@ -67,14 +72,17 @@ class PageServer(Server):
 
 
 def first_visit(browser, server):
-    """One visit over LINK with nothing cached: ms to the first paint, the bar's first move and
-    the first frame (None when it never came)."""
+    """One visit over LINK with nothing cached: ms to the first paint, the bar's first move, the
+    first frame and the arrival of the files that follow it (None when it never came; a page
+    without late files has them with its first frame)."""
     browser.navigate(server.url(), timeout=60)
     deadline = time.time() + 60
-    while browser.evaluate("window.plonkit ? plonkit.firstFrameAt : null") is None and time.time() < deadline:
+    arrived = ("!window.plonkit || plonkit.firstFrameAt === null ? null"
+               " : plonkit.lateFilesAt ? plonkit.lateFilesAt() : plonkit.firstFrameAt")
+    while browser.evaluate(arrived) is None and time.time() < deadline:
         time.sleep(0.02)
     return browser.evaluate("[(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime || null,"
-                            " window.pkBarMovedAt || null, window.plonkit ? plonkit.firstFrameAt : null]")
+                            " window.pkBarMovedAt || null, window.plonkit ? plonkit.firstFrameAt : null, " + arrived + "]")
 
 
 def measure_first_visits(folder, runs=3):
@@ -98,15 +106,18 @@ def measure_first_visits(folder, runs=3):
         known = [v for v in values if v is not None]
         best = f"{min(known):.0f} ms" if known else "never"
         return f"{best} ({', '.join('never' if v is None else f'{v:.0f}' for v in values)})"
-    print(f"first visit at 10 Mbit/s, 60 ms (best of {runs}): first paint {shown(0)}, bar moves {shown(1)},"
-          f" first frame {shown(2)}")
+    print(f"{folder}: first visit at 10 Mbit/s, 60 ms (best of {runs}): first paint {shown(0)}, bar moves {shown(1)},"
+          f" first frame {shown(2)}, all files {shown(3)}")
 
 
 def main():
-    folder = next((a for a in sys.argv[1:] if not a.startswith("--")), "build/web/page")
-    for name, (raw, packed) in download_sizes(folder).items():
-        print(f"{name}: {raw / 1e6:.2f} MB, gzip {packed / 1e6:.2f} MB")
-    measure_first_visits(folder)
+    arguments = sys.argv[1:]
+    compared = arguments[arguments.index("--compare") + 1] if "--compare" in arguments else None
+    folder = next((a for a in arguments if not a.startswith("--") and a != compared), "build/web/page")
+    for page in ([compared] if compared else []) + [folder]:
+        for name, (raw, packed) in download_sizes(page).items():
+            print(f"{page}: {name}: {raw / 1e6:.2f} MB, gzip {packed / 1e6:.2f} MB")
+        measure_first_visits(page)
     if "--network-only" in sys.argv:
         return
     server = Server(folder)

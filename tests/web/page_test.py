@@ -19,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pagecase  # noqa: E402
 from chromium import PHONE, Browser  # noqa: E402
 from kept_games import KeptGames  # noqa: E402,F401
+from late_files import LateFiles  # noqa: E402,F401
 from page_console import PageConsole  # noqa: E402,F401
 from page_scores import PageScores  # noqa: E402,F401
 from page_services import PageServices  # noqa: E402,F401
@@ -109,6 +110,7 @@ class PhonePage(PageCase):
             self.browser.reload()
             self.assertFalse(self.browser.evaluate("plonkit.ready.then(r => r.scripted)"))
             self.assertGreater(self.steps_after(0.5), 10)
+            self.wait_until("plonkit.lateFilesAt()", lambda at: at is not None, 10)
         finally:
             self.server.start()
 
@@ -218,7 +220,8 @@ class PhonePage(PageCase):
 
     def test_14_a_picture_that_does_not_decode_is_one_line_and_the_game_goes_on(self):
         self.open_page()
-        self.wait_until("plonkit.firstFrameAt", lambda at: at is not None)
+        # The play screen's sheet comes after the first frame: it is damaged once it is there.
+        self.wait_until("plonkit.lateFilesAt()", lambda at: at is not None)
         # The play screen's sheet, cut short after its header while the menu shows: it was found
         # at launch, and fails only when the play screen first draws it.
         sheet = "/assets/hd/board_edge.png"

@@ -175,6 +175,8 @@ class PageCase(unittest.TestCase):
     def start_classic(self, seed):
         self.open_page(f"?mode=classic&seed={seed}")
         self.wait_until("plonkit.dump().game.started", bool, 15)
+        # The play screen's pictures follow the first frame: screenshots need them there.
+        self.wait_until("plonkit.lateFilesAt()", lambda at: at is not None, 15)
 
     def check_console(self):
         """Console errors since the last check fail the case that made them."""

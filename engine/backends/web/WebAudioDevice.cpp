@@ -5,6 +5,7 @@
 //  2 play, stop, pause, resume, volume by the engine's  PhonePage.test_15_sounds_follow_the_engines_ids
 //    ids (that the context then sounds needs an audio
 //    output, which the test machine has not)
+//  2 a sound still downloading waits for its file      LateFiles.test_the_first_frame_comes_before_the_rest_has_arrived
 
 #include <pk/web/WebAudioDevice.h>
 
@@ -48,6 +49,11 @@ EM_JS(void, pkWebAudioSetUp, (), {
     audio.decode = path => {
         if (audio.buffers.has(path)) return;
         audio.buffers.set(path, "decoding");
+        // A sound the page is still downloading waits for its file as for its decoding.
+        if (Module.pkLate && Module.pkLate.arriving(path)) {
+            Module.pkLate.whenArrived(path, () => { audio.buffers.delete(path); audio.decode(path); });
+            return;
+        }
         let bytes;
         try { bytes = FS.readFile(path); } catch (error) { bytes = null; }
         if (!bytes) { audio.buffers.set(path, null); console.warn("Plonkit!: " + path + ": cannot read the sound"); return; }

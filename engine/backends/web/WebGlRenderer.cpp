@@ -3,6 +3,8 @@
 //  5 the draw list drawn as the desktop draws it        PhonePage.test_08_same_seed_and_script_give_the_desktop_dump_and_picture
 //  5 no WebGL: the page says so                         NoWebGl.test_says_so_on_the_page
 //  5 an undecodable image: one line, its quads skipped  PhonePage.test_14_a_picture_that_does_not_decode_is_one_line_and_the_game_goes_on
+//  5 a picture still downloading: its quads skipped,    LateFiles.test_a_game_started_at_once_shows_its_pictures_once_they_arrive
+//    drawn once it arrives
 
 #include <pk/web/WebGlRenderer.h>
 
@@ -155,6 +157,12 @@ GLuint WebGlRenderer::textureFor(const Texture* texture) {
     if (void* handle = TextureHandle::get(*texture)) {
         return handle == &undecodable ? 0 : static_cast<GLuint>(reinterpret_cast<uintptr_t>(handle));
     }
+    // Its quads are left out until the file is there; the picture is drawn again on every frame
+    // till then, since the draw list alone would not change.
+    if (isTextureArriving(*texture)) {
+        waitingForPictures_ = true;
+        return 0;
+    }
     // Kept alive until the renderer goes, which frees the upload and clears the handle.
     uploaded_.emplace_back(const_cast<Texture*>(texture));
     DecodedImage image;
@@ -171,9 +179,11 @@ GLuint WebGlRenderer::textureFor(const Texture* texture) {
 
 bool WebGlRenderer::draw(const DrawList& list, const FrameMapping& mapping, Size frame, Size buffer,
                          const Letterbox& box) {
-    if (buffer.width != shownBuffer_.width || buffer.height != shownBuffer_.height) shown_.forget();
+    if (buffer.width != shownBuffer_.width || buffer.height != shownBuffer_.height || waitingForPictures_)
+        shown_.forget();
     if (!shown_.replaceIfChanged(list)) return false;
     shownBuffer_ = buffer;
+    waitingForPictures_ = false;
     batches_ = 0;
     vertices_.clear();
     glViewport(0, 0, static_cast<GLsizei>(buffer.width), static_cast<GLsizei>(buffer.height));

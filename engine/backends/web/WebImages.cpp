@@ -1,6 +1,7 @@
 // Backend contract (engine/backend/README.md) kept here, and the test that shows each item
 // (the page's tests are in tests/web/):
 //  5 pictures decoded from their file or embedded bytes PhonePage.test_08_same_seed_and_script_give_the_desktop_dump_and_picture
+//  5 a picture still downloading waits, then shows      LateFiles.test_a_game_started_at_once_shows_its_pictures_once_they_arrive
 
 #include <pk/web/WebImages.h>
 
@@ -13,10 +14,23 @@
 #define STBI_NO_STDIO
 #include <stb_image.h>
 
+#include <emscripten/emscripten.h>
+
 #include <limits>
 #include <optional>
 
+// JavaScript inside: clang-format would break its operators.
+// clang-format off
+EM_JS(int, pkWebFileArriving, (const char* pathText), {
+    return Module.pkLate && Module.pkLate.arriving(UTF8ToString(pathText)) ? 1 : 0;
+});
+// clang-format on
+
 namespace pk {
+
+bool isTextureArriving(const Texture& texture) {
+    return texture.getEmbeddedData().empty() && pkWebFileArriving(texture.getPath().c_str()) != 0;
+}
 
 bool decodeTexture(const Texture& texture, DecodedImage& out, std::string& problem) {
     std::optional<std::vector<uint8_t>> fromFile;

@@ -2,7 +2,7 @@
 // Draws a frame's draw list on the page's canvas through WebGL (the GLES2 API). Runs of quads
 // that share a texture and a blend mode go out as one draw call; solid quads use a white pixel,
 // so one shader serves both. Textures are decoded and uploaded once, on first use, and kept in
-// their TextureHandle.
+// their TextureHandle; one whose file is still downloading is left out until it arrives.
 
 #include <pk/backend/ShownPicture.h>
 #include <pk/backend/Viewport.h>
@@ -53,6 +53,7 @@ private:
     int batches_ = 0;
     ShownPicture shown_;
     Size shownBuffer_;
+    bool waitingForPictures_ = false; ///< the last draw left out a picture still downloading
 };
 
 } // namespace pk

@@ -16,6 +16,8 @@ struct DecodedImage {
     std::vector<uint8_t> rgba; ///< rows top first, four bytes a pixel
 };
 
+/// True while the page is still downloading the texture's file (its stand-in holds only the size).
+bool isTextureArriving(const Texture& texture);
 /// False (and `problem` set) when the bytes cannot be read or are no picture stb_image knows.
 bool decodeTexture(const Texture& texture, DecodedImage& out, std::string& problem);
 
