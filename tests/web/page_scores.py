@@ -111,7 +111,9 @@ class PageScores(PageCase):
     def test_03_a_watched_replay_plays_as_the_service_verified_it(self):
         service = Service(self.folder.name)
         try:
-            script = "".join(f"{1 + i * 0.25:.2f} key space\n" for i in range(DROPS))
+            # The d-pad's up hard-drops as space does, but presses nothing on the game-over popup:
+            # one game a run.
+            script = "".join(f"{1 + i * 0.25:.2f} key pad-up\n" for i in range(DROPS))
             played = os.path.join(self.folder.name, "input.txt")
             with open(played, "w") as f:
                 f.write(script)
@@ -120,7 +122,9 @@ class PageScores(PageCase):
                             "--scores", service.url], check=True, capture_output=True, timeout=120)
             game = self.wait_until_ranked(service, 1)["entries"][0]["game"]
             replay = service.get(f"/v1/games/{game}/replay")
-            verified, _ = desktop_run(f"--mode classic --seed {replay['seed']} --frames {replay['frames']}",
+            # The replay played as the service plays it: its seed, start, best, length and frame.
+            verified, _ = desktop_run(f"--mode classic --seed {replay['seed']} --random-state={replay['randomState']}"
+                                      f" --best={replay['best']} --frames {replay['frames']} --window {replay['window']}",
                                       "\n".join(replay["input"]) + "\n")
 
             self.open_page(f"?replay={game}&scores={service.url}")
@@ -151,8 +155,8 @@ class PageScores(PageCase):
         service = Service(self.folder.name)
         try:
             install = os.path.join(self.folder.name, "player")
-            runs = [(11, "20", "".join(f"{1 + i * 0.5:.2f} key space\n" for i in range(4))),
-                    (12, "60", "".join(f"{1 + i * 0.25:.2f} key space\n" for i in range(DROPS)))]
+            runs = [(11, "20", "".join(f"{1 + i * 0.5:.2f} key pad-up\n" for i in range(4))),
+                    (12, "60", "".join(f"{1 + i * 0.25:.2f} key pad-up\n" for i in range(DROPS)))]
             for seed, seconds, script in runs:
                 played = os.path.join(self.folder.name, "input.txt")
                 with open(played, "w") as f:
