@@ -8,11 +8,11 @@ struct FieldOption {
 };
 
 constexpr FieldOption FIELD_OPTIONS[] = {
-    {"seed", "--seed"},
-    {"randomState", "--random-state"},
-    {"best", "--best"},
-    {"frames", "--frames"},
-    {"window", "--window"},
+    {"seed", "--seed"},                // where the run's pieces began
+    {"randomState", "--random-state"}, // where the game's generators stood as it entered
+    {"best", "--best"},                // the mode's best then (the time mode's bonus reads it)
+    {"frames", "--frames"},            // the segment's length
+    {"window", "--window"},            // the frame's size, which sets the layout
 };
 
 } // namespace
