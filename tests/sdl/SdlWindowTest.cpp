@@ -239,15 +239,26 @@ TEST_F(SdlWindowTest, ATextureMadeKnownIsUploadedBeforeItsFirstDraw) {
     EXPECT_NE(TextureHandle::get(*texture), nullptr);
 }
 
-TEST_F(SdlWindowTest, ScreenshotIsTheFrameAsPresented) {
-    DrawList list;
+// A solid quad of `width` × `height` design units with its lower-left corner at (x, y).
+DrawQuad solidQuad(float x, float y, float width, float height, Color4B color) {
     DrawQuad q;
-    q.corners[0] = Vec2(0, 0);
-    q.corners[1] = Vec2(320, 0);
-    q.corners[2] = Vec2(320, 1136);
-    q.corners[3] = Vec2(0, 1136);
-    q.color = {0, 200, 0, 255};
-    list.add(q);
+    q.corners[0] = Vec2(x, y);
+    q.corners[1] = Vec2(x + width, y);
+    q.corners[2] = Vec2(x + width, y + height);
+    q.corners[3] = Vec2(x, y + height);
+    q.color = color;
+    return q;
+}
+
+// A quad over the frame's left half, in design units.
+DrawList leftHalf(Color4B color) {
+    DrawList list;
+    list.add(solidQuad(0, 0, 320, 1136, color));
+    return list;
+}
+
+TEST_F(SdlWindowTest, ScreenshotIsTheFrameAsPresented) {
+    const DrawList list = leftHalf({0, 200, 0, 255});
     window->present(list);
     const auto path = pktest::tempPath("pk_sdl_window_shot.png");
     ASSERT_TRUE(window->saveScreenshot(path.string()));
@@ -261,19 +272,6 @@ TEST_F(SdlWindowTest, ScreenshotIsTheFrameAsPresented) {
     const uint8_t* right = pixels + 80 * rgba->pitch + 80 * 4;
     EXPECT_NEAR(left[1], 200, 3);
     EXPECT_NEAR(right[1], 0, 3);
-}
-
-// A quad over the frame's left half, in design units.
-DrawList leftHalf(Color4B color) {
-    DrawList list;
-    DrawQuad q;
-    q.corners[0] = Vec2(0, 0);
-    q.corners[1] = Vec2(320, 0);
-    q.corners[2] = Vec2(320, 1136);
-    q.corners[3] = Vec2(0, 1136);
-    q.color = color;
-    list.add(q);
-    return list;
 }
 
 TEST_F(SdlWindowTest, PresentsOnlyAChangedPictureOrOneTheWindowLost) {
@@ -328,20 +326,8 @@ TEST_F(SdlWindowTest, APictureIsDrawnStraightIntoTheLetterboxedWindow) {
 // A translucent backdrop over the whole frame and a small square at (x, y), in design units.
 DrawList squareOnBackdrop(float x, float y) {
     DrawList list;
-    DrawQuad backdrop;
-    backdrop.corners[0] = Vec2(0, 0);
-    backdrop.corners[1] = Vec2(640, 0);
-    backdrop.corners[2] = Vec2(640, 1136);
-    backdrop.corners[3] = Vec2(0, 1136);
-    backdrop.color = {0, 0, 255, 128};
-    list.add(backdrop);
-    DrawQuad square;
-    square.corners[0] = Vec2(x, y);
-    square.corners[1] = Vec2(x + 100, y);
-    square.corners[2] = Vec2(x + 100, y + 100);
-    square.corners[3] = Vec2(x, y + 100);
-    square.color = {255, 0, 0, 200};
-    list.add(square);
+    list.add(solidQuad(0, 0, 640, 1136, {0, 0, 255, 128}));
+    list.add(solidQuad(x, y, 100, 100, {255, 0, 0, 200}));
     return list;
 }
 
