@@ -35,7 +35,8 @@ private:
     void building(eGameMode mode);
     void entered();
 
-    const Options& options_;
+    /// A copy: the frontends that own a stack may outlive the options they were made from.
+    const Options options_;
     std::function<unsigned long()> frames_;
     GameReplay replay_;
     std::optional<ScoreServices> scores_;
