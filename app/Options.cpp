@@ -60,16 +60,21 @@ Reader text(std::string Options::*field) {
     };
 }
 
+// A whole number from 0 to the field's largest value.
+template <typename Whole>
+Reader whole(std::optional<Whole> Options::*field) {
+    return [field](Options& o, const std::string& value) {
+        unsigned long long n = 0;
+        if (!readWhole(value, std::numeric_limits<Whole>::max(), n)) return false;
+        o.*field = static_cast<Whole>(n);
+        return true;
+    };
+}
+
 const OptionSpec OPTIONS[] = {
     {"--help", nullptr, [](Options& o, const std::string&) { return o.help = true; }},
     {"--headless", nullptr, [](Options& o, const std::string&) { return o.headless = true; }},
-    {"--frames", "a whole number of frames",
-     [](Options& o, const std::string& v) {
-         unsigned long long n = 0;
-         if (!readWhole(v, std::numeric_limits<unsigned long>::max(), n)) return false;
-         o.frames = static_cast<unsigned long>(n);
-         return true;
-     }},
+    {"--frames", "a whole number of frames", whole(&Options::frames)},
     {"--seconds", "a number of seconds, 0 or more",
      [](Options& o, const std::string& v) {
          double s = 0;
@@ -77,13 +82,7 @@ const OptionSpec OPTIONS[] = {
          o.seconds = s;
          return true;
      }},
-    {"--seed", "a whole number from 0 to 4294967295",
-     [](Options& o, const std::string& v) {
-         unsigned long long n = 0;
-         if (!readWhole(v, std::numeric_limits<uint32_t>::max(), n)) return false;
-         o.seed = static_cast<uint32_t>(n);
-         return true;
-     }},
+    {"--seed", "a whole number from 0 to 4294967295", whole(&Options::seed)},
     {"--mode", "classic, endless, challenge or time",
      [](Options& o, const std::string& v) {
          o.mode = v;
@@ -108,13 +107,7 @@ const OptionSpec OPTIONS[] = {
          pk::restoreRandomState(now);
          return sound;
      }},
-    {"--best", "a whole number from 0 to 2147483647",
-     [](Options& o, const std::string& v) {
-         unsigned long long n = 0;
-         if (!readWhole(v, std::numeric_limits<int32_t>::max(), n)) return false;
-         o.best = static_cast<int32_t>(n);
-         return true;
-     }},
+    {"--best", "a whole number from 0 to 2147483647", whole(&Options::best)},
     {"--scores", "a score service's address, e.g. http://127.0.0.1:8090", text(&Options::scoresUrl)},
 };
 

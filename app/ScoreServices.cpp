@@ -14,6 +14,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,17 +76,16 @@ void ScoreServices::submitScore(const std::string&, int64_t) {
 
 bool ScoreServices::sendOutbox() {
     std::error_code failed;
-    std::vector<std::filesystem::path> queued;
-    for (const auto& entry : std::filesystem::directory_iterator(writable() / OUTBOX, failed))
-        if (entry.path().extension() == ".json") queued.push_back(entry.path());
-    const auto written = [](const std::filesystem::path& path) {
+    // Oldest first, each file's time read once.
+    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> queued;
+    for (const auto& entry : std::filesystem::directory_iterator(writable() / OUTBOX, failed)) {
         std::error_code unknown;
-        return std::filesystem::last_write_time(path, unknown);
-    };
-    std::sort(queued.begin(), queued.end(), [&](const auto& a, const auto& b) { return written(a) < written(b); });
+        if (entry.path().extension() == ".json") queued.emplace_back(entry.last_write_time(unknown), entry.path());
+    }
+    std::sort(queued.begin(), queued.end());
     bool all = true;
     bool sent = false;
-    for (const std::filesystem::path& path : queued) {
+    for (const auto& [written, path] : queued) {
         if (!send(readFile(path))) {
             all = false;
             break;

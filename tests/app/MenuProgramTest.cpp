@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/FileText.h"
+#include "app/PlayerRun.h"
 #include "support/DumpReading.h"
 #include "support/TempPath.h"
 #include "support/UnexpectedAssertions.h"
@@ -24,52 +25,7 @@ using namespace dumpreading;
 
 using pktest::slurp;
 
-/// One dump, read by text search: enough for the fields the walk looks at.
-struct Dump {
-    std::string json;
-
-    std::string sceneName() const { return quotedAtStart(after(json, "\"sceneName\":")); }
-    int number(const std::string& key) const { return std::atoi(after(json, "\"" + key + "\":").c_str()); }
-    int score() const { return std::atoi(after(json, "\"game\":{\"score\":").c_str()); }
-    bool flag(const std::string& name) const {
-        return after(json, "\"" + name + "\":", json.find("\"game\":{")).rfind("true", 0) == 0;
-    }
-    bool popupShown(const std::string& name) const {
-        return json.find("{\"name\":\"" + name + "\",\"visible\":true") != std::string::npos;
-    }
-    /// The popup's entry in "popups".
-    std::string popup(const std::string& name) const {
-        const std::string entry = after(json, "{\"name\":\"" + name + "\",\"visible\":", json.find("\"popups\":["));
-        return entry.substr(0, entry.find("]}"));
-    }
-    /// The text of a named label of a popup.
-    std::string popupLabel(const std::string& name, const std::string& label) const {
-        return quotedAtStart(after(after(popup(name), "\"labels\":{"), "\"" + label + "\":"));
-    }
-    bool popupShows(const std::string& name, const std::string& shown) const {
-        return after(popup(name), "\"shown\":[").find("\"" + shown + "\"") != std::string::npos;
-    }
-    /// The landed cells of the board, top row first: '#' landed, '.' anything else, '/' between rows.
-    std::string landed() const {
-        const std::string board = after(json, "\"board\":[");
-        std::string cells;
-        for (char c : board.substr(0, board.find(']'))) {
-            if (c == '#' || c == '.') cells += c;
-            if (c == '@') cells += '.';
-            if (c == ',') cells += '/';
-        }
-        return cells;
-    }
-    bool calls(const std::string& service) const {
-        return after(json, "\"services\":[").find("{\"name\":\"" + service + "\"") != std::string::npos;
-    }
-    /// The centre of the dumped button, as an input line's X Y.
-    std::string centreOf(const std::string& name) const {
-        for (const Button& b : buttonsOf(json))
-            if (b.name == name) return std::to_string(b.x + b.w / 2) + " " + std::to_string(b.y + b.h / 2);
-        return "";
-    }
-};
+using playerrun::Dump;
 
 class MenuProgramTest : public ::testing::Test {
 protected:

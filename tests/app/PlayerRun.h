@@ -45,10 +45,29 @@ struct Dump {
             ++shown;
         return shown;
     }
+    int number(const std::string& key) const { return std::atoi(after(json, "\"" + key + "\":").c_str()); }
+    /// The popup's entry in "popups".
+    std::string popup(const std::string& name) const {
+        const std::string entry = after(json, "{\"name\":\"" + name + "\",\"visible\":", json.find("\"popups\":["));
+        return entry.substr(0, entry.find("]}"));
+    }
     /// The text of a named label of a popup.
-    std::string popupLabel(const std::string& popup, const std::string& label) const {
-        const std::string entry = after(json, "{\"name\":\"" + popup + "\",\"visible\":", json.find("\"popups\":["));
-        return quotedAtStart(after(after(entry, "\"labels\":{"), "\"" + label + "\":"));
+    std::string popupLabel(const std::string& name, const std::string& label) const {
+        return quotedAtStart(after(after(popup(name), "\"labels\":{"), "\"" + label + "\":"));
+    }
+    bool popupShows(const std::string& name, const std::string& shown) const {
+        return after(popup(name), "\"shown\":[").find("\"" + shown + "\"") != std::string::npos;
+    }
+    /// The landed cells of the board, top row first: '#' landed, '.' anything else, '/' between rows.
+    std::string landed() const {
+        const std::string board = after(json, "\"board\":[");
+        std::string cells;
+        for (char c : board.substr(0, board.find(']'))) {
+            if (c == '#' || c == '.') cells += c;
+            if (c == '@') cells += '.';
+            if (c == ',') cells += '/';
+        }
+        return cells;
     }
     /// The item with the keyboard highlight; empty when none has it.
     std::string focus() const { return quotedAtStart(after(json, "\"focus\":")); }
@@ -60,6 +79,7 @@ struct Dump {
             ++calls;
         return calls;
     }
+    bool calls(const std::string& service) const { return callsTo(service) > 0; }
     /// The centre of the dumped button, as an input line's X Y; empty when it is not listed.
     std::string centreOf(const std::string& name) const {
         for (const Button& b : buttonsOf(json))
