@@ -94,10 +94,11 @@ class Serving:
 
 
 def played_in_two_runs(folder, service, first_window):
-    """A classic game begun in a frame of `first_window`, left in the background 20 s in, and
-    continued in the headless default frame to its loss; its replay as the service keeps it."""
+    """A classic game begun in a frame of `first_window`, four pieces dropped (the first falls at
+    about 4.2 s), left in the background 20 s in, and continued in the headless default frame to
+    its loss; its replay as the service keeps it."""
     install = os.path.join(folder, "player")
-    runs = [(11, "20", first_window, "".join(f"{1 + i * 0.5:.2f} key pad-up\n" for i in range(4))),
+    runs = [(11, "20", first_window, "".join(f"{4.5 + i * 0.5:.2f} key pad-up\n" for i in range(4))),
             (12, "60", "450x800", "".join(f"{1 + i * 0.25:.2f} key pad-up\n" for i in range(DROPS)))]
     for seed, seconds, window, script in runs:
         played = os.path.join(folder, "input.txt")
@@ -272,8 +273,8 @@ class PageScores(PageCase):
 
             self.watch_until(lambda w: w["ended"])
             watched = self.dump()
-            for field in ("score", "gameOver"):
-                self.assertEqual(watched["game"][field], verified["game"][field], field)
+            # The clock too: it goes on from where the first run left it.
+            self.assertEqual(watched["game"], verified["game"])
             self.assertEqual(watched["board"], verified["board"])
             self.assertEqual(watched["game"]["score"], replay["score"])
             self.assertEqual(self.watch()["run"], 2)
