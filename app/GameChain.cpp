@@ -82,7 +82,8 @@ bool GameChain::restoreSaved(const std::string& mode, const std::string& record)
     if (!entry || record.size() % 2 != 0 || record.find_first_not_of("0123456789abcdef") != std::string::npos)
         return false;
     std::string bytes;
-    for (size_t i = 0; i < record.size(); i += 2) bytes += static_cast<char>(std::stoi(record.substr(i, 2), nullptr, 16));
+    for (size_t i = 0; i < record.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(record.substr(i, 2), nullptr, 16));
     std::ofstream file(SaveFile::pathOf(entry->saveFile), std::ios::binary);
     file << bytes;
     file.close();

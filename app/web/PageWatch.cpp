@@ -104,7 +104,8 @@ bool startGame() {
     std::filesystem::remove_all(DATA, failed);
     std::filesystem::create_directories(DATA, failed);
     pk::FileUtils::getInstance()->setWritablePath(DATA);
-    if (const std::string from = field(w.segment, "from").value_or(""); !from.empty() && !GameChain::restoreSaved(w.mode, from)) {
+    const std::string from = field(w.segment, "from").value_or("");
+    if (!from.empty() && !GameChain::restoreSaved(w.mode, from)) {
         refuse("the saved game its run starts from is not one");
         return false;
     }
@@ -211,9 +212,9 @@ EMSCRIPTEN_KEEPALIVE void pkWebWatchFast(int fast) { watch().speed = fast ? FAST
 EMSCRIPTEN_KEEPALIVE const char* pkWebWatchState() {
     const Watch& w = watch();
     return handOver("{\"segments\":" + std::to_string(w.segments) + ",\"run\":" + std::to_string(w.segment + 1) +
-                    ",\"frames\":" + std::to_string(w.frames) +
-                    ",\"steps\":" + std::to_string(w.steps) + ",\"paused\":" + (w.paused ? "true" : "false") +
-                    ",\"speed\":" + std::to_string(w.speed) + ",\"ended\":" + (w.ended ? "true" : "false") + "}");
+                    ",\"frames\":" + std::to_string(w.frames) + ",\"steps\":" + std::to_string(w.steps) +
+                    ",\"paused\":" + (w.paused ? "true" : "false") + ",\"speed\":" + std::to_string(w.speed) +
+                    ",\"ended\":" + (w.ended ? "true" : "false") + "}");
 }
 
 } // extern "C"

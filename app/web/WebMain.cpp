@@ -182,7 +182,8 @@ void watchQueried(const std::string& id) {
     constexpr size_t MOST_ID_DIGITS = 18, MOST_RUN_DIGITS = 4;
     const std::string service = scoresQuery();
     if (service.empty()) return showPageMessage("A game to watch comes from a score service: add ?scores=URL.");
-    if (!isNumber(id, MOST_ID_DIGITS)) return showPageMessage("?replay= wants the number of a game on the score service.");
+    if (!isNumber(id, MOST_ID_DIGITS))
+        return showPageMessage("?replay= wants the number of a game on the score service.");
     const std::string run = queryValue("run").value_or("1");
     if (!isNumber(run, MOST_RUN_DIGITS) || std::stoul(run) == 0)
         return showPageMessage("?run= wants the number of one of the game's runs, 1 for its first.");

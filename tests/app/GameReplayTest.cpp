@@ -150,8 +150,13 @@ TEST_F(GameChainTest, AChainReadsBackWhenItLeadsToTheSave) {
     const struct {
         const char* written;
         const char* readBack;
-    } windows[] = {{"", ""},           {" 90x160", "90x160"}, {" 450x", nullptr},  {" x800", nullptr},
-                   {" 450x800x2", nullptr}, {" 450*800", nullptr}, {" 99999x800", nullptr}};
+    } windows[] = {{"", ""},
+                   {" 90x160", "90x160"},
+                   {" 450x", nullptr},
+                   {" x800", nullptr},
+                   {" 450x800x2", nullptr},
+                   {" 450*800", nullptr},
+                   {" 99999x800", nullptr}};
     for (const auto& c : windows) {
         std::ofstream(GameChain::pathFor("classic")) << segmentLine << c.written << "\nend\n";
         const GameChain read("classic");
@@ -186,8 +191,8 @@ TEST_F(GameChainTest, ASegmentsStartRecordBecomesTheModesSavedGame) {
     const struct {
         const char* mode;
         std::string record;
-    } refused[] = {{"classic", record.substr(1)}, {"classic", "zz" + record.substr(2)}, {"classic", "AB"},
-                   {"arcade", record}};
+    } refused[] = {
+        {"classic", record.substr(1)}, {"classic", "zz" + record.substr(2)}, {"classic", "AB"}, {"arcade", record}};
     for (const auto& c : refused) {
         fs::remove(SaveFile::pathOf("classic.sav"));
         EXPECT_FALSE(GameChain::restoreSaved(c.mode, c.record)) << c.mode << " " << c.record.substr(0, 8);
