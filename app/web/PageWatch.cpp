@@ -1,14 +1,13 @@
 #include "PageWatch.h"
 
 #include "Frontends.h"
+#include "GameChain.h"
 #include "InputScript.h"
 #include "Options.h"
 #include "PageApi.h"
 #include "Program.h"
 #include "ReplayArguments.h"
 #include "Session.h"
-
-#include "GameChain.h"
 
 #include "App/GameApp.h"
 #include "Core/ModeTable.h"
@@ -147,8 +146,10 @@ bool startGame() {
 // next starts from, which plays in a page of its own.
 void runEnded() {
     Watch& w = watch();
-    w.ended = true;
-    if (w.segment + 1 == w.segments) return pkWatchEnded();
+    if (w.segment + 1 == w.segments) {
+        w.ended = true;
+        return pkWatchEnded();
+    }
     pk::FileWriter::getInstance()->flush();
     if (GameChain::savedInProgress(w.mode) != field(w.segment, "saved").value_or(""))
         return refuse("the chain's saved record does not match: run " + std::to_string(w.segment + 1) +
@@ -159,7 +160,7 @@ void runEnded() {
 // One step of the page's clock: one frame of the game, four when fast, none while paused.
 void step() {
     Watch& w = watch();
-    if (w.paused || w.ended) return;
+    if (w.paused || w.ended || w.session->ended()) return;
     ++w.steps;
     for (int i = 0; i < w.speed; ++i) {
         if (w.session->advance()) {
@@ -208,7 +209,8 @@ EMSCRIPTEN_KEEPALIVE void pkWebWatchPause(int paused) { watch().paused = paused 
 EMSCRIPTEN_KEEPALIVE void pkWebWatchFast(int fast) { watch().speed = fast ? FAST : 1; }
 
 /// {"segments":N,"run":R,"frames":F,"steps":S,"paused":B,"speed":N,"ended":B}: the replay's runs,
-/// the one shown (1 for the first), the frames its game ran and the page's clock steps they ran in.
+/// the one shown (1 for the first), the frames its game ran and the page's clock steps they ran in;
+/// ended once the last run has ended or the watch was refused.
 EMSCRIPTEN_KEEPALIVE const char* pkWebWatchState() {
     const Watch& w = watch();
     return handOver("{\"segments\":" + std::to_string(w.segments) + ",\"run\":" + std::to_string(w.segment + 1) +
