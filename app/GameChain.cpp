@@ -23,8 +23,17 @@ std::string hex(const std::vector<uint8_t>& bytes) {
     return text;
 }
 
-// The file: a header line, then each segment as "segment SEED FRAMES FROM SAVED BEST STATE" ("-"
-// for no FROM; files from before BEST and STATE end at SAVED), its input lines, and "end".
+// WIDTHxHEIGHT, as --window takes it.
+bool isWindowSize(const std::string& text) {
+    const size_t x = text.find('x');
+    const auto digits = [&text](size_t from, size_t count) {
+        return count > 0 && count <= 4 && text.find_first_not_of("0123456789", from) >= from + count;
+    };
+    return x != std::string::npos && digits(0, x) && digits(x + 1, text.size() - x - 1);
+}
+
+// The file: a header line, then each segment as "segment SEED FRAMES FROM SAVED BEST STATE WINDOW"
+// ("-" for no FROM; older files end at SAVED or at STATE), its input lines, and "end".
 std::vector<ChainSegment> readChain(const std::string& path) {
     std::ifstream in(path);
     std::string line;
@@ -37,12 +46,22 @@ std::vector<ChainSegment> readChain(const std::string& path) {
         if (!(words >> word >> segment.start.seed >> segment.frames >> from >> segment.saved) || word != "segment")
             return {};
         if (!(words >> segment.start.best >> segment.start.randomState)) segment.start = {segment.start.seed, "", 0};
+        if (words >> segment.window && !isWindowSize(segment.window)) return {};
         segment.from = from == "-" ? "" : from;
         while (std::getline(in, line) && line != "end") segment.input.push_back(line);
         if (line != "end") return {};
         chain.push_back(segment);
     }
     return chain;
+}
+
+std::string segmentLine(const ChainSegment& s) {
+    std::string line = "segment " + std::to_string(s.start.seed) + " " + std::to_string(s.frames) + " " +
+                       (s.from.empty() ? "-" : s.from) + " " + s.saved + " " + std::to_string(s.start.best) + " " +
+                       s.start.randomState;
+    // A window read back without its state before it would be taken for the state.
+    if (!s.window.empty() && !s.start.randomState.empty()) line += " " + s.window;
+    return line;
 }
 
 } // namespace
@@ -56,6 +75,19 @@ std::string GameChain::savedInProgress(const std::string& mode) {
     if (!bytes) return {};
     const std::optional<ModeSave> save = ModeSave::fromBytes(*bytes);
     return save && save->canContinue ? hex(*bytes) : "";
+}
+
+bool GameChain::restoreSaved(const std::string& mode, const std::string& record) {
+    const ModeEntry* entry = findModeNamed(mode);
+    if (!entry || record.size() % 2 != 0 || record.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return false;
+    std::string bytes;
+    for (size_t i = 0; i < record.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(record.substr(i, 2), nullptr, 16));
+    std::ofstream file(SaveFile::pathOf(entry->saveFile), std::ios::binary);
+    file << bytes;
+    file.close();
+    return !file.fail();
 }
 
 GameChain::GameChain(std::string mode) : mode_(std::move(mode)) {
@@ -78,9 +110,7 @@ void GameChain::keep(const ChainSegment& current) const {
     std::vector<ChainSegment> chain = before_;
     chain.push_back(current);
     for (const ChainSegment& s : chain) {
-        text += "segment " + std::to_string(s.start.seed) + " " + std::to_string(s.frames) + " " +
-                (s.from.empty() ? "-" : s.from) + " " + s.saved + " " + std::to_string(s.start.best) + " " +
-                s.start.randomState + "\n";
+        text += segmentLine(s) + "\n";
         for (const std::string& line : s.input) text += line + "\n";
         text += "end\n";
     }

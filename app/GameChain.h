@@ -25,6 +25,9 @@ struct ChainSegment {
     std::vector<std::string> input;
     /// The saved game's bytes when it ended, in hex.
     std::string saved;
+    /// The frame's size in the run, "WIDTHxHEIGHT" (the layout the game's timing follows); empty
+    /// in chains kept before runs carried their own.
+    std::string window;
 };
 
 class GameChain {
@@ -44,6 +47,9 @@ public:
     static std::string pathFor(const std::string& mode);
     /// The saved game of the mode in hex when it holds a game in progress, else empty.
     static std::string savedInProgress(const std::string& mode);
+    /// Writes the mode's saved game as `record` (hex) holds it, for a replayed segment that starts
+    /// from it; false when the record is no hex or the file cannot be written.
+    static bool restoreSaved(const std::string& mode, const std::string& record);
 
 private:
     std::string mode_;

@@ -20,7 +20,13 @@ std::string startJson(const GameStart& start) {
 std::string segmentJson(const ChainSegment& s) {
     return std::string("{").append(startJson(s.start)) + ",\"frames\":" + std::to_string(s.frames) +
            (s.from.empty() ? "" : ",\"from\":" + quoted(s.from)) + ",\"input\":" + StateDump::array(s.input) +
-           ",\"saved\":" + quoted(s.saved) + "}";
+           ",\"saved\":" + quoted(s.saved) + (s.window.empty() ? "" : ",\"window\":" + quoted(s.window)) + "}";
+}
+
+// The frame's shape sets the layout the pieces fall through, which the game's timing follows.
+std::string frameSize() {
+    const pk::Size frame = pk::Director::getInstance()->getFrameSize();
+    return std::to_string(int(frame.width)) + "x" + std::to_string(int(frame.height));
 }
 
 } // namespace
@@ -58,11 +64,8 @@ std::string GameReplay::toJson(unsigned long frames, int64_t score, const std::s
         if (!before.empty()) before += ',';
         before += segmentJson(segment);
     }
-    // The frame's shape sets the layout the pieces fall through, which the game's timing follows.
-    const pk::Size frame = pk::Director::getInstance()->getFrameSize();
-    const std::string window = std::to_string(int(frame.width)) + "x" + std::to_string(int(frame.height));
     std::string head = "{\"version\":" + quoted(replayVersion()) + ",\"mode\":" + quoted(mode_);
-    head.append(",").append(startJson(start_)).append(",\"window\":").append(quoted(window));
+    head.append(",").append(startJson(start_)).append(",\"window\":").append(quoted(frameSize()));
     return head + ",\"frames\":" + std::to_string(played(frames)) +
            (chain_.from().empty() ? "" : ",\"from\":" + quoted(chain_.from())) +
            (before.empty() ? "" : ",\"before\":[" + before + "]") + ",\"input\":" + StateDump::array(lines_) +
@@ -71,5 +74,5 @@ std::string GameReplay::toJson(unsigned long frames, int64_t score, const std::s
 
 void GameReplay::keepChain(unsigned long frames) const {
     if (!running_) return;
-    chain_.keep({start_, played(frames), chain_.from(), lines_, GameChain::savedInProgress(mode_)});
+    chain_.keep({start_, played(frames), chain_.from(), lines_, GameChain::savedInProgress(mode_), frameSize()});
 }

@@ -5,6 +5,8 @@ namespace {
 struct FieldOption {
     const char* field;
     const char* option;
+    /// Taken from the replay's top level when the segment lacks it.
+    bool fromReplay = false;
 };
 
 constexpr FieldOption FIELD_OPTIONS[] = {
@@ -12,15 +14,17 @@ constexpr FieldOption FIELD_OPTIONS[] = {
     {"randomState", "--random-state"}, // where the game's generators stood as it entered
     {"best", "--best"},                // the mode's best then (the time mode's bonus reads it)
     {"frames", "--frames"},            // the segment's length
-    {"window", "--window"},            // the frame's size, which sets the layout
+    {"window", "--window", true},      // the frame's size, which sets the layout
 };
 
 } // namespace
 
-std::vector<std::string> replayArguments(const std::string& mode, const ReplayField& field) {
+std::vector<std::string> replayArguments(const std::string& mode, const ReplayField& segment,
+                                         const ReplayField& replay) {
     std::vector<std::string> arguments = {"--mode", mode};
     for (const FieldOption& entry : FIELD_OPTIONS) {
-        const std::optional<std::string> value = field(entry.field);
+        std::optional<std::string> value = segment(entry.field);
+        if (!value && entry.fromReplay) value = replay(entry.field);
         if (!value) continue;
         // Inline, so that a value never reads as an option of its own.
         arguments.push_back(std::string(entry.option) + "=" + *value);

@@ -13,5 +13,7 @@ using ReplayField = std::function<std::optional<std::string>(const char* name)>;
 
 /// "--mode MODE" and, for each field of the segment that has an option, "--option VALUE": the
 /// seed, the generators' start state, the best score it began with, its length in frames and the
-/// frame's size.
-std::vector<std::string> replayArguments(const std::string& mode, const ReplayField& field);
+/// frame's size. Earlier runs of replays sent before each run kept its own frame size have none:
+/// theirs is `replay`'s (the replay's top level, its last run).
+std::vector<std::string> replayArguments(const std::string& mode, const ReplayField& segment,
+                                         const ReplayField& replay);

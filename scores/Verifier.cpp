@@ -140,6 +140,14 @@ std::string text(const nlohmann::json& segment, const char* field) {
     return segment.contains(field) ? segment[field].get<std::string>() : std::string();
 }
 
+ReplayField fieldOf(const nlohmann::json& segment) {
+    return [&segment](const char* name) -> std::optional<std::string> {
+        if (!segment.contains(name)) return std::nullopt;
+        const nlohmann::json& value = segment[name];
+        return value.is_string() ? value.get<std::string>() : value.dump();
+    };
+}
+
 } // namespace
 
 Verifier::Verifier(std::string game, VerifierLimits limits)
@@ -187,7 +195,8 @@ std::vector<nlohmann::json> Verifier::segments(const nlohmann::json& replay) {
     return all;
 }
 
-Verifier::Played Verifier::play(const std::string& mode, const nlohmann::json& segment) const {
+Verifier::Played Verifier::play(const std::string& mode, const nlohmann::json& segment,
+                                const nlohmann::json& replay) const {
     Played played;
     std::string pattern = (scratchRoot() / "plonkit-replay-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return played;
@@ -200,12 +209,7 @@ Verifier::Played Verifier::play(const std::string& mode, const nlohmann::json& s
     if (const std::string from = text(segment, "from"); !from.empty())
         std::ofstream(save, std::ios::binary) << unhex(from);
     std::vector<std::string> arguments = {game_, "--headless"};
-    for (std::string& a : replayArguments(mode, [&segment](const char* name) -> std::optional<std::string> {
-             if (!segment.contains(name)) return std::nullopt;
-             const nlohmann::json& value = segment[name];
-             return value.is_string() ? value.get<std::string>() : value.dump();
-         }))
-        arguments.push_back(std::move(a));
+    for (std::string& a : replayArguments(mode, fieldOf(segment), fieldOf(replay))) arguments.push_back(std::move(a));
     for (const std::string& a : {std::string("--input"), (dir / "input.txt").string(), std::string("--data-dir"),
                                  (dir / "data").string(), std::string("--dump-state"), (dir / "dump.json").string()})
         arguments.push_back(a);
@@ -222,11 +226,7 @@ Verdict Verifier::verify(const nlohmann::json& replay) const {
     verdict.refusal = checkShape(replay);
     if (!verdict.refusal.empty()) return verdict;
     verdict.mode = replay["mode"].get<std::string>();
-    std::vector<nlohmann::json> chain = segments(replay);
-    // The runs before the last carry no frame size of their own: a game keeps its window's.
-    if (replay.contains("window"))
-        for (nlohmann::json& segment : chain)
-            if (!segment.contains("window")) segment["window"] = replay["window"];
+    const std::vector<nlohmann::json> chain = segments(replay);
     if (!text(chain.front(), "from").empty()) {
         verdict.refusal = "the chain does not start with a fresh game";
         return verdict;
@@ -239,7 +239,7 @@ Verdict Verifier::verify(const nlohmann::json& replay) const {
                               " does not start from the game segment " + std::to_string(i) + " saved";
             return verdict;
         }
-        played = play(verdict.mode, chain[i]);
+        played = play(verdict.mode, chain[i], replay);
         if (played.status != 0 || !played.dump.is_object() || !played.dump.contains("game")) {
             verdict.refusal = played.status == STOPPED   ? "the replay took too long to play"
                               : played.status == CRASHED ? "the replay crashed the game"

@@ -45,7 +45,8 @@ private:
     std::string checkShape(const nlohmann::json& replay) const;
     /// The chain's segments in order, the replay itself last.
     static std::vector<nlohmann::json> segments(const nlohmann::json& replay);
-    Played play(const std::string& mode, const nlohmann::json& segment) const;
+    /// One segment of `replay`, in a fresh directory holding the saved game it starts from.
+    Played play(const std::string& mode, const nlohmann::json& segment, const nlohmann::json& replay) const;
     /// Runs the program in a fresh directory of its own; the child's exit status, STOPPED when it
     /// was stopped for its time, CRASHED when it died of anything else.
     int runChild(const std::vector<std::string>& arguments, unsigned cpuSeconds) const;

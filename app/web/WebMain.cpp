@@ -4,7 +4,7 @@
 // `plonkit.run`, as `plonkit --headless` does, and shows where that game ended.
 // Query: ?seed=N (the piece sequence), ?mode=classic|endless|challenge|time (straight to a game),
 // ?clock=virtual, ?scores=URL (the score service lost games are sent to), ?replay=ID (watch
-// that game from the service ?scores names).
+// that game from the service ?scores names; ?run=N and ?fast=1 for the page of each later run).
 
 #include "PageApi.h"
 #include "PageWatch.h"
@@ -172,14 +172,23 @@ void launchGame() {
     pk::WebMainLoop::start(step, draw, true);
 }
 
-// ?replay=ID: only a game's number, from a service named by a web address.
+bool isNumber(const std::string& text, size_t mostDigits) {
+    return !text.empty() && text.size() <= mostDigits && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// ?replay=ID: only a game's number, from a service named by a web address; ?run=N, which of its
+// runs (the page of each run loads the next one's).
 void watchQueried(const std::string& id) {
+    constexpr size_t MOST_ID_DIGITS = 18, MOST_RUN_DIGITS = 4;
     const std::string service = scoresQuery();
     if (service.empty()) return showPageMessage("A game to watch comes from a score service: add ?scores=URL.");
-    if (id.empty() || id.size() > 18 || id.find_first_not_of("0123456789") != std::string::npos)
+    if (!isNumber(id, MOST_ID_DIGITS))
         return showPageMessage("?replay= wants the number of a game on the score service.");
+    const std::string run = queryValue("run").value_or("1");
+    if (!isNumber(run, MOST_RUN_DIGITS) || std::stoul(run) == 0)
+        return showPageMessage("?run= wants the number of one of the game's runs, 1 for its first.");
     page().canvas.fitToPage();
-    watchReplay(service, id, draw);
+    watchReplay(service, id, static_cast<unsigned>(std::stoul(run)), draw);
 }
 
 void storageReady() {

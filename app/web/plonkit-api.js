@@ -11,8 +11,9 @@
 //                                 or every line with ?verbose)
 //   plonkit.files()               what the scripted run's lines wrote by a relative name
 //                                 (screenshot FILE, dump FILE): {name: data: URL}
-//   plonkit.watch()               (?replay=ID) the watched game: {segments, frames, steps,
-//                                 paused, speed, ended}, frames run and the clock's steps they took
+//   plonkit.watch()               (?replay=ID) the watched game: {segments, run, frames, steps,
+//                                 paused, speed, ended}: its runs, the one shown (from 1), the
+//                                 frames that run ran and the clock's steps they took
 (function () {
   const LOG_LINES = 500;
   const RUN_FILES = '/run/files';

@@ -125,7 +125,9 @@ TEST_F(GameChainTest, AChainReadsBackWhenItLeadsToTheSave) {
     saveInProgress(120);
     const std::string saved = GameChain::savedInProgress("classic");
     ASSERT_FALSE(saved.empty());
-    fresh.keep(segment({11, "r1state", 2500}, 1201, {"3.500000 key left"}, saved));
+    ChainSegment first = segment({11, "r1state", 2500}, 1201, {"3.500000 key left"}, saved);
+    first.window = "450x1000";
+    fresh.keep(first);
 
     const GameChain continued("classic");
     EXPECT_TRUE(continued.intact());
@@ -136,11 +138,33 @@ TEST_F(GameChainTest, AChainReadsBackWhenItLeadsToTheSave) {
     EXPECT_EQ(continued.before()[0].start.best, 2500);
     EXPECT_EQ(continued.before()[0].frames, 1201u);
     EXPECT_EQ(continued.before()[0].input, std::vector<std::string>{"3.500000 key left"});
+    EXPECT_EQ(continued.before()[0].window, "450x1000");
 
     std::ofstream(GameChain::pathFor("classic")) << "plonkit chain\nsegment 11 1201 - " << saved << "\nend\n";
     const GameChain older("classic");
     ASSERT_TRUE(older.intact()) << "a chain written before start states still reads";
     EXPECT_EQ(older.before()[0].start.randomState, "");
+    EXPECT_EQ(older.before()[0].window, "");
+    const std::string segmentLine = "plonkit chain\nsegment 11 1201 - " + saved + " 2500 r1state";
+    // The size a run kept after its state, read back or (not WIDTHxHEIGHT) a damaged chain.
+    const struct {
+        const char* written;
+        const char* readBack;
+    } windows[] = {{"", ""},
+                   {" 90x160", "90x160"},
+                   {" 450x", nullptr},
+                   {" x800", nullptr},
+                   {" 450x800x2", nullptr},
+                   {" 450*800", nullptr},
+                   {" 99999x800", nullptr}};
+    for (const auto& c : windows) {
+        std::ofstream(GameChain::pathFor("classic")) << segmentLine << c.written << "\nend\n";
+        const GameChain read("classic");
+        ASSERT_EQ(read.intact(), c.readBack != nullptr) << c.written;
+        if (c.readBack) {
+            EXPECT_EQ(read.before()[0].window, c.readBack);
+        }
+    }
 
     saveInProgress(121);
     EXPECT_FALSE(GameChain("classic").intact()) << "the save is not the one the chain led to";
@@ -154,6 +178,25 @@ TEST_F(GameChainTest, AMissingOrDamagedChainLeavesTheContinuedGameUnverifiable) 
     for (const char* text : damaged) {
         std::ofstream(GameChain::pathFor("classic")) << text;
         EXPECT_FALSE(GameChain("classic").intact()) << text;
+    }
+}
+
+TEST_F(GameChainTest, ASegmentsStartRecordBecomesTheModesSavedGame) {
+    saveInProgress(77);
+    const std::string record = GameChain::savedInProgress("classic");
+    fs::remove(SaveFile::pathOf("classic.sav"));
+    ASSERT_TRUE(GameChain::restoreSaved("classic", record));
+    EXPECT_EQ(GameChain::savedInProgress("classic"), record);
+
+    const struct {
+        const char* mode;
+        std::string record;
+    } refused[] = {
+        {"classic", record.substr(1)}, {"classic", "zz" + record.substr(2)}, {"classic", "AB"}, {"arcade", record}};
+    for (const auto& c : refused) {
+        fs::remove(SaveFile::pathOf("classic.sav"));
+        EXPECT_FALSE(GameChain::restoreSaved(c.mode, c.record)) << c.mode << " " << c.record.substr(0, 8);
+        EXPECT_FALSE(fs::exists(SaveFile::pathOf("classic.sav"))) << "nothing written for a record that is none";
     }
 }
 

@@ -127,20 +127,22 @@ FIRST_RUN = ["3.500000 key left", "3.900000 key up", "4.200000 key space", "5.00
              "5.500000 key space"]
 
 
-def first_run(data_dir, url):
+def first_run(data_dir, url, window="450x800"):
     """The first run of a continued game: it ends 20 seconds in, its game saved and chained."""
     os.makedirs(data_dir, exist_ok=True)
     first = os.path.join(data_dir, "first.txt")
     with open(first, "w") as f:
         f.write("\n".join(FIRST_RUN) + "\n")
     subprocess.run([ARGS.plonkit, "--headless", "--mode", "classic", "--seed", "11", "--seconds", "20", "--input",
-                    first, "--data-dir", data_dir, "--scores", url], check=True, capture_output=True, timeout=60)
+                    first, "--data-dir", data_dir, "--window", window, "--scores", url], check=True,
+                   capture_output=True, timeout=60)
 
 
-def second_run(data_dir, url):
+def second_run(data_dir, url, window="450x800"):
     """The run that continues the saved game to its end; its lines about the score service."""
     result = subprocess.run([ARGS.plonkit, "--headless", "--mode", "classic", "--seed", "12", "--seconds", "300",
-                             "--data-dir", data_dir, "--scores", url], capture_output=True, text=True, timeout=60)
+                             "--data-dir", data_dir, "--window", window, "--scores", url], capture_output=True,
+                            text=True, timeout=60)
     return [line for line in (result.stdout + result.stderr).splitlines() if line.startswith("scores: ")]
 
 
@@ -424,6 +426,38 @@ class ScoresTest(unittest.TestCase):
                 status, body = self.service.post("/v1/games", tampered)
                 self.assertEqual(status, 422, body)
                 self.assertIn(reason, json.loads(body)["error"])
+
+    def test_each_run_of_a_continued_game_plays_in_its_own_window_size(self):
+        install = os.path.join(self.dir, "wendy")
+        # A taller frame than the second run's lays the board out otherwise: the first run's
+        # game, played in the second run's frame, saves another game.
+        first_run(install, self.service.url, window="450x1000")
+        score = ranked_score(second_run(install, self.service.url))
+        board = self.board()["entries"]
+        self.assertEqual([e["score"] for e in board], [score])
+        replay = json.loads(self.service.get(f"/v1/games/{board[0]['game']}/replay")[1])
+        self.assertEqual((replay["before"][0]["window"], replay["window"]), ("450x1000", "450x800"))
+        with open(os.path.join(install, "player.key")) as f:
+            replay["player"] = f.read()
+        swapped = copy.deepcopy(replay)
+        swapped["window"], swapped["before"][0]["window"] = replay["before"][0]["window"], replay["window"]
+        cases = [("the sizes swapped", swapped), ("the first run's size left out", copy.deepcopy(replay))]
+        del cases[1][1]["before"][0]["window"]
+        for name, tampered in cases:
+            with self.subTest(name):
+                self.assertIn("segment 1 saves another game", self.refusal(tampered))
+
+    def test_a_chain_sent_before_runs_kept_their_window_size_still_verifies(self):
+        install = os.path.join(self.dir, "olga")
+        # Both runs in a frame other than the headless default: an earlier run without a size of
+        # its own must take the replay's, not the default.
+        first_run(install, UNREACHABLE, window="450x1000")
+        second_run(install, UNREACHABLE, window="450x1000")
+        (replay,) = self.queued(install)
+        self.assertEqual(replay["before"][0]["window"], "450x1000")
+        del replay["before"][0]["window"]
+        status, body = self.service.post("/v1/games", replay)
+        self.assertEqual(status, 201, body)
 
     def test_a_game_begun_and_continued_at_the_menu_is_verified_through_its_chain(self):
         install = os.path.join(self.dir, "trent")
