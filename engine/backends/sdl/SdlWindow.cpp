@@ -114,7 +114,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     int width = options.width, height = options.height;
     if (width <= 0 || height <= 0) SDL_GetWindowSizeInPixels(self->window_, &width, &height);
     self->frame_ = Size(static_cast<float>(width), static_cast<float>(height));
-    self->decoder_ = std::make_unique<ImageDecoder>(WorkQueue::workersForThisMachine());
+    // The main thread keeps a core of its own: on two cores, a second decoder sharing it slowed
+    // the renderer's start-up more than its decodes saved.
+    const size_t cores = WorkQueue::workersForThisMachine();
+    self->decoder_ = std::make_unique<ImageDecoder>(cores > 1 ? cores - 1 : 1);
     // A picture for a later screen (a popup, the countdown) waits for the first frame: on two
     // cores its decode would hold up the start-up that the first screen's pictures need.
     self->decoder_->hold();
