@@ -1,14 +1,10 @@
 // The program's side of the window module: the first window or picture loads it from beside the
 // program; without it (a build without SDL2) both say so.
 
+#include "ProgramModule.h"
 #include "SdlModule.h"
 
 #include <pk/base/Log.h>
-
-#include <dlfcn.h>
-
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -19,12 +15,8 @@ const SdlModuleEntry* loadModule(std::string& error) {
         error = problem;
         return entry;
     }
-    std::error_code ignored;
-    const std::filesystem::path beside =
-        std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path() / PK_SDL_MODULE;
-    void* module = dlopen(beside.c_str(), RTLD_LAZY | RTLD_LOCAL);
-    entry = module ? static_cast<const SdlModuleEntry*>(dlsym(module, "PLONKIT_SDL_MODULE")) : nullptr;
-    if (!entry) problem = "this build has no SDL2 window module (" + std::string(dlerror()) + ")";
+    entry = static_cast<const SdlModuleEntry*>(programModuleEntry(PK_SDL_MODULE, "PLONKIT_SDL_MODULE", problem));
+    if (!entry) problem = "this build has no SDL2 window module (" + problem + ")";
     error = problem;
     return entry;
 }

@@ -94,7 +94,10 @@ public:
             error = "the game failed to launch";
             return false;
         }
-        // Only now: the first screen's pictures have been decoding since launch made them known.
+        // Only now: the first screen's pictures decode while the renderer starts up.
+        list_.clear();
+        pk::Director::getInstance()->buildDrawList(list_);
+        window_->decodeFirst(list_);
         if (!window_->createRenderer(error)) {
             error = "cannot open a window (" + error + ")";
             return false;

@@ -3,7 +3,7 @@
 // presents frames, and ends with an ordinary teardown. tools/bench-startup runs it beside the game;
 // with --quads and --seconds it is tools/bench-states' raw loop, drawing that many moving quads
 // every vsync for that long.
-// Usage: bare_sdl [--frames N] [--seconds S] [--quads N] [--frame-times FILE]
+// Usage: bare_sdl [--frames N] [--seconds S] [--quads N] [--size WxH] [--frame-times FILE]
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -46,12 +46,17 @@ void drawQuads(SDL_Renderer* renderer, SDL_Texture* texture, int quads, int fram
 int main(int argc, char* argv[]) {
     int frames = 1;
     int quads = 0;
+    int width = 450, height = 800;
     double seconds = 0;
     std::FILE* times = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--frames") == 0) frames = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--quads") == 0) quads = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
+        if (std::strcmp(argv[i], "--size") == 0 && std::sscanf(argv[i + 1], "%dx%d", &width, &height) != 2) {
+            std::fprintf(stderr, "bare_sdl: --size wants WIDTHxHEIGHT, not %s\n", argv[i + 1]);
+            return 2;
+        }
         if (std::strcmp(argv[i], "--frame-times") == 0) times = std::fopen(argv[i + 1], "w");
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -59,7 +64,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const bool sound = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 450, 800,
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* renderer =
         window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;

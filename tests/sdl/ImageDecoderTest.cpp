@@ -15,6 +15,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -119,6 +120,35 @@ TEST(ImageDecoder, EveryPictureComesInTheUploadLayout) {
         EXPECT_EQ(pixels[3], c.cornerAlpha) << name << ": the corner pixel's alpha";
         EXPECT_EQ(pixels[decoded.pixels->pitch + 4 + 3], 255) << name << ": an inner pixel's alpha";
     }
+}
+
+// Until the first frame is shown only its own pictures decode; a held one is still there when a
+// frame needs it, and none is lost when the hold ends.
+TEST(ImageDecoder, WhileHoldingOnlyTheFirstPicturesTexturesDecode) {
+    RefPtr<Texture> first = Texture::createFromFile(writeSolidPng("pk_hold_first.png"), Size(8, 8));
+    RefPtr<Texture> later = Texture::createFromFile(writeSolidPng("pk_hold_later.png"), Size(8, 8));
+    RefPtr<Texture> needed = Texture::createFromFile(writeSolidPng("pk_hold_needed.png"), Size(8, 8));
+    ImageDecoder decoder(2);
+    decoder.hold();
+    decoder.decodeAhead(*first);
+    decoder.decodeAhead(*later);
+    decoder.decodeAhead(*needed);
+    DrawList picture;
+    picture.add(covering(first));
+    decoder.decodeFirst(picture);
+    decoder.decodeFirst(picture);
+    waitUntilDecoded(decoder, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(decoder.finished(), std::vector<const Texture*>{first.get()}) << "the others wait";
+
+    const DecodedImage now = decoder.take(*needed);
+    EXPECT_TRUE(now.pixels) << "a held picture a frame needs is decoded there";
+    decoder.release();
+    decoder.decodeAhead(*needed);
+    waitUntilDecoded(decoder, 3);
+    const std::vector<const Texture*> ready = decoder.finished();
+    EXPECT_EQ(ready.size(), 3u) << "the held one starts, and one taken may be asked for again";
+    EXPECT_NE(std::find(ready.begin(), ready.end(), later.get()), ready.end());
 }
 
 TEST(ImageDecoder, HearsOfTexturesCachedBeforeAndAfterItWasSet) {

@@ -365,6 +365,41 @@ TEST_F(SdlWindowTest, APartRedrawnShowsTheSamePictureAsAWholeDrawing) {
     EXPECT_EQ(differing, 0);
 }
 
+// A picture the game made known before the first frame but did not name for it (a popup's sheet)
+// waits for that frame; drawn in it after all, it is decoded there and shown, never a blank.
+TEST_F(SdlWindowTest, APictureNotNamedForTheFirstFrameStillShowsInTheFrameThatDrawsIt) {
+    const auto solidPng = [](const std::string& name, Uint8 red, Uint8 green) {
+        SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
+        SDL_FillRect(picture.get(), nullptr, SDL_MapRGBA(picture->format, red, green, 0, 255));
+        const std::string path = pktest::tempPath(name).string();
+        EXPECT_EQ(IMG_SavePNG(picture.get(), path.c_str()), 0);
+        return path;
+    };
+    const auto textured = [](float x, const Texture* texture) {
+        DrawQuad quad = solidQuad(x, 0, 320, 1136, {255, 255, 255, 255});
+        quad.uv[0] = Vec2(0, 1);
+        quad.uv[1] = Vec2(1, 1);
+        quad.uv[2] = Vec2(1, 0);
+        quad.uv[3] = Vec2(0, 0);
+        quad.texture = texture;
+        return quad;
+    };
+    Texture* first = TextureCache::getInstance()->addImage(solidPng("pk_window_first.png", 0, 200));
+    Texture* popup = TextureCache::getInstance()->addImage(solidPng("pk_window_popup.png", 200, 0));
+    ASSERT_TRUE(first && popup);
+    DrawList named;
+    named.add(textured(0, first));
+    window->decodeFirst(named);
+    DrawList drawn = named;
+    drawn.add(textured(320, popup));
+    ASSERT_TRUE(window->present(drawn));
+    SurfacePtr shown = windowPixels(window->sdlWindow());
+    ASSERT_TRUE(shown);
+    const auto pixel = [&](int x) { return static_cast<const uint8_t*>(shown->pixels) + 80 * shown->pitch + x * 4; };
+    EXPECT_NEAR(pixel(20)[1], 200, 3) << "the first frame's own picture";
+    EXPECT_NEAR(pixel(70)[0], 200, 3) << "the held picture, in the frame that first draws it";
+}
+
 TEST_F(SdlWindowTest, WaitingEndsWithTheEventsThatArriveAndHandsThemOn) {
     push(mouse(SDL_MOUSEBUTTONDOWN, 45, 80));
     push(mouse(SDL_MOUSEBUTTONUP, 45, 80));

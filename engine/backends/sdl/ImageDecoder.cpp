@@ -1,6 +1,8 @@
 // Backend contract (engine/backend/README.md) kept here, and the test that shows each item:
 //  5 decode ahead on workers, from the textures the      ImageDecoder.HearsOfTexturesCachedBeforeAndAfterItWasSet,
 //    decode-ahead listener hears of                      SdlWindowTest.ATextureMadeKnownIsUploadedBeforeItsFirstDraw
+//  5 before the first frame, its own pictures only;      ImageDecoder.WhileHoldingOnlyTheFirstPicturesTexturesDecode,
+//    a held one drawn is decoded then, not skipped       SdlWindowTest.APictureNotNamedForTheFirstFrameStillShowsInTheFrameThatDrawsIt
 //  5 PNG, JPEG, TIFF in the layout the upload takes      ImageDecoder.EveryPictureComesInTheUploadLayout
 //  5 a picture that does not decode: one line            ImageDecoder.ABrokenPictureOnAWorkerIsOneLineAndTheFrameGoesOn
 
@@ -51,18 +53,52 @@ ImageDecoder::ImageDecoder(size_t workers) : workers_(workers, WorkQueue::Priori
 ImageDecoder::~ImageDecoder() { workers_.waitIdle(); }
 
 void ImageDecoder::decodeAhead(const Texture& texture) {
-    const auto same = [&texture](const Pending& pending) { return pending.texture.get() == &texture; };
-    if (std::any_of(pending_.begin(), pending_.end(), same)) return;
-    auto promise = std::make_shared<std::promise<std::shared_ptr<DecodedImage>>>();
+    const auto samePending = [&texture](const Pending& pending) { return pending.texture.get() == &texture; };
+    if (std::any_of(pending_.begin(), pending_.end(), samePending) || findWaiting(&texture) != waiting_.end()) return;
     RefPtr<Texture> kept(const_cast<Texture*>(&texture));
-    pending_.push_back({kept, promise->get_future().share()});
-    workers_.post([promise, kept] { promise->set_value(std::make_shared<DecodedImage>(decodeImage(*kept))); });
+    if (holding_) {
+        waiting_.push_back(kept);
+    } else {
+        start(kept);
+    }
+}
+
+void ImageDecoder::hold() { holding_ = true; }
+
+void ImageDecoder::decodeFirst(const DrawList& picture) {
+    for (const DrawQuad& quad : picture.quads()) {
+        const auto found = findWaiting(quad.texture);
+        if (found == waiting_.end()) continue;
+        start(*found);
+        waiting_.erase(found);
+    }
+}
+
+void ImageDecoder::release() {
+    holding_ = false;
+    for (const RefPtr<Texture>& texture : waiting_) start(texture);
+    waiting_.clear();
+}
+
+std::vector<RefPtr<Texture>>::iterator ImageDecoder::findWaiting(const Texture* texture) {
+    return std::find_if(waiting_.begin(), waiting_.end(),
+                        [texture](const RefPtr<Texture>& waiting) { return waiting.get() == texture; });
+}
+
+void ImageDecoder::start(const RefPtr<Texture>& texture) {
+    auto promise = std::make_shared<std::promise<std::shared_ptr<DecodedImage>>>();
+    pending_.push_back({texture, promise->get_future().share()});
+    workers_.post([promise, texture] { promise->set_value(std::make_shared<DecodedImage>(decodeImage(*texture))); });
 }
 
 DecodedImage ImageDecoder::take(const Texture& texture) {
     const auto same = [&texture](const Pending& pending) { return pending.texture.get() == &texture; };
     auto found = std::find_if(pending_.begin(), pending_.end(), same);
-    if (found == pending_.end()) return decodeImage(texture);
+    if (found == pending_.end()) {
+        const auto waiting = findWaiting(&texture);
+        if (waiting != waiting_.end()) waiting_.erase(waiting);
+        return decodeImage(texture);
+    }
     std::shared_ptr<DecodedImage> decoded = found->decoded.get();
     pending_.erase(found);
     return std::move(*decoded);

@@ -114,7 +114,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     int width = options.width, height = options.height;
     if (width <= 0 || height <= 0) SDL_GetWindowSizeInPixels(self->window_, &width, &height);
     self->frame_ = Size(static_cast<float>(width), static_cast<float>(height));
-    self->decoder_ = std::make_unique<ImageDecoder>(WorkQueue::workersForThisMachine());
+    // The main thread keeps a core of its own: on two cores, a second decoder sharing it slowed
+    // the renderer's start-up more than its decodes saved.
+    const size_t cores = WorkQueue::workersForThisMachine();
+    self->decoder_ = std::make_unique<ImageDecoder>(cores > 1 ? cores - 1 : 1);
+    // A picture for a later screen (a popup, the countdown) waits for the first frame: on two
+    // cores its decode would hold up the start-up that the first screen's pictures need.
+    self->decoder_->hold();
     setDecodeAhead([decoder = self->decoder_.get()](const Texture& texture) { decoder->decodeAhead(texture); });
     if (options.remembered && options.remembered->fullscreen && options.width <= 0) self->setFullscreen(true);
     return self;
@@ -129,6 +135,8 @@ bool SdlWindow::createRenderer(std::string& error) {
     drawer_ = std::make_unique<DrawListRenderer>(renderer_, decoder_.get());
     return true;
 }
+
+void SdlWindow::decodeFirst(const DrawList& firstPicture) { decoder_->decodeFirst(firstPicture); }
 
 WindowPlace SdlWindow::place() const {
     WindowPlace place;
@@ -497,6 +505,7 @@ FrameMapping SdlWindow::scaledMapping(float scale) {
 void SdlWindow::workAhead() {
     // Scanning for controllers takes milliseconds that the first frame should not wait for.
     if (!gamepadsAsked_) startGamepads();
+    decoder_->release();
     drawer_->uploadAhead(UPLOAD_AHEAD_SECONDS);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // Texture images decoded on worker threads (SDL2_image: PNG, JPEG, TIFF), from the moment the
-// texture is known until the renderer takes the pixels for upload on the main thread.
+// texture is known until the renderer takes the pixels for upload on the main thread. Until the
+// first frame is shown, only its own pictures decode: the rest wait, so that on a machine with few
+// cores they do not compete with the start-up they are not needed for.
 
 #include <pk/base/Ref.h>
 #include <pk/base/WorkQueue.h>
+#include <pk/render/DrawList.h>
 #include <pk/render/Texture.h>
 #include <pk/sdl/Surface.h>
 
@@ -35,10 +38,17 @@ public:
     ImageDecoder(const ImageDecoder&) = delete;
     ImageDecoder& operator=(const ImageDecoder&) = delete;
 
-    /// Starts decoding on a worker, once per texture (keeps the texture alive until taken).
+    /// Starts decoding on a worker, once per texture (keeps the texture alive until taken); while
+    /// holding, only notes it.
     void decodeAhead(const Texture& texture);
+    /// From now on the textures it hears of wait for `decodeFirst` or `release`.
+    void hold();
+    /// Starts the waiting textures that `picture` draws, in its drawing order; the others wait on.
+    void decodeFirst(const DrawList& picture);
+    /// Stops holding and starts every texture still waiting.
+    void release();
     /// The texture's pixels, now: waits for its decode in flight, or decodes here when none was
-    /// started. Each decode is handed out once.
+    /// started (a waiting texture is needed now). Each decode is handed out once.
     DecodedImage take(const Texture& texture);
     /// Textures whose decode has finished and was not taken yet, in the order they were asked for.
     std::vector<const Texture*> finished() const;
@@ -51,8 +61,13 @@ private:
         RefPtr<Texture> texture;
         std::shared_future<std::shared_ptr<DecodedImage>> decoded;
     };
+    std::vector<RefPtr<Texture>>::iterator findWaiting(const Texture* texture);
+    void start(const RefPtr<Texture>& texture);
+
     WorkQueue workers_;
     std::vector<Pending> pending_;
+    bool holding_ = false;
+    std::vector<RefPtr<Texture>> waiting_;
 };
 
 } // namespace pk

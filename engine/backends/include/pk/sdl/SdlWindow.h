@@ -56,12 +56,15 @@ struct WindowInput {
 
 class SdlWindow {
 public:
-    /// Opens the window, and starts decoding every texture the game makes known from then on;
-    /// null with `error` set when there is no display or SDL fails.
+    /// Opens the window, and from then on decodes every texture the game makes known: those of the
+    /// first picture once `decodeFirst` names them, the rest after the first frame is shown; null
+    /// with `error` set when there is no display or SDL fails.
     static std::unique_ptr<SdlWindow> open(const WindowOptions& options, std::string& error);
     /// Creates the renderer, needed before anything is drawn or shown. Separate from opening, so
     /// that the game can launch (and its pictures decode) while the renderer starts up.
     bool createRenderer(std::string& error);
+    /// Starts decoding the pictures that `firstPicture` draws, ahead of the others made known so far.
+    void decodeFirst(const DrawList& firstPicture);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -81,8 +84,8 @@ public:
     bool waitForEvents(double seconds, Application& app, const std::function<void(const WindowInput&)>& observer);
     /// Draws the list straight into the window, letterboxed, and shows it, when its picture
     /// differs from the one shown or the window lost or reshaped that one; true when it showed.
-    /// Either way it then works ahead: uploads pictures whose decode has finished (for a few
-    /// milliseconds), and the first time looks for gamepads.
+    /// Either way it then works ahead: lets every held picture decode, uploads pictures whose
+    /// decode has finished (for a few milliseconds), and the first time looks for gamepads.
     bool present(const DrawList& list);
     /// Where the window is now; while in full screen, where it goes back to.
     WindowPlace place() const;

@@ -1,0 +1,3 @@
+#include "HttpModule.h"
+
+extern "C" const HttpModuleEntry PLONKIT_HTTP_MODULE = {&postReplay};
