@@ -5,6 +5,7 @@
 #include "Components/ComGroup.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -51,15 +52,71 @@ void ComHint::update(float) {
     ComGroup* target = targetPiece();
     ComGroup* ghost = ghostPiece();
     if (!target || !ghost || !getOwner()) return;
+    // Most frames move neither the piece nor a cell: the ghost then already stands where a
+    // slide would leave it.
+    readSlideInputs(*target, *ghost, inputs_);
+    if (inputs_ == slid_) return;
+    slide(*target, *ghost);
+    readSlideInputs(*target, *ghost, slid_);
+}
+
+void ComHint::slide(ComGroup& target, ComGroup& ghost) {
     getOwner()->setPosition(target_->getPosition());
     // Without blocks, or without a cell size, every place would pass and the slide never ends.
-    if (ghost->getBlocks().empty() || ComBoardManager::SizeCell <= 0) return;
+    if (ghost.getBlocks().empty() || ComBoardManager::SizeCell <= 0) return;
     // The target keeps its shape through the slide: its offsets are copied once, then only moved.
-    ghost->copyOffsetsFrom(target->getOffsets());
+    ghost.copyOffsetsFrom(target.getOffsets());
     do {
-        moveGhostBy(*ghost, -ComBoardManager::SizeCell);
-    } while (fits(*target, *ghost));
-    moveGhostBy(*ghost, ComBoardManager::SizeCell);
+        moveGhostBy(ghost, -ComBoardManager::SizeCell);
+    } while (fits(target, ghost));
+    moveGhostBy(ghost, ComBoardManager::SizeCell);
+}
+
+void ComHint::readSlideInputs(const ComGroup& target, const ComGroup& ghost, std::vector<uint64_t>& into) const {
+    into.clear();
+    const auto number = [&into](float value) { into.push_back(std::bit_cast<uint32_t>(value)); };
+    const auto place = [&number](const pk::Vec2& at) {
+        number(at.x);
+        number(at.y);
+    };
+    const auto node = [&into](const pk::Node* sprite) { into.push_back(reinterpret_cast<uintptr_t>(sprite)); };
+    // Each list is led by its length, so that no two different states read alike.
+    const auto places = [&](const std::vector<pk::Vec2>& all) {
+        into.push_back(all.size());
+        for (const pk::Vec2& at : all) place(at);
+    };
+    const auto blocks = [&](const std::vector<pk::RefPtr<pk::Sprite>>& all, bool withPlaces) {
+        into.push_back(all.size());
+        for (const auto& block : all) {
+            node(block);
+            if (withPlaces) place(block->getPosition());
+        }
+    };
+    number(ComBoardManager::SizeCell);
+    place(ComBoardManager::ControlPos);
+    into.push_back(uint32_t(ComBoardManager::Columns));
+    into.push_back(uint32_t(ComBoardManager::Rows));
+    place(target_->getPosition());
+    places(target.getOffsets());
+    blocks(target.getBlocks(), false);
+    place(getOwner()->getPosition());
+    places(ghost.getOffsets());
+    blocks(ghost.getBlocks(), true);
+    // A slide moves the ghost straight down, so it reads only the cells of the columns its blocks
+    // stand in; with everything above unchanged, those are the columns the last slide read.
+    uint64_t columnsRead = 0;
+    for (const auto& block : ghost.getBlocks()) {
+        const int column = int(ComBoardManager::GetIndexFromPosition(block->getPosition()).x);
+        if (!ComBoardManager::CheckColumnValid(column)) continue;
+        if (column < 64) {
+            if (columnsRead & (uint64_t{1} << column)) continue;
+            columnsRead |= uint64_t{1} << column;
+        }
+        into.push_back(uint32_t(column));
+        const ComBoardManager::Column& cells = ComBoardManager::Boards[size_t(column)];
+        const size_t rows = std::min(cells.size(), size_t(ComBoardManager::Rows));
+        for (size_t row = 0; row < rows; ++row) node(cells[row]);
+    }
 }
 
 void ComHint::moveGhostBy(ComGroup& ghost, float dy) {

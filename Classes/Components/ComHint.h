@@ -1,13 +1,15 @@
 #pragma once
 // The ghost piece: a dimmed copy of the falling piece that shows where a straight drop would
 // land. It rides on its own node, next to a piece component built without thunders, and every
-// frame takes the falling piece's place and shape and slides down until it would collide.
+// frame takes the falling piece's place and shape and slides down until it would collide; a frame
+// where nothing the slide reads has changed keeps the place the last slide found.
 
 #include <pk/base/Ref.h>
 #include <pk/scene/Component.h>
 #include <pk/scene/Node.h>
 #include <pk/scene/Sprite.h>
 
+#include <cstdint>
 #include <vector>
 
 class ComGroup;
@@ -36,7 +38,13 @@ private:
     ComGroup* ghostPiece() const;
     void moveGhostBy(ComGroup& ghost, float dy);
     static bool fits(const ComGroup& target, const ComGroup& ghost);
+    void slide(ComGroup& target, ComGroup& ghost);
+    /// Everything the slide reads or leaves behind, bit for bit: the board's geometry and cells,
+    /// both pieces' places, offsets and blocks, and where the ghost's blocks stand.
+    void readSlideInputs(const ComGroup& target, const ComGroup& ghost, std::vector<uint64_t>& into) const;
 
     pk::RefPtr<pk::Node> target_;
     std::vector<pk::RefPtr<pk::Sprite>> ghostBlocks_;
+    std::vector<uint64_t> slid_;   ///< the inputs as the last slide left them
+    std::vector<uint64_t> inputs_; ///< this frame's, kept to reuse its memory
 };
