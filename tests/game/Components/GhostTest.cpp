@@ -105,6 +105,12 @@ TEST_F(Ghost, LooksAgainWhenTheBoardOrItsOwnPlaceChangesUnderAStillPiece) {
              ghost()->updatePositionChildren();
          },
          onTheCell},
+        {"one of its blocks is moved away",
+         [this] {
+             pk::Sprite* block = ghost()->getBlocks().front();
+             block->setPosition(block->getPosition() + pk::Vec2(ComBoardManager::SizeCell, 0));
+         },
+         onTheCell},
         {"the board is emptied", [] { ComBoardManager::resetBoards(22, 10); }, onTheFloor},
     };
     for (const Step& step : steps) {
