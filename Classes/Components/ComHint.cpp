@@ -52,12 +52,13 @@ void ComHint::update(float) {
     ComGroup* target = targetPiece();
     ComGroup* ghost = ghostPiece();
     if (!target || !ghost || !getOwner()) return;
-    // Most frames move neither the piece nor a cell: the ghost then already stands where a
+    // Most frames move neither piece nor a cell under the ghost: it then already stands where a
     // slide would leave it.
-    readSlideInputs(*target, *ghost, inputs_);
-    if (inputs_ == slid_) return;
+    readPieces(*target, *ghost, pieces_);
+    if (pieces_ == slidPieces_ && cellsUnchanged()) return;
     slide(*target, *ghost);
-    readSlideInputs(*target, *ghost, slid_);
+    readPieces(*target, *ghost, slidPieces_);
+    readCells(*ghost);
 }
 
 void ComHint::slide(ComGroup& target, ComGroup& ghost) {
@@ -72,14 +73,13 @@ void ComHint::slide(ComGroup& target, ComGroup& ghost) {
     moveGhostBy(ghost, ComBoardManager::SizeCell);
 }
 
-void ComHint::readSlideInputs(const ComGroup& target, const ComGroup& ghost, std::vector<uint64_t>& into) const {
+void ComHint::readPieces(const ComGroup& target, const ComGroup& ghost, std::vector<uint64_t>& into) const {
     into.clear();
     const auto number = [&into](float value) { into.push_back(std::bit_cast<uint32_t>(value)); };
     const auto place = [&number](const pk::Vec2& at) {
         number(at.x);
         number(at.y);
     };
-    const auto node = [&into](const pk::Node* sprite) { into.push_back(reinterpret_cast<uintptr_t>(sprite)); };
     // Each list is led by its length, so that no two different states read alike.
     const auto places = [&](const std::vector<pk::Vec2>& all) {
         into.push_back(all.size());
@@ -88,7 +88,7 @@ void ComHint::readSlideInputs(const ComGroup& target, const ComGroup& ghost, std
     const auto blocks = [&](const std::vector<pk::RefPtr<pk::Sprite>>& all, bool withPlaces) {
         into.push_back(all.size());
         for (const auto& block : all) {
-            node(block);
+            into.push_back(reinterpret_cast<uintptr_t>(block.get()));
             if (withPlaces) place(block->getPosition());
         }
     };
@@ -102,21 +102,35 @@ void ComHint::readSlideInputs(const ComGroup& target, const ComGroup& ghost, std
     place(getOwner()->getPosition());
     places(ghost.getOffsets());
     blocks(ghost.getBlocks(), true);
-    // A slide moves the ghost straight down, so it reads only the cells of the columns its blocks
-    // stand in; with everything above unchanged, those are the columns the last slide read.
-    uint64_t columnsRead = 0;
+}
+
+// A slide moves the ghost straight down, so it reads only the cells of the columns its blocks
+// stand in; while the pieces read as before, those are the columns the last slide read.
+void ComHint::readCells(const ComGroup& ghost) {
+    slidColumns_.clear();
+    slidCells_.clear();
     for (const auto& block : ghost.getBlocks()) {
         const int column = int(ComBoardManager::GetIndexFromPosition(block->getPosition()).x);
-        if (!ComBoardManager::CheckColumnValid(column)) continue;
-        if (column < 64) {
-            if (columnsRead & (uint64_t{1} << column)) continue;
-            columnsRead |= uint64_t{1} << column;
-        }
-        into.push_back(uint32_t(column));
+        if (!ComBoardManager::CheckColumnValid(column) || size_t(column) >= ComBoardManager::Boards.size()) continue;
+        if (std::find(slidColumns_.begin(), slidColumns_.end(), column) != slidColumns_.end()) continue;
+        slidColumns_.push_back(column);
         const ComBoardManager::Column& cells = ComBoardManager::Boards[size_t(column)];
         const size_t rows = std::min(cells.size(), size_t(ComBoardManager::Rows));
-        for (size_t row = 0; row < rows; ++row) node(cells[row]);
+        for (size_t row = 0; row < rows; ++row) slidCells_.push_back(cells[row].get());
     }
+}
+
+bool ComHint::cellsUnchanged() const {
+    size_t next = 0;
+    for (const int column : slidColumns_) {
+        if (size_t(column) >= ComBoardManager::Boards.size()) return false;
+        const ComBoardManager::Column& cells = ComBoardManager::Boards[size_t(column)];
+        const size_t rows = std::min(cells.size(), size_t(ComBoardManager::Rows));
+        if (slidCells_.size() - next < rows) return false;
+        for (size_t row = 0; row < rows; ++row)
+            if (cells[row].get() != slidCells_[next++]) return false;
+    }
+    return next == slidCells_.size();
 }
 
 void ComHint::moveGhostBy(ComGroup& ghost, float dy) {

@@ -39,12 +39,17 @@ private:
     void moveGhostBy(ComGroup& ghost, float dy);
     static bool fits(const ComGroup& target, const ComGroup& ghost);
     void slide(ComGroup& target, ComGroup& ghost);
-    /// Everything the slide reads or leaves behind, bit for bit: the board's geometry and cells,
+    /// What the slide reads of the pieces and leaves behind, bit for bit: the board's geometry,
     /// both pieces' places, offsets and blocks, and where the ghost's blocks stand.
-    void readSlideInputs(const ComGroup& target, const ComGroup& ghost, std::vector<uint64_t>& into) const;
+    void readPieces(const ComGroup& target, const ComGroup& ghost, std::vector<uint64_t>& into) const;
+    /// Keeps the cells of the columns the ghost stands in, which are all a slide reads of the board.
+    void readCells(const ComGroup& ghost);
+    bool cellsUnchanged() const;
 
     pk::RefPtr<pk::Node> target_;
     std::vector<pk::RefPtr<pk::Sprite>> ghostBlocks_;
-    std::vector<uint64_t> slid_;   ///< the inputs as the last slide left them
-    std::vector<uint64_t> inputs_; ///< this frame's, kept to reuse its memory
+    std::vector<uint64_t> slidPieces_; ///< the pieces as the last slide left them
+    std::vector<int> slidColumns_;
+    std::vector<const pk::Sprite*> slidCells_;
+    std::vector<uint64_t> pieces_; ///< this frame's, kept to reuse its memory
 };
