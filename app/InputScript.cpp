@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -84,9 +85,17 @@ std::optional<pk::KeyCode> findKey(const std::string& name) {
     return found->key;
 }
 
-std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line.substr(0, line.find('#')));
-    return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+// Split where a stream's >> would split, without building a stream (and its locale) a line.
+std::vector<std::string> words(std::string_view line) {
+    constexpr std::string_view SPACE = " \t\n\v\f\r";
+    line = line.substr(0, line.find('#'));
+    std::vector<std::string> out;
+    for (size_t start = line.find_first_not_of(SPACE); start != std::string_view::npos;) {
+        const size_t end = std::min(line.find_first_of(SPACE, start), line.size());
+        out.emplace_back(line.substr(start, end - start));
+        start = line.find_first_not_of(SPACE, end);
+    }
+    return out;
 }
 
 // Reads one line into `event`; the problem when the line is not sound.
