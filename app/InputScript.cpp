@@ -158,17 +158,17 @@ ParsedScript parseInputScript(const std::string& text, const std::string& source
         const std::vector<std::string> w = words(line);
         if (w.empty()) continue;
         ScriptEvent event;
-        std::string where = sourceName;
-        where.append(":").append(std::to_string(number)).append(": ");
+        // Only a line that is wrong or out of order is named.
+        const auto where = [&] { return sourceName + ":" + std::to_string(number) + ": "; };
         if (std::string problem = parseLine(w, event); !problem.empty()) {
             // A binary file's bytes would reach the terminal as they are.
-            parsed.error = printable(where.append(problem));
+            parsed.error = printable(where() + problem);
             parsed.events.clear();
             return parsed;
         }
         if (!parsed.events.empty() && event.at < parsed.events.back().at && parsed.warning.empty()) {
-            where.append("its time ").append(w[0]).append(" is before line ").append(std::to_string(previousNumber));
-            parsed.warning = printable(where.append("'s; lines are acted on in time order"));
+            parsed.warning = printable(where() + "its time " + w[0] + " is before line " +
+                                       std::to_string(previousNumber) + "'s; lines are acted on in time order");
         }
         parsed.events.push_back(event);
         previousNumber = number;
