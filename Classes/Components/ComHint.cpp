@@ -25,9 +25,15 @@ bool ComHint::init(pk::Node* target) {
     return true;
 }
 
-ComGroup* ComHint::targetPiece() const { return ComSpawner::pieceOf(target_); }
+// Looked up by name once; a piece taken off its node (or replaced) is looked up again.
+ComGroup* ComHint::pieceOn(const pk::Node* node, pk::RefPtr<ComGroup>& known) {
+    if (!known || known->getOwner() != node) known = ComSpawner::pieceOf(node);
+    return known.get();
+}
 
-ComGroup* ComHint::ghostPiece() const { return ComSpawner::pieceOf(getOwner()); }
+ComGroup* ComHint::targetPiece() const { return pieceOn(target_, targetPiece_); }
+
+ComGroup* ComHint::ghostPiece() const { return pieceOn(getOwner(), ghostPiece_); }
 
 void ComHint::onEnter() {
     ghostBlocks_.clear();

@@ -34,6 +34,7 @@ public:
     pk::Node* getTarget() const { return target_.get(); }
 
 private:
+    static ComGroup* pieceOn(const pk::Node* node, pk::RefPtr<ComGroup>& known);
     ComGroup* targetPiece() const;
     ComGroup* ghostPiece() const;
     void moveGhostBy(ComGroup& ghost, float dy);
@@ -47,6 +48,7 @@ private:
     bool cellsUnchanged() const;
 
     pk::RefPtr<pk::Node> target_;
+    mutable pk::RefPtr<ComGroup> targetPiece_, ghostPiece_;
     std::vector<pk::RefPtr<pk::Sprite>> ghostBlocks_;
     std::vector<uint64_t> slidPieces_; ///< the pieces as the last slide left them
     std::vector<int> slidColumns_;
