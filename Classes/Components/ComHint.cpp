@@ -5,7 +5,7 @@
 #include "Components/ComGroup.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -81,7 +81,11 @@ void ComHint::slide(ComGroup& target, ComGroup& ghost) {
 
 void ComHint::readPieces(const ComGroup& target, const ComGroup& ghost, std::vector<uint64_t>& into) const {
     into.clear();
-    const auto number = [&into](float value) { into.push_back(std::bit_cast<uint32_t>(value)); };
+    const auto number = [&into](float value) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        into.push_back(bits);
+    };
     const auto place = [&number](const pk::Vec2& at) {
         number(at.x);
         number(at.y);
