@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -84,9 +85,17 @@ std::optional<pk::KeyCode> findKey(const std::string& name) {
     return found->key;
 }
 
-std::vector<std::string> words(const std::string& line) {
-    std::istringstream in(line.substr(0, line.find('#')));
-    return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+// Split where a stream's >> would split, without building a stream (and its locale) a line.
+std::vector<std::string> words(std::string_view line) {
+    constexpr std::string_view SPACE = " \t\n\v\f\r";
+    line = line.substr(0, line.find('#'));
+    std::vector<std::string> out;
+    for (size_t start = line.find_first_not_of(SPACE); start != std::string_view::npos;) {
+        const size_t end = std::min(line.find_first_of(SPACE, start), line.size());
+        out.emplace_back(line.substr(start, end - start));
+        start = line.find_first_not_of(SPACE, end);
+    }
+    return out;
 }
 
 // Reads one line into `event`; the problem when the line is not sound.
@@ -149,17 +158,17 @@ ParsedScript parseInputScript(const std::string& text, const std::string& source
         const std::vector<std::string> w = words(line);
         if (w.empty()) continue;
         ScriptEvent event;
-        std::string where = sourceName;
-        where.append(":").append(std::to_string(number)).append(": ");
+        // Only a line that is wrong or out of order is named.
+        const auto where = [&] { return sourceName + ":" + std::to_string(number) + ": "; };
         if (std::string problem = parseLine(w, event); !problem.empty()) {
             // A binary file's bytes would reach the terminal as they are.
-            parsed.error = printable(where.append(problem));
+            parsed.error = printable(where() + problem);
             parsed.events.clear();
             return parsed;
         }
         if (!parsed.events.empty() && event.at < parsed.events.back().at && parsed.warning.empty()) {
-            where.append("its time ").append(w[0]).append(" is before line ").append(std::to_string(previousNumber));
-            parsed.warning = printable(where.append("'s; lines are acted on in time order"));
+            parsed.warning = printable(where() + "its time " + w[0] + " is before line " +
+                                       std::to_string(previousNumber) + "'s; lines are acted on in time order");
         }
         parsed.events.push_back(event);
         previousNumber = number;

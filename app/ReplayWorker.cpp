@@ -3,6 +3,9 @@
 #include "Program.h"
 #include "ReplayRequest.h"
 
+#include <pk/files/FileUtils.h>
+#include <pk/sched/Director.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -32,6 +35,10 @@ namespace {
     dup2(quiet, STDOUT_FILENO);
     dup2(quiet, STDERR_FILENO);
     close_range(STDERR_FILENO + 1, ~0U, 0);
+    // A verdict reads the game's state and score: nobody sees the run, and the installed
+    // resources stay as they are while it plays.
+    pk::Director::getInstance()->setUnseen(true);
+    pk::FileUtils::getInstance()->setResourcesFixed(true);
     std::vector<const char*> argv;
     for (const std::string& argument : request.arguments) argv.push_back(argument.c_str());
     argv.push_back(nullptr);

@@ -21,8 +21,10 @@ public:
     ServiceStack(const ServiceStack&) = delete;
     ServiceStack& operator=(const ServiceStack&) = delete;
 
-    /// Input the game hears before frame `frame` runs.
-    void heard(unsigned long frame, const ScriptEvent& input) { replay_.record(frame, input); }
+    /// Input the game hears before frame `frame` runs; kept only for a game a service is sent.
+    void heard(unsigned long frame, const ScriptEvent& input) {
+        if (scores_) replay_.record(frame, input);
+    }
     /// With a score service, a run that ends with its game in progress ends it as a phone would,
     /// in the background with the game saved, so that the next run's segment starts from that:
     /// true when the frontend must now deliver a background line and run one frame (or, in a

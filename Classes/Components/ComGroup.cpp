@@ -177,17 +177,18 @@ void ComGroup::doMoveBottom() {
     if (game()->isGameOver() || !getOwner() || blocks_.empty()) return;
     pk::Vec2 step(0, -ComBoardManager::SizeCell);
     int steps = 0;
+    // The piece's own cells never stop it, so the grid need only learn where it ends up.
     for (;;) {
         moveBy(step);
         ++steps;
         if (!isValidGridPos()) break;
-        updateBoard();
     }
     if (counter_) {
         counter_->setDropDistance(steps);
         counter_->setIsHardDrop(true);
     }
     moveBy(-step);
+    if (steps > 1) updateBoard();
     addParticlesAtBlocks(HARD_DROP_PARTICLES);
     checkGameover();
 }

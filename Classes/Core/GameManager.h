@@ -91,6 +91,8 @@ public:
     void setStarted(bool started) { s_.started = started; }
     /// The game clock in seconds (the seconds left in the time mode).
     float getTime() const { return s_.time; }
+    /// The clock in whole seconds, as the time boxes and the saved record show it.
+    int wholeSeconds() const;
     void setTime(float seconds) { s_.time = seconds; }
     int getCombo() const { return s_.combo; }
     void setCombo(int combo) { s_.combo = combo; }
@@ -144,7 +146,6 @@ private:
     friend class Singleton<GameManager>;
     GameManager() = default;
     void logLevel() const;
-    int wholeSeconds() const;
 
     /// Everything init() puts back.
     struct State {

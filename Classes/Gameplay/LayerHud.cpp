@@ -167,6 +167,7 @@ bool LayerHud::init() {
     if (!pk::Layer::init()) return false;
     removeAllChildren();
     refreshed_ = {};
+    shown_ = {};
     displayedScore_ = 0;
     // Children of equal z draw in the order they were added, and the bar is nearly opaque: it
     // goes in first so that the mode, best and score labels show on top of it.
@@ -276,16 +277,20 @@ void LayerHud::showCounters() {
     const GameManager* game = GameManager::getInstance();
     const ModeEntry* mode = findMode(game->getGameMode());
     const bool turns = mode && mode->firstBox == FirstBox::Turns;
-    const int topLeft = turns ? game->getHardCount() : game->getCombo();
-    const std::pair<pk::Label*, std::string> texts[] = {
-        {refreshed_.timeM, game->formatTimeM()},
-        {refreshed_.timeS, game->formatTimeS()},
-        {refreshed_.combo, std::to_string(topLeft)},
-        {refreshed_.goal, std::to_string(game->getGoalNumber())},
-        {refreshed_.level, std::to_string(game->getLevel())},
-    };
-    for (const auto& [label, text] : texts)
-        if (label) label->setString(text);
+    const std::array<int, 4> values = {game->wholeSeconds(), turns ? game->getHardCount() : game->getCombo(),
+                                       game->getGoalNumber(), game->getLevel()};
+    pk::Label* const labels[] = {refreshed_.timeM, refreshed_.timeS, refreshed_.combo, refreshed_.goal,
+                                 refreshed_.level};
+    // Most frames change no box: each then still reads what it was last given.
+    bool shown = shown_.values == values;
+    for (size_t i = 0; shown && i < std::size(labels); ++i)
+        shown = !labels[i] || labels[i]->getString() == shown_.texts[i];
+    if (shown) return;
+    shown_.values = values;
+    shown_.texts = {game->formatTimeM(), game->formatTimeS(), std::to_string(values[1]), std::to_string(values[2]),
+                    std::to_string(values[3])};
+    for (size_t i = 0; i < std::size(labels); ++i)
+        if (labels[i]) labels[i]->setString(shown_.texts[i]);
 }
 
 // A change during a roll starts a new roll from whatever the label shows at that moment.

@@ -7,6 +7,8 @@
 #include <pk/base/Types.h>
 #include <pk/scene/Scene.h>
 
+#include <array>
+#include <optional>
 #include <string>
 
 namespace pk {
@@ -56,8 +58,16 @@ private:
         pk::Label* level = nullptr;
     };
 
+    /// What showCounters last wrote: the values (clock seconds, combo or turns, goal, level) and
+    /// the texts made of them, so that a frame that changes neither formats nothing.
+    struct ShownCounters {
+        std::optional<std::array<int, 4>> values;
+        std::array<std::string, 5> texts;
+    };
+
     static LayerHud* instance_;
     RefreshedLabels refreshed_;
+    ShownCounters shown_;
     /// What the score label was last told to roll to.
     int displayedScore_ = 0;
 };

@@ -105,8 +105,8 @@ TEST(InputScript, ReadsEveryEventWithCommentsAndBlankLines) {
                                             "1 key left\n"
                                             "  1.25\tkey 7\n"
                                             "2 background\n"
-                                            "3 foreground\n"
-                                            "4 screenshot out.png\n"
+                                            "3 foreground\r\n"
+                                            "4 screenshot out.png\v\n"
                                             "5 dump -\n"
                                             "6 quit\n",
                                             "demo.txt");

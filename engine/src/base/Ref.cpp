@@ -29,7 +29,7 @@ void RefWatch::addDestroyedHook(DestroyedHook hook) {
     hooks.push_back(hook);
 }
 
-void Ref::release() {
+void Ref::releaseLast() {
     PK_ASSERT(refCount_ > 0, "release of an object that has no reference left");
     if (refCount_ > 0 && --refCount_ == 0) delete this;
 }

@@ -5,6 +5,7 @@
 #include <pk/sched/Director.h>
 
 #include <algorithm>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -64,7 +65,7 @@ struct EventDispatcher::Impl {
     std::vector<RefPtr<TouchListener>> touchListenersByPriority() const {
         std::unordered_map<Node*, std::vector<TouchListener*>> byNode;
         for (EventListener* listener : listeners) {
-            if (auto* touchListener = dynamic_cast<TouchListener*>(listener)) {
+            if (auto* touchListener = as<TouchListener>(listener)) {
                 byNode[touchListener->node_].push_back(touchListener);
             }
         }
@@ -81,12 +82,21 @@ struct EventDispatcher::Impl {
         return ordered;
     }
 
+    template <class Listener>
+    static Listener* as(EventListener* listener) {
+        if constexpr (std::is_same_v<Listener, KeyboardListener>)
+            return listener->keyboard_ ? static_cast<KeyboardListener*>(listener) : nullptr;
+        else if constexpr (std::is_same_v<Listener, TouchListener>)
+            return listener->keyboard_ ? nullptr : static_cast<TouchListener*>(listener);
+        else return listener;
+    }
+
     // Retained: letting go of one listener can free nodes whose destructors drop others.
     template <class Listener, class Keep>
     std::vector<RefPtr<Listener>> snapshotOf(Keep keep) const {
         std::vector<RefPtr<Listener>> out;
         for (EventListener* listener : listeners) {
-            auto* typed = dynamic_cast<Listener*>(listener);
+            Listener* typed = as<Listener>(listener);
             if (typed && keep(*typed)) out.emplace_back(typed);
         }
         return out;

@@ -52,12 +52,16 @@ FileUtils* FileUtils::getInstance() {
 
 FileUtils::FileUtils() = default;
 
-void FileUtils::setResourceRoot(const std::string& directory) { root_ = withSeparator(directory); }
+void FileUtils::setResourceRoot(const std::string& directory) {
+    root_ = withSeparator(directory);
+    forgetFound();
+}
 
 const std::string& FileUtils::getResourceRoot() const { return root_; }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_.clear();
+    forgetFound();
     for (const std::string& path : paths) addSearchPath(path);
 }
 
@@ -66,11 +70,34 @@ const std::vector<std::string>& FileUtils::getSearchPaths() const { return searc
 void FileUtils::addSearchPath(const std::string& path) {
     // An empty entry would only repeat the root, which is searched last anyway.
     if (!path.empty()) searchPaths_.push_back(withSeparator(path));
+    forgetFound();
+}
+
+void FileUtils::setResourcesFixed(bool fixed) {
+    fixed_ = fixed;
+    forgetFound();
+}
+
+void FileUtils::forgetFound() {
+    const std::lock_guard<std::mutex> lock(foundMutex_);
+    found_.clear();
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
     if (isAbsolute(name)) return isFile(name) ? name : std::string();
+    if (!fixed_) return lookUp(name);
+    {
+        const std::lock_guard<std::mutex> lock(foundMutex_);
+        if (auto known = found_.find(name); known != found_.end()) return known->second;
+    }
+    std::string path = lookUp(name);
+    const std::lock_guard<std::mutex> lock(foundMutex_);
+    found_.emplace(name, path);
+    return path;
+}
+
+std::string FileUtils::lookUp(const std::string& name) const {
     for (const std::string& path : searchPaths_) {
         std::string candidate = isAbsolute(path) ? path : root_ + path;
         candidate += name;

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <unistd.h>
@@ -105,10 +107,12 @@ void FileWriter::flush() {
 }
 
 void FileWriter::deliverFinished() {
-    std::deque<Finished> finished;
+    // Called every frame, which mostly finishes no write: an empty vector costs no allocation.
+    std::vector<Finished> finished;
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
-        finished.swap(impl_->finished);
+        std::move(impl_->finished.begin(), impl_->finished.end(), std::back_inserter(finished));
+        impl_->finished.clear();
     }
     for (const Finished& write : finished) deliver(write);
 }

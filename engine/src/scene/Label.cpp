@@ -13,6 +13,7 @@ namespace {
 std::vector<uint32_t> decodeUtf8(const std::string& text) {
     constexpr uint32_t REPLACEMENT = 0xFFFD;
     std::vector<uint32_t> out;
+    out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         auto byte = static_cast<unsigned char>(text[i]);
         int extra = byte < 0x80 ? 0 : (byte >> 5) == 0x6 ? 1 : (byte >> 4) == 0xE ? 2 : (byte >> 3) == 0x1E ? 3 : -1;
@@ -29,16 +30,15 @@ std::vector<uint32_t> decodeUtf8(const std::string& text) {
     return out;
 }
 
-std::vector<std::vector<uint32_t>> split(const std::vector<uint32_t>& text, uint32_t separator) {
-    std::vector<std::vector<uint32_t>> parts(1);
-    for (uint32_t cp : text) {
-        if (cp == separator) {
-            parts.emplace_back();
-        } else {
-            parts.back().push_back(cp);
-        }
+// Calls `visit` with each stretch between separators, empty ones included ("a\n" is "a" and "").
+template <class Iterator, class Visit>
+void forEachPart(Iterator begin, Iterator end, uint32_t separator, Visit visit) {
+    for (;;) {
+        const Iterator stop = std::find(begin, end, separator);
+        visit(begin, stop);
+        if (stop == end) return;
+        begin = stop + 1;
     }
-    return parts;
 }
 
 // Walks a line with kerning, calling `place` with each glyph and the pen before it; returns the
@@ -125,27 +125,30 @@ void Label::setDimensions(float width, float height) {
 // wider than the whole line keeps a line of its own rather than being cut.
 std::vector<Label::Line> Label::breakLines() const {
     std::vector<Line> lines;
-    for (const auto& paragraph : split(decodeUtf8(text_), '\n')) {
+    const std::vector<uint32_t> text = decodeUtf8(text_);
+    forEachPart(text.begin(), text.end(), '\n', [&](auto paragraph, auto paragraphEnd) {
         if (maxLineWidth_ <= 0) {
-            lines.push_back({paragraph, advanceOf(*font_, paragraph)});
-            continue;
+            std::vector<uint32_t> line(paragraph, paragraphEnd);
+            const float advance = advanceOf(*font_, line);
+            lines.push_back({std::move(line), advance});
+            return;
         }
-        std::vector<uint32_t> current;
+        std::vector<uint32_t> current, candidate;
         bool first = true;
-        for (const auto& word : split(paragraph, ' ')) {
-            std::vector<uint32_t> candidate = current;
+        forEachPart(paragraph, paragraphEnd, ' ', [&](auto word, auto wordEnd) {
+            candidate.assign(current.begin(), current.end());
             if (!first) candidate.push_back(' ');
-            candidate.insert(candidate.end(), word.begin(), word.end());
+            candidate.insert(candidate.end(), word, wordEnd);
             if (!first && advanceOf(*font_, candidate) > maxLineWidth_) {
                 lines.push_back({current, advanceOf(*font_, current)});
-                current = word;
+                current.assign(word, wordEnd);
             } else {
-                current = std::move(candidate);
+                current.swap(candidate);
             }
             first = false;
-        }
+        });
         lines.push_back({current, advanceOf(*font_, current)});
-    }
+    });
     return lines;
 }
 

@@ -5,6 +5,7 @@
 #include <pk/base/Random.h>
 #include <pk/render/ParticleConfig.h>
 #include <pk/render/Texture.h>
+#include <pk/sched/Director.h>
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +105,8 @@ struct ParticleSystem::State {
     std::vector<Particle> particles;
     double emitCounter = 0;
     double elapsed = 0;
+    /// Seconds since emission stopped, counted only where nobody sees the particles.
+    double stoppedFor = 0;
 };
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
@@ -119,7 +122,8 @@ bool ParticleSystem::init(std::shared_ptr<const ParticleConfig> config) {
     if (!config || !Node::init()) return false;
     config_ = std::move(config);
     state_ = std::make_unique<State>();
-    state_->particles.reserve(static_cast<size_t>(std::min(config_->maxParticles, 4096.f)));
+    if (!Director::getInstance()->isUnseen())
+        state_->particles.reserve(static_cast<size_t>(std::min(config_->maxParticles, 4096.f)));
     setPosition(config_->sourcePosition);
     scheduleUpdate();
     return true;
@@ -141,6 +145,7 @@ void ParticleSystem::resetSystem() {
     state_->particles.clear();
     state_->emitCounter = 0;
     state_->elapsed = 0;
+    state_->stoppedFor = 0;
 }
 
 void ParticleSystem::emit() {
@@ -154,6 +159,10 @@ void ParticleSystem::emit() {
 }
 
 void ParticleSystem::update(float dt) {
+    if (Director::getInstance()->isUnseen()) {
+        ageUnseen(dt);
+        return;
+    }
     auto& particles = state_->particles;
     if (active_) {
         // A full system does not save up emissions for later.
@@ -174,6 +183,20 @@ void ParticleSystem::update(float dt) {
         }
     }
     if (!active_ && particles.empty() && autoRemove_ && getParent()) removeFromParentAndCleanup(true);
+}
+
+// Without particles and without chance: the system lasts as long as its longest-lived particle
+// could, so the scene holds it no shorter than a seen run would.
+void ParticleSystem::ageUnseen(float dt) {
+    state_->particles.clear();
+    if (active_) {
+        state_->elapsed += dt;
+        if (config_->duration >= 0 && state_->elapsed >= config_->duration) stopSystem();
+        return;
+    }
+    state_->stoppedFor += dt;
+    const double longestLife = static_cast<double>(config_->lifespan) + std::abs(config_->lifespanVariance);
+    if (state_->stoppedFor >= longestLife && autoRemove_ && getParent()) removeFromParentAndCleanup(true);
 }
 
 void ParticleSystem::draw(DrawList& list, const Transform& nodeToWorld, uint8_t opacity, Color3B color) {

@@ -45,6 +45,7 @@ struct Director::State {
     bool designSet = false;
     double interval = DEFAULT_INTERVAL;
     bool displayStats = false;
+    bool unseen = false;
     bool animating = true;
     double totalTime = 0;
     unsigned long totalFrames = 0;
@@ -176,6 +177,8 @@ void Director::setAnimationInterval(double seconds) {
 double Director::getAnimationInterval() const { return state_->interval; }
 void Director::setDisplayStats(bool on) { state_->displayStats = on; }
 bool Director::isDisplayStats() const { return state_->displayStats; }
+void Director::setUnseen(bool unseen) { state_->unseen = unseen; }
+bool Director::isUnseen() const { return state_->unseen; }
 void Director::stopAnimation() { state_->animating = false; }
 void Director::startAnimation() { state_->animating = true; }
 bool Director::isAnimating() const { return state_->animating; }

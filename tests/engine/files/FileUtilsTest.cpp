@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <unistd.h>
@@ -26,6 +27,7 @@ protected:
         files_->setSearchPaths({});
     }
     void TearDown() override {
+        files_->setResourcesFixed(false);
         files_->setSearchPaths({});
         files_->setResourceRoot("");
         fs::remove_all(root_);
@@ -74,6 +76,47 @@ TEST_F(FileUtilsTest, AbsoluteNamesAndAbsoluteSearchPathsAreTakenAsTheyAre) {
     EXPECT_EQ(files_->fullPathForFilename(outside + ".missing"), "");
     files_->setSearchPaths({(root_ / "elsewhere").string()});
     EXPECT_EQ(files_->fullPathForFilename("abs.txt"), outside);
+}
+
+// What a second look finds once the disk or the search paths changed after the first. Each case
+// starts with the search path "a" and, unless it is the one that appears, "a/f.txt".
+TEST_F(FileUtilsTest, FixedResourcesAreLookedForOnceUntilTheSearchPathsChange) {
+    const std::string inA = (root_ / "a/f.txt").string(), save = (root_ / "saves/game.sav").string();
+    struct Case {
+        const char* what;
+        bool fixed;
+        std::string name;
+        std::function<void()> change;
+        std::string second;
+    } cases[] = {
+        {"a file that appears, not fixed", false, "new.txt", [&] { write("a/new.txt"); },
+         (root_ / "a/new.txt").string()},
+        {"a file that goes, not fixed", false, "f.txt", [&] { fs::remove(inA); }, ""},
+        {"a file that goes, fixed", true, "f.txt", [&] { fs::remove(inA); }, inA},
+        {"a search path put in front, fixed", true, "f.txt",
+         [&] {
+             write("b/f.txt");
+             files_->setSearchPaths({"b", "a"});
+         },
+         (root_ / "b/f.txt").string()},
+        {"a search path added, fixed", true, "g.txt",
+         [&] {
+             write("b/g.txt");
+             files_->addSearchPath("b");
+         },
+         (root_ / "b/g.txt").string()},
+        {"a saved file written during the run, fixed", true, save, [&] { write("saves/game.sav"); }, save},
+    };
+    for (const Case& c : cases) {
+        for (const char* folder : {"a", "b", "saves"}) fs::remove_all(root_ / folder);
+        write("a/f.txt");
+        files_->setSearchPaths({"a"});
+        files_->setResourcesFixed(c.fixed);
+        files_->fullPathForFilename(c.name);
+        c.change();
+        EXPECT_EQ(files_->fullPathForFilename(c.name), c.second) << c.what;
+        files_->setResourcesFixed(false);
+    }
 }
 
 TEST_F(FileUtilsTest, DirectoriesAreNotFiles) {

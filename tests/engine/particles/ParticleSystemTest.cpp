@@ -10,12 +10,14 @@
 #include <pk/files/Plist.h>
 #include <pk/render/ParticleConfig.h>
 #include <pk/render/Texture.h>
+#include <pk/sched/Director.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -28,6 +30,7 @@ protected:
         pk::seedCosmeticRandomEngine(1234);
     }
     void TearDown() override {
+        pk::Director::getInstance()->setUnseen(false);
         pk::FileUtils::getInstance()->setResourceRoot("");
         pk::AutoreleasePool::instance().drain();
     }
@@ -162,6 +165,35 @@ TEST_F(ParticleSystemTest, FiniteSystemStopsThenRemovesItselfWhenTheLastParticle
     run(endless, 120);
     EXPECT_EQ(endless->getParticleCount(), 0u);
     EXPECT_EQ(endless->getParent(), parent.get());
+}
+
+// Nobody sees the run: no particle, no draw of chance, and the system stays in the scene as long
+// as its longest-lived particle could have lasted (0.5 s of emission + 0.25 ± 0.1 s of life).
+TEST_F(ParticleSystemTest, AnUnseenSystemMakesNoParticlesAndKeepsItsLongestLife) {
+    pk::Director::getInstance()->setUnseen(true);
+    auto config = steadyConfig();
+    config->duration = 0.5f;
+    config->lifespan = 0.25f;
+    config->lifespanVariance = 0.1f;
+    config->maxParticles = 20;
+    const std::mt19937 chance = pk::cosmeticRandomEngine();
+    pk::RefPtr<pk::Node> parent = pk::Node::create();
+    pk::RefPtr<pk::ParticleSystem> finite = pk::ParticleSystem::create(config);
+    pk::RefPtr<pk::ParticleSystem> endless = pk::ParticleSystem::create(steadyConfig());
+    parent->addChild(finite);
+    parent->addChild(endless);
+    run(finite, 31);
+    EXPECT_FALSE(finite->isActive());
+    EXPECT_EQ(finite->getParticleCount(), 0u);
+    EXPECT_EQ(drawn(finite).size(), 0u);
+    run(finite, 17);
+    EXPECT_EQ(finite->getParent(), parent.get()) << "0.8 s: a particle born last may still live";
+    run(finite, 6);
+    EXPECT_EQ(finite->getParent(), nullptr) << "0.9 s: every particle would have died";
+    run(endless, 600);
+    EXPECT_EQ(endless->getParent(), parent.get());
+    EXPECT_EQ(endless->getParticleCount(), 0u);
+    EXPECT_TRUE(pk::cosmeticRandomEngine() == chance);
 }
 
 TEST_F(ParticleSystemTest, GravityModeMovesByVelocityAndAcceleration) {

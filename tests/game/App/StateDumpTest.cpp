@@ -2,10 +2,14 @@
 
 #include "App/StateDump.h"
 #include "Gameplay/LayerClassic.h"
+#include "Components/ComGroup.h"
+#include "Components/ComSpawner.h"
 #include "Gameplay/LayerTimely.h"
 #include "game/Gameplay/GameplayFixture.h"
 
 #include <pk/audio/AudioEngine.h>
+#include <pk/base/Random.h>
+#include <pk/sched/Director.h>
 #include <pk/scene/Sprite.h>
 
 namespace {
@@ -153,6 +157,36 @@ TEST_F(GameplayDumpTest, EffectsAreTheEffectLayersChildrenInDrawingOrder) {
     const std::string later = StateDump::toJson(0, 0, sounds);
     EXPECT_NE(later.find("\"frame\":\"lb_combo.png\",\"scale\":1.5"), std::string::npos);
     EXPECT_NEAR(std::stod(field(later, "feverLeft")), 4.85, 1e-3);
+}
+
+// A replay played for its verdict makes no particles, yet its dump reads as a seen run's: the
+// fever's emitters come and go as they would on a screen, and the landings' sparks change nothing.
+TEST_F(GameplayDumpTest, AnUnseenRunDumpsWhatASeenRunDoes) {
+    std::vector<std::string> dumps[2];
+    for (bool unseen : {false, true}) {
+        pk::Director::getInstance()->setUnseen(unseen);
+        pk::seedRandomEngine(5);
+        pk::AudioEngine::clearRecordedCalls();
+        StateDump::SoundMark sounds;
+        build<LayerClassic>(MODE_CLASSIC);
+        runIntoPlay();
+        layer_->onFeverMode();
+        for (int landing = 0; landing < 6; ++landing) {
+            ComSpawner::pieceOf(layer_->getSpawner()->getCurrentNode())->doMoveBottom();
+            for (int frame = 0; frame < 60; frame += 5) {
+                frames(5);
+                const std::string json = StateDump::toJson(0, now(), sounds);
+                // The fixture leaves the display out of the scene: its labels are not this game's.
+                for (const char* name : {"game", "board", "sounds", "piece", "ghost", "effects", "gameplay"})
+                    dumps[unseen].push_back(name + (": " + field(json, name)));
+            }
+        }
+        pk::Director::getInstance()->reset();
+    }
+    pk::Director::getInstance()->setUnseen(false);
+    ASSERT_EQ(dumps[0].size(), dumps[1].size());
+    for (size_t i = 0; i < dumps[0].size(); ++i) ASSERT_EQ(dumps[0][i], dumps[1][i]) << "field " << i;
+    EXPECT_NE(dumps[0][5].find("\"kind\":\"particles\""), std::string::npos) << dumps[0][5];
 }
 
 TEST_F(GameplayDumpTest, TheTimeModeShowsItsSecondsLeftAndNoFeverReadsNull) {

@@ -6,6 +6,8 @@
 #include <pk/events/KeyCode.h>
 #include <pk/scene/Sprite.h>
 
+#include <functional>
+
 namespace {
 
 using Key = pk::KeyCode;
@@ -75,6 +77,46 @@ TEST_F(Ghost, EveryNewPieceGetsOneFreshGhost) {
         const Indices atOnce = indicesOf(ghost());
         play(1);
         EXPECT_EQ(indicesOf(ghost()), atOnce) << "in place on the frame its piece appears";
+    }
+}
+
+// A still piece over a board that changes: every change the landing depends on is seen on the
+// next frame, whoever made it.
+TEST_F(Ghost, LooksAgainWhenTheBoardOrItsOwnPlaceChangesUnderAStillPiece) {
+    startT(3);
+    const auto take = [](int column, int row) {
+        ComBoardManager::Boards[column][row]->removeFromParent();
+        ComBoardManager::Boards[column][row] = nullptr;
+    };
+    const Indices onTheFloor{{5, 0}, {4, 1}, {5, 1}, {6, 1}};
+    const Indices onTheCell{{5, 1}, {4, 2}, {5, 2}, {6, 2}};
+    struct Step {
+        const char* change;
+        std::function<void()> make;
+        Indices ghost;
+    } steps[] = {
+        {"a cell comes under the stem", [this] { putCell(5, 0); }, onTheCell},
+        {"a higher cell comes under an arm", [this] { putCell(6, 4); }, {{5, 4}, {4, 5}, {5, 5}, {6, 5}}},
+        {"the higher cell goes", [&] { take(6, 4); }, onTheCell},
+        {"the ghost is moved away",
+         [this] {
+             pk::Node* node = spawner_->getGhostNode();
+             node->setPosition(node->getPosition() + pk::Vec2(0, 3 * ComBoardManager::SizeCell));
+             ghost()->updatePositionChildren();
+         },
+         onTheCell},
+        {"one of its blocks is moved away",
+         [this] {
+             pk::Sprite* block = ghost()->getBlocks().front();
+             block->setPosition(block->getPosition() + pk::Vec2(ComBoardManager::SizeCell, 0));
+         },
+         onTheCell},
+        {"the board is emptied", [] { ComBoardManager::resetBoards(22, 10); }, onTheFloor},
+    };
+    for (const Step& step : steps) {
+        step.make();
+        play(1);
+        EXPECT_EQ(indicesOf(ghost()), step.ghost) << step.change;
     }
 }
 

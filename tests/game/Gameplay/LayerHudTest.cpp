@@ -186,6 +186,23 @@ TEST_F(LayerHudTest, OncePlayStartsTheBoxesFollowTheGameManager) {
     EXPECT_EQ(text("lbLevel"), "5") << "a stopped game leaves the last numbers";
 }
 
+// The boxes are refreshed only when a value changes, yet a box written by anyone else gets its
+// number back on the next frame, as when every frame wrote them all.
+TEST_F(LayerHudTest, ABoxWrittenElsewhereGetsItsNumberBackOnTheNextFrame) {
+    runSceneWithHud();
+    game().setGameMode(MODE_CLASSIC);
+    game().setStarted(true);
+    game().setLevel(5);
+    game().setTime(65);
+    frames(1);
+    for (const char* name : {"lbCombo", "lbLevel", "lbGoal", "lbTimeM", "lbTimeS"}) hud().setLabelString(name, "x");
+    frames(1);
+    EXPECT_EQ(text("lbLevel"), "5");
+    EXPECT_EQ(text("lbTimeM"), "01");
+    EXPECT_EQ(text("lbTimeS"), "05");
+    EXPECT_EQ(text("lbCombo"), "0");
+}
+
 class HudScoreRoll : public LayerHudTest {
 protected:
     void SetUp() override {

@@ -16,7 +16,11 @@ public:
 
     void retain() { ++refCount_; }
     /// Frees the object when the last reference goes.
-    void release();
+    void release() {
+        // Inline: every loop that calls out retains and releases what it calls.
+        if (refCount_ > 1) --refCount_;
+        else releaseLast();
+    }
     /// Hands one reference to the autorelease pool; returns this.
     Ref* autorelease();
     uint32_t getReferenceCount() const { return refCount_; }
@@ -25,6 +29,8 @@ protected:
     Ref() = default;
 
 private:
+    void releaseLast();
+
     // The engine's registries of plain pointers (the notification centre) watch objects so that
     // a dead one is never called.
     friend class RefWatch;

@@ -48,17 +48,20 @@ public:
     Node* getNode() const { return node_; }
 
 protected:
-    EventListener() = default;
+    explicit EventListener(bool keyboard) : keyboard_(keyboard) {}
 
 private:
     friend class EventDispatcher;
     Node* node_ = nullptr;
     bool enabled_ = true;
     bool registered_ = false;
+    /// Which of the two kinds it is, so that each event finds its listeners without a cast each.
+    const bool keyboard_;
 };
 
 class TouchListener : public EventListener {
 public:
+    TouchListener() : EventListener(false) {}
     static TouchListener* create();
     bool init() { return true; }
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }
@@ -75,6 +78,7 @@ private:
 
 class KeyboardListener : public EventListener {
 public:
+    KeyboardListener() : EventListener(true) {}
     static KeyboardListener* create();
     bool init() { return true; }
     std::function<void(KeyCode)> onKeyPressed;

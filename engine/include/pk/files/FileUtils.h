@@ -3,8 +3,10 @@
 // last), full paths, whole-file reads, and the writable directory.
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace pk {
@@ -21,6 +23,10 @@ public:
     void setSearchPaths(const std::vector<std::string>& paths);
     const std::vector<std::string>& getSearchPaths() const;
     void addSearchPath(const std::string& path);
+    /// A promise that no file under the root or the search paths appears, goes or moves for the
+    /// rest of the run (a replay played for its verdict): each relative name is then looked for on
+    /// the disk once. Off by default. Changing the root or the search paths forgets what was found.
+    void setResourcesFixed(bool fixed);
 
     /// The first existing file: an absolute name as it is, else each search path + name, then
     /// root + name. Empty when nothing exists.
@@ -48,9 +54,15 @@ public:
 
 private:
     FileUtils();
+    std::string lookUp(const std::string& name) const;
+    void forgetFound();
+
     std::string root_;
     std::vector<std::string> searchPaths_;
     std::string writable_; ///< empty: the default
+    bool fixed_ = false;
+    mutable std::mutex foundMutex_; ///< loaders on other threads look files up too
+    mutable std::unordered_map<std::string, std::string> found_;
 };
 
 } // namespace pk

@@ -2,7 +2,9 @@
 // Particle systems loaded from particle-designer property lists: gravity and radius emitter
 // modes, texture by file name or embedded (base64, often gzip'd) image data. A finite system
 // (duration ≥ 0) stops emitting after its duration and removes itself from its parent once its
-// last particle has died. Chance comes from the shared random engine, so seeded runs repeat.
+// last particle has died. Chance comes from the cosmetic random engine, so seeded runs repeat. In
+// a run nobody sees (Director::isUnseen) no particle is made: the system only keeps its life,
+// going once its longest-lived particle would have died.
 
 #include <pk/render/DrawList.h>
 #include <pk/scene/Node.h>
@@ -41,6 +43,7 @@ public:
 private:
     struct State;
     void emit();
+    void ageUnseen(float dt);
     std::shared_ptr<const ParticleConfig> config_;
     std::unique_ptr<State> state_;
     bool active_ = true;

@@ -63,6 +63,11 @@ public:
     /// Whether the backend should draw its frame statistics (the game turns them off).
     void setDisplayStats(bool on);
     bool isDisplayStats() const;
+    /// A run nobody will see (a replay played only for its verdict) skips the work that only a
+    /// picture shows, such as particles; what the game or a state dump reads stays the same, and
+    /// a picture taken anyway lacks that work. Kept through reset: it holds for the whole process.
+    void setUnseen(bool unseen);
+    bool isUnseen() const;
     /// Stopping makes runFrame do nothing until startAnimation.
     void stopAnimation();
     void startAnimation();
@@ -80,7 +85,8 @@ public:
 
     /// Drops the running scene, pending scenes and transitions, every listener and the touch in
     /// progress, the frame counters, and drains the autorelease pool; the loop runs again at
-    /// 1/60 s. Keeps the frame size and design resolution. Tests start each case with it.
+    /// 1/60 s. Keeps the frame size, the design resolution and whether the run is unseen. Tests
+    /// start each case with it.
     void reset();
 
 private:
