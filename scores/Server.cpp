@@ -1,8 +1,8 @@
 #include "Server.h"
 
+#include "GameIdentity.h"
 #include "Page.h"
 
-#include <openssl/evp.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -51,19 +51,6 @@ nlohmann::json withoutKey(nlohmann::json replay) {
 }
 
 } // namespace
-
-std::string sha256(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
-    std::string hex;
-    char pair[3];
-    for (unsigned i = 0; i < length; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-        hex += pair;
-    }
-    return hex;
-}
 
 std::string defaultName(const std::string& playerHash) {
     std::string digits = playerHash.substr(0, 4);
@@ -145,22 +132,47 @@ void Server::submit(const httplib::Request& request, httplib::Response& response
     const std::string player = keyHash(replay);
     if (player.empty()) return refuse(response, 400, "not a replay with a player key");
     if (!admit("key " + player, response)) return;
+    if (const std::string problem = verifier_.checkShape(replay); !problem.empty())
+        return refuse(response, 422, problem);
+    const std::optional<GameIdentity> identity = identify(replay);
     const std::string kept = withoutKey(replay).dump();
-    const std::string replayHash = sha256(kept);
-    // Before the replay plays: a claim the store refutes costs no replaying.
-    if (const std::string low = belowOwnBest(replay, player, replayHash); !low.empty())
+    GameRecord game{player,       replay["mode"].get<std::string>(),   0,
+                    sha256(kept), identity ? identity->startHash : "", kept};
+    // Before the replay plays, a game already kept costs no replaying: one whose end this replay
+    // reaches is this game. After it, any kept game of the same play is (both were lost).
+    const auto keptGame = [&identity](bool played) -> SameGame {
+        return [&identity, played](const std::string& other) {
+            const std::optional<GameIdentity> theirs = identify(nlohmann::json::parse(other, nullptr, false));
+            if (!identity || !theirs) return false;
+            return played ? sameGame(*identity, *theirs) : covers(*identity, *theirs);
+        };
+    };
+    if (const std::optional<Accepted> first = store_.known(game, keptGame(false))) {
+        const int64_t claimed = replay["score"].get<int64_t>();
+        if (claimed != first->score) return refuse(response, 422, endsAtOtherScore(first->score, claimed));
+        return answerKept(response, player, game.mode, *first);
+    }
+    if (const std::string low = belowOwnBest(replay, player, game.replayHash); !low.empty())
         return refuse(response, 422, low);
     const Verdict verdict = verifier_.verify(replay);
     if (!verdict.refusal.empty()) return refuse(response, 422, verdict.refusal);
-    const GameRecord game{player, verdict.mode, verdict.score, replayHash, kept};
-    const Accepted accepted = store_.addGame(game, defaultName(player));
-    answer(response, accepted.fresh ? 201 : 200,
-           {{"id", accepted.gameId},
-            {"mode", verdict.mode},
-            {"score", verdict.score},
-            {"rank", store_.rankOf(player, verdict.mode, 0)},
-            {"weekRank", store_.rankOf(player, verdict.mode, since("week"))},
-            {"counted", accepted.fresh}});
+    game.score = verdict.score;
+    answerKept(response, player, game.mode, store_.addGame(game, defaultName(player), keptGame(true)));
+}
+
+// A game sent again, padded or not, keeps the place of the first to send it: the sender hears
+// which game it is and that it does not count for them.
+void Server::answerKept(httplib::Response& response, const std::string& player, const std::string& mode,
+                        const Accepted& kept) {
+    nlohmann::json body = {{"id", kept.gameId},
+                           {"mode", mode},
+                           {"score", kept.score},
+                           {"rank", store_.rankOf(player, mode, 0)},
+                           {"weekRank", store_.rankOf(player, mode, since("week"))},
+                           {"counted", kept.fresh}};
+    if (!kept.fresh)
+        body["reason"] = "already known: the same game was sent before, as game " + std::to_string(kept.gameId);
+    answer(response, kept.fresh ? 201 : 200, body);
 }
 
 // A lower best makes the time mode's 30 seconds come sooner, so a time game may not claim to have

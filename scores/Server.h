@@ -1,6 +1,7 @@
 #pragma once
 // The service's HTTP face: games in, leaderboards and the page out, one log line per request.
 
+#include "Sha256.h"
 #include "Store.h"
 #include "Verifier.h"
 
@@ -21,6 +22,8 @@ public:
 
 private:
     void submit(const httplib::Request& request, httplib::Response& response);
+    void answerKept(httplib::Response& response, const std::string& player, const std::string& mode,
+                    const Accepted& kept);
     /// Why the best the replay claims to begin with cannot be the player's, or empty.
     std::string belowOwnBest(const nlohmann::json& replay, const std::string& player, const std::string& replayHash);
     void leaderboard(const httplib::Request& request, httplib::Response& response);
@@ -42,8 +45,6 @@ private:
     int64_t minute_ = 0;
 };
 
-/// The hex SHA-256 of the text.
-std::string sha256(const std::string& text);
 /// The generated name of a player: "Player " and four hex digits of the key's hash.
 std::string defaultName(const std::string& playerHash);
 /// True for 1 to 24 letters, digits, spaces, '-', '_' or '.', not starting with a space.

@@ -142,6 +142,10 @@ std::string text(const nlohmann::json& segment, const char* field) {
 
 } // namespace
 
+std::string endsAtOtherScore(int64_t reached, int64_t claimed) {
+    return "the replay ends at " + separated(reached) + " points, not " + separated(claimed);
+}
+
 Verifier::Verifier(std::string game, VerifierLimits limits)
     : game_(std::move(game)), limits_(limits), workers_(std::make_unique<ReplayWorkers>(game_)) {}
 
@@ -257,7 +261,7 @@ Verdict Verifier::verify(const nlohmann::json& replay) const {
     if (!played.dump["game"].value("gameOver", false)) {
         verdict.refusal = "the replay never ends: the game is not lost at its last frame";
     } else if (verdict.score != claimed) {
-        verdict.refusal = "the replay ends at " + separated(verdict.score) + " points, not " + separated(claimed);
+        verdict.refusal = endsAtOtherScore(verdict.score, claimed);
     }
     return verdict;
 }

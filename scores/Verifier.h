@@ -27,12 +27,18 @@ struct VerifierLimits {
     unsigned cpuSeconds = 10;
 };
 
+/// The refusal of a replay that reaches `reached` points where it claims `claimed`.
+std::string endsAtOtherScore(int64_t reached, int64_t claimed);
+
 class Verifier {
 public:
     /// `game` is the plonkit program that replays.
     Verifier(std::string game, VerifierLimits limits);
     ~Verifier();
     Verdict verify(const nlohmann::json& replay) const;
+    /// Why the replay is not one the service can play (its version, mode, segments, lines), or
+    /// empty: cheap, before anything plays.
+    std::string checkShape(const nlohmann::json& replay) const;
 
 private:
     /// What one segment's run left: the child's status (negative when stopped or crashed), its dump and the
@@ -42,7 +48,6 @@ private:
         nlohmann::json dump;
         std::string saved;
     };
-    std::string checkShape(const nlohmann::json& replay) const;
     /// The chain's segments in order, the replay itself last.
     static std::vector<nlohmann::json> segments(const nlohmann::json& replay);
     Played play(const std::string& mode, const nlohmann::json& segment) const;
