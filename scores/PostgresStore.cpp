@@ -5,6 +5,8 @@
 #include <ctime>
 #include <mutex>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -20,7 +22,15 @@ constexpr const char* MIGRATIONS[] = {
     "CREATE INDEX games_by_start ON games (start_hash);"
     "CREATE INDEX games_by_score ON games (mode, score DESC, id) INCLUDE (created_at, player_hash);"
     "CREATE INDEX games_by_player ON games (player_hash, mode, score);"
-    "DROP INDEX games_by_mode;",
+    "DROP INDEX games_by_mode;"
+    // Each player's best game of each mode, kept as games arrive: the all-time board and ranks
+    // read one row a player.
+    "CREATE TABLE bests (mode TEXT NOT NULL, player_hash TEXT NOT NULL, score BIGINT NOT NULL,"
+    " game_id BIGINT NOT NULL, PRIMARY KEY (mode, player_hash));"
+    "INSERT INTO bests SELECT mode, player_hash, score, id FROM (SELECT mode, player_hash, score, id,"
+    " ROW_NUMBER() OVER (PARTITION BY mode, player_hash ORDER BY score DESC, id) AS n FROM games) firsts"
+    " WHERE n = 1;"
+    "CREATE INDEX bests_by_score ON bests (mode, score DESC, game_id);",
 };
 
 // Best first, a player's earlier game first among equal scores: the first row of each player is
@@ -31,6 +41,15 @@ constexpr const char* BY_SCORE = "SELECT g.id, g.player_hash, g.score, p.name FR
                                  " LIMIT $3 OFFSET $4";
 constexpr const char* MY_BEST =
     "SELECT MAX(score) FROM games WHERE player_hash = $1 AND mode = $2 AND created_at >= $3";
+constexpr const char* BESTS_BY_SCORE = "SELECT b.game_id, b.score, p.name FROM bests b"
+                                       " JOIN players p ON p.key_hash = b.player_hash WHERE b.mode = $1"
+                                       " ORDER BY b.score DESC, b.game_id LIMIT $2";
+constexpr const char* MY_BEST_EVER = "SELECT score FROM bests WHERE mode = $1 AND player_hash = $2";
+constexpr const char* ABOVE_EVER = "SELECT COUNT(*) FROM bests WHERE mode = $1 AND score > $2";
+// Kept only when it beats the best before it: among equal scores the earlier game stays.
+constexpr const char* KEEP_BEST =
+    "INSERT INTO bests (mode, player_hash, score, game_id) VALUES ($1, $2, $3, $4) ON CONFLICT (mode, player_hash)"
+    " DO UPDATE SET score = excluded.score, game_id = excluded.game_id WHERE excluded.score > bests.score";
 // A player whose best beats mine has a game that beats it, and only they have.
 constexpr const char* ABOVE =
     "SELECT COUNT(DISTINCT player_hash) FROM games WHERE mode = $1 AND score > $2 AND created_at >= $3";
@@ -68,6 +87,7 @@ public:
             accepted = {first[0].as<int64_t>(), false, first[1].as<int64_t>()};
         } else {
             accepted.gameId = inserted[0][0].as<int64_t>();
+            work.exec_params(KEEP_BEST, game.mode, game.playerHash, game.score, accepted.gameId);
         }
         work.commit();
         return accepted;
@@ -87,9 +107,18 @@ public:
             const pqxx::result batch =
                 work.exec("SELECT id, replay FROM games WHERE start_hash IS NULL ORDER BY id LIMIT 1000");
             if (batch.empty()) break;
-            for (const auto& row : batch)
-                work.exec_params("UPDATE games SET start_hash = $1 WHERE id = $2",
-                                 startHashOf(row[1].as<std::string>()), row[0].as<int64_t>());
+            // One statement a batch: a round trip a game made an old store of 100 000 take 16 s.
+            std::string sql = "UPDATE games SET start_hash = given.hash FROM (VALUES ";
+            std::vector<std::string> values;
+            for (const auto& row : batch) {
+                sql += values.empty() ? "" : ", ";
+                sql +=
+                    "($" + std::to_string(values.size() + 1) + "::bigint, $" + std::to_string(values.size() + 2) + ")";
+                values.push_back(row[0].as<std::string>());
+                values.push_back(startHashOf(row[1].as<std::string>()));
+            }
+            work.exec_params(sql + ") AS given (id, hash) WHERE games.id = given.id",
+                             pqxx::prepare::make_dynamic_params(values));
         }
         work.commit();
     }
@@ -99,6 +128,11 @@ public:
         // One snapshot for every page: a game kept meanwhile moves no row from one page to the next.
         pqxx::transaction<pqxx::isolation_level::repeatable_read, pqxx::readwrite_policy::read_only> work(connection_);
         std::vector<Entry> entries;
+        if (since <= 0) {
+            for (const auto& row : work.exec_params(BESTS_BY_SCORE, mode, limit))
+                addRanked(entries, {0, row[2].as<std::string>(), row[1].as<int64_t>(), row[0].as<int64_t>()});
+            return entries;
+        }
         std::set<std::string> shown;
         int64_t read = 0;
         for (int64_t page = limit; static_cast<int64_t>(entries.size()) < limit; page *= 2) {
@@ -117,6 +151,11 @@ public:
     int64_t rankOf(const std::string& playerHash, const std::string& mode, int64_t since) override {
         std::lock_guard<std::mutex> hold(lock_);
         pqxx::read_transaction work(connection_);
+        if (since <= 0) {
+            const pqxx::result best = work.exec_params(MY_BEST_EVER, mode, playerHash);
+            if (best.empty()) return 0;
+            return 1 + work.exec_params1(ABOVE_EVER, mode, best[0][0].as<int64_t>())[0].as<int64_t>();
+        }
         const pqxx::field best = work.exec_params1(MY_BEST, playerHash, mode, since)[0];
         if (best.is_null()) return 0;
         return 1 + work.exec_params1(ABOVE, mode, best.as<int64_t>(), since)[0].as<int64_t>();

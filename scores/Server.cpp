@@ -72,6 +72,9 @@ Server::Server(Store& store, const Verifier& verifier, int perMinute, std::strin
     http_.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
     // A worker waits on its replay's child process most of the time: more of them than cores.
     http_.new_task_queue = [] { return new httplib::ThreadPool(WORKERS); };
+    // An answer goes out in more than one write: without this, the second waits for the client's
+    // delayed acknowledgement, 40 ms on Linux, on a connection kept alive.
+    http_.set_tcp_nodelay(true);
     http_.Post("/v1/games", [this](const auto& rq, auto& rs) { submit(rq, rs); });
     http_.Get(R"(/v1/leaderboards/([a-z]+))", [this](const auto& rq, auto& rs) { leaderboard(rq, rs); });
     http_.Post("/v1/players/name", [this](const auto& rq, auto& rs) { rename(rq, rs); });

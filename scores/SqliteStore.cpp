@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <map>
+#include <set>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
@@ -23,7 +24,15 @@ constexpr const char* MIGRATIONS[] = {
     "CREATE INDEX games_by_start ON games (start_hash);"
     "CREATE INDEX games_by_score ON games (mode, score DESC, created_at, player_hash);"
     "CREATE INDEX games_by_player ON games (player_hash, mode, score);"
-    "DROP INDEX games_by_mode;",
+    "DROP INDEX games_by_mode;"
+    // Each player's best game of each mode, kept as games arrive: the all-time board and ranks
+    // read one row a player.
+    "CREATE TABLE bests (mode TEXT NOT NULL, player_hash TEXT NOT NULL, score BIGINT NOT NULL,"
+    " game_id BIGINT NOT NULL, PRIMARY KEY (mode, player_hash));"
+    "INSERT INTO bests SELECT mode, player_hash, score, id FROM (SELECT mode, player_hash, score, id,"
+    " ROW_NUMBER() OVER (PARTITION BY mode, player_hash ORDER BY score DESC, id) AS n FROM games) firsts"
+    " WHERE n = 1;"
+    "CREATE INDEX bests_by_score ON bests (mode, score DESC, game_id);",
 };
 
 // Best first, a player's earlier game first among equal scores: the first row of each player is
@@ -33,6 +42,15 @@ constexpr const char* BY_SCORE = "SELECT g.id, g.player_hash, g.score, p.name FR
                                  " WHERE g.mode = ?1 AND g.created_at >= ?2 ORDER BY g.score DESC, g.id";
 constexpr const char* MY_BEST =
     "SELECT MAX(score) FROM games WHERE player_hash = ?1 AND mode = ?2 AND created_at >= ?3";
+constexpr const char* BESTS_BY_SCORE = "SELECT b.game_id, b.score, p.name FROM bests b"
+                                       " JOIN players p ON p.key_hash = b.player_hash WHERE b.mode = ?1"
+                                       " ORDER BY b.score DESC, b.game_id LIMIT ?2";
+constexpr const char* MY_BEST_EVER = "SELECT score FROM bests WHERE mode = ?1 AND player_hash = ?2";
+constexpr const char* ABOVE_EVER = "SELECT COUNT(*) FROM bests WHERE mode = ?1 AND score > ?2";
+// Kept only when it beats the best before it: among equal scores the earlier game stays.
+constexpr const char* KEEP_BEST =
+    "INSERT INTO bests (mode, player_hash, score, game_id) VALUES (?1, ?2, ?3, ?4) ON CONFLICT (mode, player_hash)"
+    " DO UPDATE SET score = excluded.score, game_id = excluded.game_id WHERE excluded.score > bests.score";
 // A player whose best beats mine has a game that beats it, and only they have.
 constexpr const char* ABOVE =
     "SELECT COUNT(DISTINCT player_hash) FROM games WHERE mode = ?1 AND score > ?2 AND created_at >= ?3";
@@ -121,6 +139,7 @@ public:
             insert.bind(5, game.startHash).bind(6, game.replay).bind(7, static_cast<int64_t>(std::time(nullptr)));
             insert.step();
             const int64_t id = sqlite3_last_insert_rowid(db_);
+            statement(KEEP_BEST).bind(1, game.mode).bind(2, game.playerHash).bind(3, game.score).bind(4, id).step();
             execute("COMMIT");
             return {id, true, game.score};
         } catch (...) {
@@ -157,11 +176,17 @@ public:
 
     std::vector<Entry> leaders(const std::string& mode, int64_t since, int64_t limit) override {
         std::lock_guard<std::mutex> hold(lock_);
-        Statement& query = statement(BY_SCORE).bind(1, mode).bind(2, since);
         std::vector<Entry> entries;
-        std::map<std::string, bool> shown;
+        if (since <= 0) {
+            Statement& query = statement(BESTS_BY_SCORE).bind(1, mode).bind(2, limit);
+            while (query.step()) addRanked(entries, {0, query.text(2), query.integer(1), query.integer(0)});
+            query.reset();
+            return entries;
+        }
+        Statement& query = statement(BY_SCORE).bind(1, mode).bind(2, since);
+        std::set<std::string> shown;
         while (static_cast<int64_t>(entries.size()) < limit && query.step())
-            if (shown.emplace(query.text(1), true).second)
+            if (shown.insert(query.text(1)).second)
                 addRanked(entries, {0, query.text(3), query.integer(2), query.integer(0)});
         query.reset();
         return entries;
@@ -169,12 +194,15 @@ public:
 
     int64_t rankOf(const std::string& playerHash, const std::string& mode, int64_t since) override {
         std::lock_guard<std::mutex> hold(lock_);
-        Statement& mine = statement(MY_BEST).bind(1, playerHash).bind(2, mode).bind(3, since);
+        const bool ever = since <= 0;
+        Statement& mine = ever ? statement(MY_BEST_EVER).bind(1, mode).bind(2, playerHash)
+                               : statement(MY_BEST).bind(1, playerHash).bind(2, mode).bind(3, since);
         const bool played = mine.step() && !mine.null(0);
         const int64_t best = played ? mine.integer(0) : 0;
         mine.reset();
         if (!played) return 0;
-        Statement& above = statement(ABOVE).bind(1, mode).bind(2, best).bind(3, since);
+        Statement& above = ever ? statement(ABOVE_EVER).bind(1, mode).bind(2, best)
+                                : statement(ABOVE).bind(1, mode).bind(2, best).bind(3, since);
         above.step();
         const int64_t rank = 1 + above.integer(0);
         above.reset();
