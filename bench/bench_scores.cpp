@@ -10,6 +10,7 @@
 // PK_BENCH_SCORES_BEFORE names another plonkit-scores, measured beside this one ("/before").
 // PK_BENCH_SCORES_SECONDS (default 5) sizes the load runs; each is bounded in count and time.
 
+#include "GameIdentity.h"
 #include "GameReplay.h"
 #include "Sha256.h"
 #include "Verifier.h"
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -83,6 +85,14 @@ void BM_VerifyReplay(benchmark::State& state) {
 // The replay runs in a child process: real time is its time, on one core.
 BENCHMARK(BM_VerifyReplay)->ArgName("minutes")->Arg(3)->Arg(10)->Arg(30)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// What every replay costs whatever its length: the request, the child's start and end, its files.
+void BM_VerifyOneFrame(benchmark::State& state) {
+    const Verifier verifier(PK_PLONKIT_PROGRAM, VerifierLimits{});
+    const nlohmann::json replay = busyReplay(1);
+    for (auto _ : state) benchmark::DoNotOptimize(verifier.verify(replay));
+}
+BENCHMARK(BM_VerifyOneFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // A game of its own for each seed, three busy minutes of moves and turns that keep the pieces
 // near the middle, so that no row clears and the stack reaches the top soon after: lost at no
 // score (about 1 in 60 seeds is not lost by the end and is refused; the figures count them).
@@ -109,6 +119,22 @@ nlohmann::json submittedGame(uint32_t seed, int client) {
             {"score", 0},
             {"player", key}};
 }
+
+// What a submission costs the service before and after its replay, step by step, on one core.
+void BM_SubmissionSteps(benchmark::State& state) {
+    const Verifier verifier(PK_PLONKIT_PROGRAM, VerifierLimits{});
+    const std::string body = submittedGame(1, 0).dump();
+    const nlohmann::json replay = nlohmann::json::parse(body);
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0: benchmark::DoNotOptimize(nlohmann::json::parse(body)); break;
+        case 1: benchmark::DoNotOptimize(verifier.checkShape(replay)); break;
+        case 2: benchmark::DoNotOptimize(identify(replay)); break;
+        case 3: benchmark::DoNotOptimize(sha256(replay.dump())); break;
+        }
+    }
+}
+BENCHMARK(BM_SubmissionSteps)->ArgName("parse_check_identify_hash")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // The cores the service is held to, and the others, for the clients; both empty when this
 // machine has too few to keep them apart.
@@ -240,12 +266,28 @@ struct Run {
 struct Outcome {
     double latencyMs = 0;
     int status = 0;
+    /// The service's own account of its time (its Server-Timing header): part, milliseconds.
+    std::vector<std::pair<std::string, double>> parts;
 };
+
+std::vector<std::pair<std::string, double>> timingParts(const std::string& header) {
+    std::vector<std::pair<std::string, double>> parts;
+    for (size_t at = 0; at < header.size();) {
+        const size_t end = std::min(header.find(',', at), header.size());
+        const std::string part = header.substr(at, end - at);
+        const size_t dur = part.find(";dur=");
+        if (dur != std::string::npos)
+            parts.emplace_back(part.substr(part.find_first_not_of(' ')).substr(0, dur - part.find_first_not_of(' ')),
+                               std::atof(part.c_str() + dur + 5));
+        at = end + 1;
+    }
+    return parts;
+}
 
 // Sends `count` games from 50 clients: each as soon as it may (rate 0: as soon as the client's
 // last is answered), none after `most` seconds. Latency is from each game's due time.
 std::vector<Outcome> offer(int port, double rate, int count, double most, const Cores& cores) {
-    std::vector<Outcome> outcomes(size_t(count), Outcome{-1, 0});
+    std::vector<Outcome> outcomes(size_t(count), Outcome{-1, 0, {}});
     std::atomic<int> next{0};
     const Clock::time_point start = Clock::now();
     const Clock::time_point deadline =
@@ -269,7 +311,9 @@ std::vector<Outcome> offer(int port, double rate, int count, double most, const 
                 std::this_thread::sleep_until(due);
                 const auto answer = client.Post("/v1/games", submittedGame(uint32_t(i), c).dump(), "application/json");
                 outcomes[size_t(i)] = {std::chrono::duration<double, std::milli>(Clock::now() - due).count(),
-                                       answer ? answer->status : 0};
+                                       answer ? answer->status : 0,
+                                       answer ? timingParts(answer->get_header_value("Server-Timing"))
+                                              : std::vector<std::pair<std::string, double>>()};
             }
         });
     }
@@ -286,8 +330,12 @@ std::vector<Outcome> offer(int port, double rate, int count, double most, const 
 void countOutcomes(benchmark::State& state, const std::vector<Outcome>& outcomes, double seconds) {
     std::vector<double> latencies;
     int verified = 0, refused = 0, unanswered = 0;
+    // Where a verified game's time went, on average, as the service tells it ("ms_replay", ...).
+    std::map<std::string, double> parts;
     for (const Outcome& o : outcomes) {
         latencies.push_back(o.latencyMs);
+        if (o.status == 201)
+            for (const auto& [part, ms] : o.parts) parts["ms_" + part] += ms;
         verified += o.status == 201;
         refused += o.status / 100 == 4;
         unanswered += o.status == 0 || o.status / 100 == 5;
@@ -298,6 +346,7 @@ void countOutcomes(benchmark::State& state, const std::vector<Outcome>& outcomes
     state.counters["p99_ms"] = latencies[latencies.size() * 99 / 100];
     state.counters["refused"] = refused;
     state.counters["unanswered"] = unanswered;
+    for (const auto& [part, ms] : parts) state.counters[part] = ms / std::max(verified, 1);
 }
 
 void throughput(benchmark::State& state, const Run& run) {

@@ -61,7 +61,7 @@ unsigned long frameOf(const std::string& line) { return std::stoul(line.substr(0
 
 } // namespace
 
-std::optional<GameIdentity> identify(const nlohmann::json& replay) {
+std::optional<std::string> startHash(const nlohmann::json& replay) {
     if (!replay.is_object() || !replay.contains("mode") || !replay["mode"].is_string()) return std::nullopt;
     const bool bestDecides = replay["mode"] == "time";
     nlohmann::json decided = {{"mode", replay["mode"]}, {"before", nlohmann::json::array()}};
@@ -78,11 +78,18 @@ std::optional<GameIdentity> identify(const nlohmann::json& replay) {
         }
     }
     const std::optional<nlohmann::json> begun = start(replay, bestDecides);
+    if (!begun) return std::nullopt;
+    decided["start"] = *begun;
+    return sha256(decided.dump());
+}
+
+std::optional<GameIdentity> identify(const nlohmann::json& replay) {
+    std::optional<std::string> begun = startHash(replay);
+    if (!begun) return std::nullopt;
     auto heard = heardInput(replay);
     const auto length = frames(replay);
-    if (!begun || !heard || !length) return std::nullopt;
-    decided["start"] = *begun;
-    return GameIdentity{sha256(decided.dump()), std::move(*heard), *length};
+    if (!heard || !length) return std::nullopt;
+    return GameIdentity{std::move(*begun), std::move(*heard), *length};
 }
 
 bool sameGame(const GameIdentity& a, const GameIdentity& b) {
@@ -102,6 +109,5 @@ bool covers(const GameIdentity& game, const GameIdentity& kept) {
 }
 
 std::string startHashOf(const std::string& replay) {
-    const std::optional<GameIdentity> identity = identify(nlohmann::json::parse(replay, nullptr, false));
-    return identity ? identity->startHash : std::string();
+    return startHash(nlohmann::json::parse(replay, nullptr, false)).value_or("");
 }

@@ -22,6 +22,9 @@ struct GameIdentity {
 
 /// Nothing when the replay is not well formed enough to say (the verifier then says why).
 std::optional<GameIdentity> identify(const nlohmann::json& replay);
+/// The start hash alone, which reads no input but the chain's before it: a game is looked up by
+/// it, and its input is read only when a kept game shares it.
+std::optional<std::string> startHash(const nlohmann::json& replay);
 /// Two games of the same start are one game when the input of the shorter, up to its end, is
 /// the input of the longer up to that frame: both were lost there, by the same play.
 bool sameGame(const GameIdentity& a, const GameIdentity& b);

@@ -52,6 +52,18 @@ nlohmann::json withoutKey(nlohmann::json replay) {
 
 } // namespace
 
+void Phases::end(const char* name, double less) {
+    const auto now = std::chrono::steady_clock::now();
+    add(name, std::chrono::duration<double, std::milli>(now - last_).count() - less);
+    last_ = now;
+}
+
+void Phases::add(const char* name, double ms) {
+    char part[64];
+    std::snprintf(part, sizeof part, "%s%s;dur=%.2f", text_.empty() ? "" : ", ", name, ms);
+    text_ += part;
+}
+
 std::string defaultName(const std::string& playerHash) {
     std::string digits = playerHash.substr(0, 4);
     for (char& c : digits) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -99,8 +111,9 @@ Server::Server(Store& store, const Verifier& verifier, int perMinute, std::strin
     });
     // The path only: a query may carry what is nobody's business.
     http_.set_logger([](const httplib::Request& rq, const httplib::Response& rs) {
-        std::printf("%s %s %s %d %zu\n", rq.remote_addr.c_str(), rq.method.c_str(), rq.path.c_str(), rs.status,
-                    rs.body.size());
+        const std::string timings = rs.get_header_value("Server-Timing");
+        std::printf("%s %s %s %d %zu%s%s\n", rq.remote_addr.c_str(), rq.method.c_str(), rq.path.c_str(), rs.status,
+                    rs.body.size(), timings.empty() ? "" : " ", timings.c_str());
         std::fflush(stdout);
     });
 }
@@ -129,38 +142,55 @@ bool Server::admit(const std::string& who, httplib::Response& response) {
 }
 
 void Server::submit(const httplib::Request& request, httplib::Response& response) {
+    Phases phases;
+    submit(request, response, phases);
+    if (!phases.text().empty()) response.set_header("Server-Timing", phases.text());
+}
+
+void Server::submit(const httplib::Request& request, httplib::Response& response, Phases& phases) {
     if (!admit("address " + request.remote_addr, response)) return;
     if (request.body.size() > MOST_BYTES) return refuse(response, 413, "too long");
     const nlohmann::json replay = nlohmann::json::parse(request.body, nullptr, false);
     const std::string player = keyHash(replay);
     if (player.empty()) return refuse(response, 400, "not a replay with a player key");
     if (!admit("key " + player, response)) return;
+    phases.end("read");
     if (const std::string problem = verifier_.checkShape(replay); !problem.empty())
         return refuse(response, 422, problem);
-    const std::optional<GameIdentity> identity = identify(replay);
     const std::string kept = withoutKey(replay).dump();
-    GameRecord game{player,       replay["mode"].get<std::string>(),   0,
-                    sha256(kept), identity ? identity->startHash : "", kept};
+    GameRecord game{player, replay["mode"].get<std::string>(), 0, sha256(kept), startHash(replay).value_or(""), kept};
     // Before the replay plays, a game already kept costs no replaying: one whose end this replay
-    // reaches is this game. After it, any kept game of the same play is (both were lost).
-    const auto keptGame = [&identity](bool played) -> SameGame {
-        return [&identity, played](const std::string& other) {
+    // reaches is this game. After it, any kept game of the same play is (both were lost). Its
+    // input is read only for a kept game of the same start, which is seldom.
+    std::optional<std::optional<GameIdentity>> identity;
+    const auto keptGame = [&identity, &replay](bool played) -> SameGame {
+        return [&identity, &replay, played](const std::string& other) {
+            if (!identity) identity = identify(replay);
             const std::optional<GameIdentity> theirs = identify(nlohmann::json::parse(other, nullptr, false));
-            if (!identity || !theirs) return false;
-            return played ? sameGame(*identity, *theirs) : covers(*identity, *theirs);
+            if (!*identity || !theirs) return false;
+            return played ? sameGame(**identity, *theirs) : covers(**identity, *theirs);
         };
     };
-    if (const std::optional<Accepted> first = store_.known(game, keptGame(false))) {
+    const std::optional<Accepted> first = store_.known(game, keptGame(false));
+    phases.end("check");
+    if (first) {
         const int64_t claimed = replay["score"].get<int64_t>();
         if (claimed != first->score) return refuse(response, 422, endsAtOtherScore(first->score, claimed));
-        return answerKept(response, player, game.mode, *first);
+        answerKept(response, player, game.mode, *first);
+        return phases.end("answer");
     }
     if (const std::string low = belowOwnBest(replay, player, game.replayHash); !low.empty())
         return refuse(response, 422, low);
-    const Verdict verdict = verifier_.verify(replay);
+    const Verdict verdict = verifier_.play(replay);
+    phases.add("wait", verdict.waitedMs);
+    phases.add("replay", verdict.playedMs);
+    phases.end("files", verdict.waitedMs + verdict.playedMs);
     if (!verdict.refusal.empty()) return refuse(response, 422, verdict.refusal);
     game.score = verdict.score;
-    answerKept(response, player, game.mode, store_.addGame(game, defaultName(player), keptGame(true)));
+    const Accepted accepted = store_.addGame(game, defaultName(player), keptGame(true));
+    phases.end("store");
+    answerKept(response, player, game.mode, accepted);
+    phases.end("answer");
 }
 
 // A game sent again, padded or not, keeps the place of the first to send it: the sender hears

@@ -7,8 +7,23 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <map>
 #include <mutex>
+
+/// Where a request's time went, part by part in milliseconds: the standard Server-Timing
+/// header's text ("read;dur=0.21, check;dur=0.40, ..."), also written on the request's log line.
+class Phases {
+public:
+    /// The part `name` took from the last part's end until now, less `less` ms counted apart.
+    void end(const char* name, double less = 0);
+    void add(const char* name, double ms);
+    const std::string& text() const { return text_; }
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    std::string text_;
+};
 
 class Server {
 public:
@@ -22,6 +37,7 @@ public:
 
 private:
     void submit(const httplib::Request& request, httplib::Response& response);
+    void submit(const httplib::Request& request, httplib::Response& response, Phases& phases);
     void answerKept(httplib::Response& response, const std::string& player, const std::string& mode,
                     const Accepted& kept);
     /// Why the best the replay claims to begin with cannot be the player's, or empty.

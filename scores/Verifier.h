@@ -17,6 +17,9 @@ struct Verdict {
     std::string refusal;
     int64_t score = 0;
     std::string mode;
+    /// Milliseconds waiting for a free replay worker, and playing in one.
+    double waitedMs = 0;
+    double playedMs = 0;
 };
 
 struct VerifierLimits {
@@ -35,7 +38,10 @@ public:
     /// `game` is the plonkit program that replays.
     Verifier(std::string game, VerifierLimits limits);
     ~Verifier();
+    /// checkShape, then play.
     Verdict verify(const nlohmann::json& replay) const;
+    /// Plays a replay that checkShape has passed.
+    Verdict play(const nlohmann::json& replay) const;
     /// Why the replay is not one the service can play (its version, mode, segments, lines), or
     /// empty: cheap, before anything plays.
     std::string checkShape(const nlohmann::json& replay) const;
@@ -50,10 +56,10 @@ private:
     };
     /// The chain's segments in order, the replay itself last.
     static std::vector<nlohmann::json> segments(const nlohmann::json& replay);
-    Played play(const std::string& mode, const nlohmann::json& segment) const;
+    Played playSegment(const std::string& mode, const nlohmann::json& segment, Verdict& times) const;
     /// Runs the program in a fresh directory of its own; the child's exit status, STOPPED when it
     /// was stopped for its time, CRASHED when it died of anything else.
-    int runChild(const std::vector<std::string>& arguments, unsigned cpuSeconds) const;
+    int runChild(const std::vector<std::string>& arguments, unsigned cpuSeconds, Verdict& times) const;
     std::string game_;
     VerifierLimits limits_;
     std::unique_ptr<ReplayWorkers> workers_;
