@@ -1,8 +1,9 @@
 // The score service's figures: replays of a 3-, 10- and 30-minute game verified per second on one
 // core, and the whole service on loopback with 50 clients: the most verified 3-minute games a
 // second it sustains (each client sends its next game once answered), the latency of an offered
-// 200 games a second (open loop: each game is due at its time and measured from it, so a slow
-// answer delays no measurement), and a leaderboard request with 100 000 games kept. On SQLite,
+// 200 games a second and of 40, which it keeps up with (open loop: each game is due at its time
+// and measured from it, so a slow answer delays no measurement), and the leaderboard requests with
+// 100 000 games kept. Each answer's Server-Timing says where a verified game's time went. On SQLite,
 // and on PostgreSQL when PK_BENCH_POSTGRESQL names a database (bench/scores-postgresql makes one).
 //
 // The service runs as its own process, pinned to PK_BENCH_SERVICE_CORES (taskset's list, default
@@ -43,7 +44,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr unsigned long FRAMES_PER_MINUTE = 60 * 60;
 constexpr int CLIENTS = 50;
-constexpr double OFFERED_PER_SECOND = 200;
 constexpr int KEPT_GAMES = 100000;
 constexpr int KEPT_PLAYERS = 20000;
 constexpr int BOARD_REQUESTS = 10;
@@ -368,12 +368,12 @@ void latency(benchmark::State& state, const Run& run) {
     const ServiceProcess service(run.program, cores, scratch.dir() / "data", scratch.url());
     if (!service.port()) return state.SkipWithError("the service did not start");
     const double seconds = loadSeconds();
+    const double offered = double(state.range(0));
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         const std::vector<Outcome> outcomes =
-            offer(service.port(), OFFERED_PER_SECOND, int(OFFERED_PER_SECOND * seconds), seconds + 10, cores);
+            offer(service.port(), offered, int(offered * seconds), seconds + 10, cores);
         countOutcomes(state, outcomes, std::chrono::duration<double>(Clock::now() - start).count());
-        state.counters["offered/s"] = OFFERED_PER_SECOND;
     }
 }
 
@@ -483,11 +483,13 @@ void registerRuns() {
     const std::pair<const char*, Measure> measures[] = {
         {"BM_ServiceThroughput", throughput}, {"BM_ServiceLatency", latency}, {"BM_Leaderboard", leaderboard}};
     for (const auto& [name, measure] : measures)
-        for (const auto& [store, run] : runs)
-            benchmark::RegisterBenchmark((std::string(name) + "/" + store).c_str(), measure, run)
-                ->Iterations(1)
-                ->UseRealTime()
-                ->Unit(benchmark::kMillisecond);
+        for (const auto& [store, run] : runs) {
+            benchmark::internal::Benchmark* bench =
+                benchmark::RegisterBenchmark((std::string(name) + "/" + store).c_str(), measure, run);
+            // The target's 200 a second, and a load the service keeps up with: its latency unqueued.
+            if (measure == latency) bench->ArgName("offered")->Arg(200)->Arg(40);
+            bench->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+        }
 }
 
 const bool REGISTERED = (registerRuns(), true);
