@@ -2,7 +2,9 @@
 
 #include <pqxx/pqxx>
 
+#include <condition_variable>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -55,16 +57,79 @@ constexpr const char* ABOVE =
     "SELECT COUNT(DISTINCT player_hash) FROM games WHERE mode = $1 AND score > $2 AND created_at >= $3";
 constexpr const char* BEST = "SELECT COALESCE(MAX(score), 0) FROM games WHERE player_hash = $1 AND mode = $2"
                              " AND replay_hash <> $3";
+// More than the cores a service has, fewer than its request threads: the database's own work
+// and its round trips overlap.
+constexpr size_t CONNECTIONS = 8;
 // Any number of service processes may start at once against one database.
 constexpr int64_t MIGRATION_LOCK = 0x706c6f6e6b6974;
 
+// A few connections, each used by one request at a time: the database runs requests side by
+// side, where one shared connection made every request wait for the one before it.
+class Connections {
+public:
+    Connections(std::string url, size_t most) : url_(std::move(url)), most_(most) { idle_.push_back(open()); }
+
+    class Lease {
+    public:
+        Lease(Connections& pool, std::unique_ptr<pqxx::connection> connection)
+            : pool_(pool), connection_(std::move(connection)) {}
+        ~Lease() { pool_.give(std::move(connection_)); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        pqxx::connection& operator*() { return *connection_; }
+
+    private:
+        Connections& pool_;
+        std::unique_ptr<pqxx::connection> connection_;
+    };
+
+    /// An idle connection, a new one while there are fewer than the most, or the next given back.
+    Lease take() {
+        std::unique_lock<std::mutex> hold(lock_);
+        freed_.wait(hold, [this] { return !idle_.empty() || made_ < most_; });
+        if (idle_.empty()) {
+            ++made_;
+            hold.unlock();
+            try {
+                return Lease(*this, open());
+            } catch (...) {
+                give(nullptr);
+                throw;
+            }
+        }
+        std::unique_ptr<pqxx::connection> connection = std::move(idle_.back());
+        idle_.pop_back();
+        return Lease(*this, std::move(connection));
+    }
+
+private:
+    std::unique_ptr<pqxx::connection> open() { return std::make_unique<pqxx::connection>(url_); }
+
+    // A connection the database dropped is not given out again; another is made in its place.
+    void give(std::unique_ptr<pqxx::connection> connection) {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (connection && connection->is_open()) idle_.push_back(std::move(connection));
+            else --made_;
+        }
+        freed_.notify_one();
+    }
+
+    std::string url_;
+    size_t most_;
+    size_t made_ = 1;
+    std::vector<std::unique_ptr<pqxx::connection>> idle_;
+    std::mutex lock_;
+    std::condition_variable freed_;
+};
+
 class PostgresStore : public Store {
 public:
-    explicit PostgresStore(const std::string& url) : connection_(url) { migrate(); }
+    explicit PostgresStore(const std::string& url) : connections_(url, CONNECTIONS) { migrate(); }
 
     Accepted addGame(const GameRecord& game, const std::string& defaultName, const SameGame& same) override {
-        std::lock_guard<std::mutex> hold(lock_);
-        pqxx::work work(connection_);
+        Connections::Lease connection = connections_.take();
+        pqxx::work work(*connection);
         // Services sharing the database take the game's start in turn: of two copies of one
         // game sent at once, the second finds the first.
         if (!game.startHash.empty())
@@ -94,14 +159,14 @@ public:
     }
 
     std::optional<Accepted> known(const GameRecord& game, const SameGame& same) override {
-        std::lock_guard<std::mutex> hold(lock_);
-        pqxx::read_transaction work(connection_);
+        Connections::Lease connection = connections_.take();
+        pqxx::read_transaction work(*connection);
         return find(work, game, same);
     }
 
     void hashStarts(const std::function<std::string(const std::string& replay)>& startHashOf) override {
-        std::lock_guard<std::mutex> hold(lock_);
-        pqxx::work work(connection_);
+        Connections::Lease connection = connections_.take();
+        pqxx::work work(*connection);
         work.exec_params("SELECT pg_advisory_xact_lock($1)", MIGRATION_LOCK);
         for (;;) {
             const pqxx::result batch =
@@ -124,9 +189,9 @@ public:
     }
 
     std::vector<Entry> leaders(const std::string& mode, int64_t since, int64_t limit) override {
-        std::lock_guard<std::mutex> hold(lock_);
+        Connections::Lease connection = connections_.take();
         // One snapshot for every page: a game kept meanwhile moves no row from one page to the next.
-        pqxx::transaction<pqxx::isolation_level::repeatable_read, pqxx::readwrite_policy::read_only> work(connection_);
+        pqxx::transaction<pqxx::isolation_level::repeatable_read, pqxx::readwrite_policy::read_only> work(*connection);
         std::vector<Entry> entries;
         if (since <= 0) {
             for (const auto& row : work.exec_params(BESTS_BY_SCORE, mode, limit))
@@ -149,8 +214,8 @@ public:
     }
 
     int64_t rankOf(const std::string& playerHash, const std::string& mode, int64_t since) override {
-        std::lock_guard<std::mutex> hold(lock_);
-        pqxx::read_transaction work(connection_);
+        Connections::Lease connection = connections_.take();
+        pqxx::read_transaction work(*connection);
         if (since <= 0) {
             const pqxx::result best = work.exec_params(MY_BEST_EVER, mode, playerHash);
             if (best.empty()) return 0;
@@ -163,14 +228,14 @@ public:
 
     int64_t bestOf(const std::string& playerHash, const std::string& mode,
                    const std::string& exceptReplayHash) override {
-        std::lock_guard<std::mutex> hold(lock_);
-        pqxx::read_transaction work(connection_);
+        Connections::Lease connection = connections_.take();
+        pqxx::read_transaction work(*connection);
         return work.exec_params(BEST, playerHash, mode, exceptReplayHash)[0][0].as<int64_t>();
     }
 
     bool rename(const std::string& playerHash, const std::string& name) override {
-        std::lock_guard<std::mutex> hold(lock_);
-        pqxx::work work(connection_);
+        Connections::Lease connection = connections_.take();
+        pqxx::work work(*connection);
         const pqxx::result changed =
             work.exec_params("UPDATE players SET name = $1 WHERE key_hash = $2", name, playerHash);
         work.commit();
@@ -178,8 +243,8 @@ public:
     }
 
     std::string replay(int64_t gameId) override {
-        std::lock_guard<std::mutex> hold(lock_);
-        pqxx::read_transaction work(connection_);
+        Connections::Lease connection = connections_.take();
+        pqxx::read_transaction work(*connection);
         const pqxx::result found = work.exec_params("SELECT replay FROM games WHERE id = $1", gameId);
         return found.empty() ? "" : found[0][0].as<std::string>();
     }
@@ -197,7 +262,8 @@ private:
     }
 
     void migrate() {
-        pqxx::work work(connection_);
+        Connections::Lease connection = connections_.take();
+        pqxx::work work(*connection);
         work.exec_params("SELECT pg_advisory_xact_lock($1)", MIGRATION_LOCK);
         work.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         auto done = work.exec1("SELECT COALESCE(MAX(version), 0) FROM schema_version")[0].as<size_t>();
@@ -208,8 +274,7 @@ private:
         work.commit();
     }
 
-    pqxx::connection connection_;
-    std::mutex lock_;
+    Connections connections_;
 };
 
 } // namespace
