@@ -372,7 +372,7 @@ void latency(benchmark::State& state, const Run& run) {
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         const std::vector<Outcome> outcomes =
-            offer(service.port(), offered, int(offered * seconds), seconds + 10, cores);
+            offer(service.port(), offered, int(offered * seconds), 3 * seconds + 2, cores);
         countOutcomes(state, outcomes, std::chrono::duration<double>(Clock::now() - start).count());
     }
 }
