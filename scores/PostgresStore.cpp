@@ -32,7 +32,9 @@ constexpr const char* MIGRATIONS[] = {
     "INSERT INTO bests SELECT mode, player_hash, score, id FROM (SELECT mode, player_hash, score, id,"
     " ROW_NUMBER() OVER (PARTITION BY mode, player_hash ORDER BY score DESC, id) AS n FROM games) firsts"
     " WHERE n = 1;"
-    "CREATE INDEX bests_by_score ON bests (mode, score DESC, game_id);",
+    "CREATE INDEX bests_by_score ON bests (mode, score DESC, game_id);"
+    // Plans for the new indexes and table from the start, not from autovacuum's first visit.
+    "ANALYZE games; ANALYZE bests;",
 };
 
 // Best first, a player's earlier game first among equal scores: the first row of each player is
