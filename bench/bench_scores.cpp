@@ -349,19 +349,6 @@ void countOutcomes(benchmark::State& state, const std::vector<Outcome>& outcomes
     for (const auto& [part, ms] : parts) state.counters[part] = ms / std::max(verified, 1);
 }
 
-void throughput(benchmark::State& state, const Run& run) {
-    const Cores cores = chooseCores();
-    const Scratch scratch(run.postgres, "throughput");
-    const ServiceProcess service(run.program, cores, scratch.dir() / "data", scratch.url());
-    if (!service.port()) return state.SkipWithError("the service did not start");
-    const double seconds = loadSeconds();
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        const std::vector<Outcome> outcomes = offer(service.port(), 0, int(40 * seconds), 3 * seconds, cores);
-        countOutcomes(state, outcomes, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-}
-
 void latency(benchmark::State& state, const Run& run) {
     const Cores cores = chooseCores();
     const Scratch scratch(run.postgres, "latency");
@@ -378,7 +365,8 @@ void latency(benchmark::State& state, const Run& run) {
 }
 
 // A store as the first schema left it, holding 100 000 classic games of 20 000 players made over
-// two weeks; the service brings it up to date as it opens it, as it would an existing one.
+// two weeks; the service brings it up to date as it opens it, as it would an existing one. Their
+// seeds are none the load runs send, or their games would be these.
 constexpr const char* FIRST_SCHEMA =
     "CREATE TABLE schema_version (version INTEGER NOT NULL); INSERT INTO schema_version VALUES (1);"
     "CREATE TABLE players (key_hash TEXT PRIMARY KEY, name TEXT NOT NULL);"
@@ -407,7 +395,7 @@ void fillSqlite(const fs::path& file) {
         std::to_string(KEPT_PLAYERS) + ") END, 'classic', CASE i % " + std::to_string(KEPT_PLAYERS) +
         " WHEN 0 THEN 50000 + i / " + std::to_string(KEPT_PLAYERS) +
         " ELSE (i * 7919) % 100003 END, printf('%064d', i), '{\"mode\":\"classic\",\"seed\":' || "
-        "i ||"
+        "(3000000000 + i) ||"
         " ',\"frames\":100,\"input\":[]}', CAST(strftime('%s', 'now') AS INTEGER) - (i % 14) * 86400 FROM n;"
         "COMMIT;";
     char* error = nullptr;
@@ -430,19 +418,42 @@ void fillPostgres(const std::string& url) {
               players + " WHEN 0 THEN " + middling + " ELSE lpad((i % " + players +
               ")::text, 64, '0') END, 'classic', CASE i % " + players + " WHEN 0 THEN 50000 + i / " + players +
               " ELSE (i * 7919) % 100003 END, lpad(i::text, 64, '0'),"
-              " '{\"mode\":\"classic\",\"seed\":' || i || ',\"frames\":100,\"input\":[]}',"
+              " '{\"mode\":\"classic\",\"seed\":' || (3000000000 + i) || ',\"frames\":100,\"input\":[]}',"
               " extract(epoch FROM now())::bigint - (i % 14) * 86400 FROM generate_series(0, " +
               std::to_string(KEPT_GAMES - 1) + ") i");
     work.exec("ANALYZE");
     work.commit();
 }
 
+void fill(const Scratch& scratch, bool postgres) {
+    if (postgres) fillPostgres(scratch.url());
+    else fillSqlite(scratch.dir() / "data" / "scores.sqlite");
+}
+
+// Each client sends its next game once its last is answered; into an empty store, or one that
+// already keeps 100 000 games of the mode, whose ranks each answer carries.
+void sustain(benchmark::State& state, const Run& run, bool keptGames) {
+    const Cores cores = chooseCores();
+    const Scratch scratch(run.postgres, "throughput");
+    if (keptGames) fill(scratch, run.postgres);
+    const ServiceProcess service(run.program, cores, scratch.dir() / "data", scratch.url());
+    if (!service.port()) return state.SkipWithError("the service did not start");
+    const double seconds = loadSeconds();
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        const std::vector<Outcome> outcomes = offer(service.port(), 0, int(40 * seconds), 3 * seconds, cores);
+        countOutcomes(state, outcomes, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+
+void throughput(benchmark::State& state, const Run& run) { sustain(state, run, false); }
+void throughputOverKeptGames(benchmark::State& state, const Run& run) { sustain(state, run, true); }
+
 // The mean of each request the leaderboards serve, one after another on one connection.
 void leaderboard(benchmark::State& state, const Run& run) {
     const Cores cores = chooseCores();
     const Scratch scratch(run.postgres, "leaderboard");
-    if (run.postgres) fillPostgres(scratch.url());
-    else fillSqlite(scratch.dir() / "data" / "scores.sqlite");
+    fill(scratch, run.postgres);
     const Clock::time_point opening = Clock::now();
     const ServiceProcess service(run.program, cores, scratch.dir() / "data", scratch.url());
     if (!service.port()) return state.SkipWithError("the service did not start");
@@ -480,8 +491,10 @@ void registerRuns() {
         if (!before.empty()) runs.push_back({"postgresql/before", {before, true}});
     }
     using Measure = void (*)(benchmark::State&, const Run&);
-    const std::pair<const char*, Measure> measures[] = {
-        {"BM_ServiceThroughput", throughput}, {"BM_ServiceLatency", latency}, {"BM_Leaderboard", leaderboard}};
+    const std::pair<const char*, Measure> measures[] = {{"BM_ServiceThroughput", throughput},
+                                                        {"BM_ServiceThroughputOverKeptGames", throughputOverKeptGames},
+                                                        {"BM_ServiceLatency", latency},
+                                                        {"BM_Leaderboard", leaderboard}};
     for (const auto& [name, measure] : measures)
         for (const auto& [store, run] : runs) {
             benchmark::internal::Benchmark* bench =
