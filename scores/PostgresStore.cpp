@@ -18,8 +18,9 @@ constexpr const char* MIGRATIONS[] = {
     " mode TEXT NOT NULL, score BIGINT NOT NULL, replay_hash TEXT NOT NULL UNIQUE, replay TEXT NOT NULL,"
     " created_at BIGINT NOT NULL);"
     "CREATE INDEX games_by_mode ON games (mode, created_at, score);",
-    // Boards and ranks read a mode's games best first, and stop early; a player's best is found
-    // among their own games; a game sent again is found among the games of its start.
+    // The week's board reads a mode's games best first and stops once it is full, and its ranks
+    // count the games above; a player's best is found among their own games; a game sent again
+    // is found among the games of its start.
     "ALTER TABLE games ADD COLUMN start_hash TEXT;"
     "CREATE INDEX games_by_start ON games (start_hash);"
     "CREATE INDEX games_by_score ON games (mode, score DESC, id) INCLUDE (created_at, player_hash);"

@@ -253,8 +253,13 @@ class ScoresTest(unittest.TestCase):
     def test_a_players_entry_is_their_best_game(self):
         install = os.path.join(self.dir, "carol")
         scores = [ranked_score(play(install, self.service.url, seed, busy_input(seed))) for seed in (3, 4)]
-        entries = self.board()["entries"]
-        self.assertEqual([e["score"] for e in entries], [max(scores)])
+        with open(os.path.join(install, "player.key")) as f:
+            key = f.read()
+        for period in ("all", "week"):
+            with self.subTest(period):
+                board = self.board(period=period, key=key)
+                self.assertEqual([e["score"] for e in board["entries"]], [max(scores)])
+                self.assertEqual(board["you"], 1)
 
     def test_the_same_game_sent_twice_counts_once(self):
         _, replay, _ = self.played("dave")
