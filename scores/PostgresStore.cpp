@@ -1,8 +1,8 @@
+#include "Pool.h"
 #include "Store.h"
 
 #include <pqxx/pqxx>
 
-#include <condition_variable>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -66,72 +66,17 @@ constexpr size_t CONNECTIONS = 8;
 // Any number of service processes may start at once against one database.
 constexpr int64_t MIGRATION_LOCK = 0x706c6f6e6b6974;
 
-// A few connections, each used by one request at a time: the database runs requests side by
-// side, where one shared connection made every request wait for the one before it.
-class Connections {
-public:
-    Connections(std::string url, size_t most) : url_(std::move(url)), most_(most) { idle_.push_back(open()); }
-
-    class Lease {
-    public:
-        Lease(Connections& pool, std::unique_ptr<pqxx::connection> connection)
-            : pool_(pool), connection_(std::move(connection)) {}
-        ~Lease() { pool_.give(std::move(connection_)); }
-        Lease(const Lease&) = delete;
-        Lease& operator=(const Lease&) = delete;
-        pqxx::connection& operator*() { return *connection_; }
-
-    private:
-        Connections& pool_;
-        std::unique_ptr<pqxx::connection> connection_;
-    };
-
-    /// An idle connection, a new one while there are fewer than the most, or the next given back.
-    Lease take() {
-        std::unique_lock<std::mutex> hold(lock_);
-        freed_.wait(hold, [this] { return !idle_.empty() || made_ < most_; });
-        if (idle_.empty()) {
-            ++made_;
-            hold.unlock();
-            try {
-                return Lease(*this, open());
-            } catch (...) {
-                give(nullptr);
-                throw;
-            }
-        }
-        std::unique_ptr<pqxx::connection> connection = std::move(idle_.back());
-        idle_.pop_back();
-        return Lease(*this, std::move(connection));
-    }
-
-private:
-    std::unique_ptr<pqxx::connection> open() { return std::make_unique<pqxx::connection>(url_); }
-
-    // A connection the database dropped is not given out again; another is made in its place.
-    void give(std::unique_ptr<pqxx::connection> connection) {
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            if (connection && connection->is_open()) idle_.push_back(std::move(connection));
-            else --made_;
-        }
-        freed_.notify_one();
-    }
-
-    std::string url_;
-    size_t most_;
-    size_t made_ = 1;
-    std::vector<std::unique_ptr<pqxx::connection>> idle_;
-    std::mutex lock_;
-    std::condition_variable freed_;
-};
-
 class PostgresStore : public Store {
 public:
-    explicit PostgresStore(const std::string& url) : connections_(url, CONNECTIONS) { migrate(); }
+    explicit PostgresStore(const std::string& url)
+        : connections_(
+              CONNECTIONS, [url] { return std::make_unique<pqxx::connection>(url); },
+              [](pqxx::connection& connection) { return connection.is_open(); }) {
+        migrate();
+    }
 
     Accepted addGame(const GameRecord& game, const std::string& defaultName, const SameGame& same) override {
-        Connections::Lease connection = connections_.take();
+        Pool<pqxx::connection>::Lease connection = connections_.take();
         pqxx::work work(*connection);
         // Services sharing the database take the game's start in turn: of two copies of one
         // game sent at once, the second finds the first.
@@ -162,13 +107,13 @@ public:
     }
 
     std::optional<Accepted> known(const GameRecord& game, const SameGame& same) override {
-        Connections::Lease connection = connections_.take();
+        Pool<pqxx::connection>::Lease connection = connections_.take();
         pqxx::read_transaction work(*connection);
         return find(work, game, same);
     }
 
     void hashStarts(const std::function<std::string(const std::string& replay)>& startHashOf) override {
-        Connections::Lease connection = connections_.take();
+        Pool<pqxx::connection>::Lease connection = connections_.take();
         pqxx::work work(*connection);
         work.exec_params("SELECT pg_advisory_xact_lock($1)", MIGRATION_LOCK);
         for (;;) {
@@ -192,7 +137,7 @@ public:
     }
 
     std::vector<Entry> leaders(const std::string& mode, int64_t since, int64_t limit) override {
-        Connections::Lease connection = connections_.take();
+        Pool<pqxx::connection>::Lease connection = connections_.take();
         // One snapshot for every page: a game kept meanwhile moves no row from one page to the next.
         pqxx::transaction<pqxx::isolation_level::repeatable_read, pqxx::readwrite_policy::read_only> work(*connection);
         std::vector<Entry> entries;
@@ -217,7 +162,7 @@ public:
     }
 
     int64_t rankOf(const std::string& playerHash, const std::string& mode, int64_t since) override {
-        Connections::Lease connection = connections_.take();
+        Pool<pqxx::connection>::Lease connection = connections_.take();
         pqxx::read_transaction work(*connection);
         if (since <= 0) {
             const pqxx::result best = work.exec_params(MY_BEST_EVER, mode, playerHash);
@@ -231,13 +176,13 @@ public:
 
     int64_t bestOf(const std::string& playerHash, const std::string& mode,
                    const std::string& exceptReplayHash) override {
-        Connections::Lease connection = connections_.take();
+        Pool<pqxx::connection>::Lease connection = connections_.take();
         pqxx::read_transaction work(*connection);
         return work.exec_params(BEST, playerHash, mode, exceptReplayHash)[0][0].as<int64_t>();
     }
 
     bool rename(const std::string& playerHash, const std::string& name) override {
-        Connections::Lease connection = connections_.take();
+        Pool<pqxx::connection>::Lease connection = connections_.take();
         pqxx::work work(*connection);
         const pqxx::result changed =
             work.exec_params("UPDATE players SET name = $1 WHERE key_hash = $2", name, playerHash);
@@ -246,7 +191,7 @@ public:
     }
 
     std::string replay(int64_t gameId) override {
-        Connections::Lease connection = connections_.take();
+        Pool<pqxx::connection>::Lease connection = connections_.take();
         pqxx::read_transaction work(*connection);
         const pqxx::result found = work.exec_params("SELECT replay FROM games WHERE id = $1", gameId);
         return found.empty() ? "" : found[0][0].as<std::string>();
@@ -265,7 +210,7 @@ private:
     }
 
     void migrate() {
-        Connections::Lease connection = connections_.take();
+        Pool<pqxx::connection>::Lease connection = connections_.take();
         pqxx::work work(*connection);
         work.exec_params("SELECT pg_advisory_xact_lock($1)", MIGRATION_LOCK);
         work.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
@@ -277,7 +222,7 @@ private:
         work.commit();
     }
 
-    Connections connections_;
+    Pool<pqxx::connection> connections_;
 };
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "Pool.h"
 #include "Store.h"
 
 #include <sqlite3.h>
@@ -108,59 +109,111 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
-class SqliteStore : public Store {
+// One connection to the file and the statements prepared on it, each prepared once: every query
+// is one of a few.
+class Connection {
 public:
-    explicit SqliteStore(const std::string& file) {
-        if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) {
+    Connection(const std::string& file, int flags) {
+        if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
             const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
             throw std::runtime_error("cannot open " + file + ": " + why);
         }
         sqlite3_busy_timeout(db_, 5000);
-        // WAL with full syncs: an answered game is on disk, whenever the process dies.
-        execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;");
-        migrate();
     }
-    ~SqliteStore() override {
+    ~Connection() {
         prepared_.clear();
         sqlite3_close(db_);
     }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Statement& statement(const char* sql) {
+        auto found = prepared_.find(sql);
+        if (found == prepared_.end()) found = prepared_.emplace(sql, std::make_unique<Statement>(db_, sql)).first;
+        return found->second->reset();
+    }
+    void execute(const char* sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+            const std::string why = message ? message : "unknown error";
+            sqlite3_free(message);
+            throw std::runtime_error("SQLite: " + why);
+        }
+    }
+    /// Undoes the transaction in progress, if any, when a step of it failed.
+    void rollBack() { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+    sqlite3* handle() { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::map<const char*, std::unique_ptr<Statement>> prepared_;
+};
+
+// Statements are reset once read: one left stepping would hold its read open across the next
+// transaction.
+std::optional<Accepted> findKept(Connection& db, const GameRecord& game, const SameGame& same) {
+    std::optional<Accepted> first;
+    Statement& byReplay = db.statement(BY_REPLAY).bind(1, game.replayHash);
+    if (byReplay.step()) first = Accepted{byReplay.integer(0), false, byReplay.integer(1)};
+    byReplay.reset();
+    if (first || game.startHash.empty()) return first;
+    Statement& byStart = db.statement(BY_START).bind(1, game.startHash);
+    while (!first && byStart.step())
+        if (same(byStart.text(2))) first = Accepted{byStart.integer(0), false, byStart.integer(1)};
+    byStart.reset();
+    return first;
+}
+
+// One connection writes, one game at a time; reads go through connections of their own, which
+// WAL lets read beside the write, and beside each other on the service's cores.
+class SqliteStore : public Store {
+public:
+    explicit SqliteStore(const std::string& file)
+        : writer_(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE),
+          readers_(READERS, [file] { return std::make_unique<Connection>(file, SQLITE_OPEN_READONLY); }) {
+        // WAL with full syncs: an answered game is on disk, whenever the process dies.
+        writer_.execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;");
+        migrate();
+    }
 
     Accepted addGame(const GameRecord& game, const std::string& defaultName, const SameGame& same) override {
-        std::lock_guard<std::mutex> hold(lock_);
-        execute("BEGIN IMMEDIATE");
+        std::lock_guard<std::mutex> hold(writing_);
+        writer_.execute("BEGIN IMMEDIATE");
         try {
-            if (const std::optional<Accepted> first = find(game, same)) {
-                execute("COMMIT");
+            if (const std::optional<Accepted> first = findKept(writer_, game, same)) {
+                writer_.execute("COMMIT");
                 return *first;
             }
-            statement(ADD_PLAYER).bind(1, game.playerHash).bind(2, defaultName).step();
-            Statement& insert = statement(ADD_GAME);
+            writer_.statement(ADD_PLAYER).bind(1, game.playerHash).bind(2, defaultName).step();
+            Statement& insert = writer_.statement(ADD_GAME);
             insert.bind(1, game.playerHash).bind(2, game.mode).bind(3, game.score).bind(4, game.replayHash);
             insert.bind(5, game.startHash).bind(6, game.replay).bind(7, static_cast<int64_t>(std::time(nullptr)));
             insert.step();
-            const int64_t id = sqlite3_last_insert_rowid(db_);
-            statement(KEEP_BEST).bind(1, game.mode).bind(2, game.playerHash).bind(3, game.score).bind(4, id).step();
-            execute("COMMIT");
+            const int64_t id = sqlite3_last_insert_rowid(writer_.handle());
+            Statement& best = writer_.statement(KEEP_BEST);
+            best.bind(1, game.mode).bind(2, game.playerHash).bind(3, game.score).bind(4, id).step();
+            writer_.execute("COMMIT");
             return {id, true, game.score};
         } catch (...) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            writer_.rollBack();
             throw;
         }
     }
 
     std::optional<Accepted> known(const GameRecord& game, const SameGame& same) override {
-        std::lock_guard<std::mutex> hold(lock_);
-        return find(game, same);
+        Pool<Connection>::Lease db = readers_.take();
+        return findKept(*db, game, same);
     }
 
     void hashStarts(const std::function<std::string(const std::string& replay)>& startHashOf) override {
-        std::lock_guard<std::mutex> hold(lock_);
-        execute("BEGIN IMMEDIATE");
+        std::lock_guard<std::mutex> hold(writing_);
+        writer_.execute("BEGIN IMMEDIATE");
         try {
             // In batches read whole before they are written: the rows read are the rows changed.
-            Statement unhashed(db_, "SELECT id, replay FROM games WHERE start_hash IS NULL ORDER BY id LIMIT 1000");
-            Statement update(db_, "UPDATE games SET start_hash = ?1 WHERE id = ?2");
+            Statement unhashed(writer_.handle(),
+                               "SELECT id, replay FROM games WHERE start_hash IS NULL ORDER BY id LIMIT 1000");
+            Statement update(writer_.handle(), "UPDATE games SET start_hash = ?1 WHERE id = ?2");
             for (;;) {
                 std::vector<std::pair<int64_t, std::string>> batch;
                 while (unhashed.step()) batch.emplace_back(unhashed.integer(0), unhashed.text(1));
@@ -168,23 +221,23 @@ public:
                 if (batch.empty()) break;
                 for (const auto& [id, replay] : batch) update.reset().bind(1, startHashOf(replay)).bind(2, id).step();
             }
-            execute("COMMIT");
+            writer_.execute("COMMIT");
         } catch (...) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            writer_.rollBack();
             throw;
         }
     }
 
     std::vector<Entry> leaders(const std::string& mode, int64_t since, int64_t limit) override {
-        std::lock_guard<std::mutex> hold(lock_);
+        Pool<Connection>::Lease db = readers_.take();
         std::vector<Entry> entries;
         if (since <= 0) {
-            Statement& query = statement(BESTS_BY_SCORE).bind(1, mode).bind(2, limit);
+            Statement& query = db->statement(BESTS_BY_SCORE).bind(1, mode).bind(2, limit);
             while (query.step()) addRanked(entries, {0, query.text(2), query.integer(1), query.integer(0)});
             query.reset();
             return entries;
         }
-        Statement& query = statement(BY_SCORE).bind(1, mode).bind(2, since);
+        Statement& query = db->statement(BY_SCORE).bind(1, mode).bind(2, since);
         std::set<std::string> shown;
         while (static_cast<int64_t>(entries.size()) < limit && query.step())
             if (shown.insert(query.text(1)).second)
@@ -194,16 +247,16 @@ public:
     }
 
     int64_t rankOf(const std::string& playerHash, const std::string& mode, int64_t since) override {
-        std::lock_guard<std::mutex> hold(lock_);
+        Pool<Connection>::Lease db = readers_.take();
         const bool ever = since <= 0;
-        Statement& mine = ever ? statement(MY_BEST_EVER).bind(1, mode).bind(2, playerHash)
-                               : statement(MY_BEST).bind(1, playerHash).bind(2, mode).bind(3, since);
+        Statement& mine = ever ? db->statement(MY_BEST_EVER).bind(1, mode).bind(2, playerHash)
+                               : db->statement(MY_BEST).bind(1, playerHash).bind(2, mode).bind(3, since);
         const bool played = mine.step() && !mine.null(0);
         const int64_t best = played ? mine.integer(0) : 0;
         mine.reset();
         if (!played) return 0;
-        Statement& above = ever ? statement(ABOVE_EVER).bind(1, mode).bind(2, best)
-                                : statement(ABOVE).bind(1, mode).bind(2, best).bind(3, since);
+        Statement& above = ever ? db->statement(ABOVE_EVER).bind(1, mode).bind(2, best)
+                                : db->statement(ABOVE).bind(1, mode).bind(2, best).bind(3, since);
         above.step();
         const int64_t rank = 1 + above.integer(0);
         above.reset();
@@ -212,79 +265,50 @@ public:
 
     int64_t bestOf(const std::string& playerHash, const std::string& mode,
                    const std::string& exceptReplayHash) override {
-        std::lock_guard<std::mutex> hold(lock_);
-        Statement& query = statement(BEST).bind(1, playerHash).bind(2, mode).bind(3, exceptReplayHash);
+        Pool<Connection>::Lease db = readers_.take();
+        Statement& query = db->statement(BEST).bind(1, playerHash).bind(2, mode).bind(3, exceptReplayHash);
         const int64_t best = query.step() ? query.integer(0) : 0;
         query.reset();
         return best;
     }
 
     bool rename(const std::string& playerHash, const std::string& name) override {
-        std::lock_guard<std::mutex> hold(lock_);
-        statement("UPDATE players SET name = ?1 WHERE key_hash = ?2").bind(1, name).bind(2, playerHash).step();
-        return sqlite3_changes(db_) > 0;
+        std::lock_guard<std::mutex> hold(writing_);
+        writer_.statement("UPDATE players SET name = ?1 WHERE key_hash = ?2").bind(1, name).bind(2, playerHash).step();
+        return sqlite3_changes(writer_.handle()) > 0;
     }
 
     std::string replay(int64_t gameId) override {
-        std::lock_guard<std::mutex> hold(lock_);
-        Statement& query = statement("SELECT replay FROM games WHERE id = ?1").bind(1, gameId);
+        Pool<Connection>::Lease db = readers_.take();
+        Statement& query = db->statement("SELECT replay FROM games WHERE id = ?1").bind(1, gameId);
         std::string replay = query.step() ? query.text(0) : "";
         query.reset();
         return replay;
     }
 
 private:
-    // Prepared once, kept for the store's life: every query is one of a few.
-    Statement& statement(const char* sql) {
-        auto found = prepared_.find(sql);
-        if (found == prepared_.end()) found = prepared_.emplace(sql, std::make_unique<Statement>(db_, sql)).first;
-        return found->second->reset();
-    }
-
-    // Statements are reset once read: one left stepping would hold its read open across the
-    // next transaction.
-    std::optional<Accepted> find(const GameRecord& game, const SameGame& same) {
-        std::optional<Accepted> first;
-        Statement& byReplay = statement(BY_REPLAY).bind(1, game.replayHash);
-        if (byReplay.step()) first = Accepted{byReplay.integer(0), false, byReplay.integer(1)};
-        byReplay.reset();
-        if (first || game.startHash.empty()) return first;
-        Statement& byStart = statement(BY_START).bind(1, game.startHash);
-        while (!first && byStart.step())
-            if (same(byStart.text(2))) first = Accepted{byStart.integer(0), false, byStart.integer(1)};
-        byStart.reset();
-        return first;
-    }
-
-    void execute(const char* sql) {
-        char* message = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-            const std::string why = message ? message : "unknown error";
-            sqlite3_free(message);
-            throw std::runtime_error("SQLite: " + why);
-        }
-    }
-
     void migrate() {
-        execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        writer_.execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         size_t done = 0;
         {
-            Statement current(db_, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
+            Statement current(writer_.handle(), "SELECT COALESCE(MAX(version), 0) FROM schema_version");
             current.step();
             done = static_cast<size_t>(current.integer(0));
         }
         for (; done < std::size(MIGRATIONS); ++done) {
-            execute("BEGIN IMMEDIATE");
-            execute(MIGRATIONS[done]);
-            Statement mark(db_, "INSERT INTO schema_version (version) VALUES (?1)");
+            writer_.execute("BEGIN IMMEDIATE");
+            writer_.execute(MIGRATIONS[done]);
+            Statement mark(writer_.handle(), "INSERT INTO schema_version (version) VALUES (?1)");
             mark.bind(1, static_cast<int64_t>(done + 1)).step();
-            execute("COMMIT");
+            writer_.execute("COMMIT");
         }
     }
 
-    sqlite3* db_ = nullptr;
-    std::mutex lock_;
-    std::map<const char*, std::unique_ptr<Statement>> prepared_;
+    // More than the service's cores, so that a read waiting on the disk leaves a core to another.
+    static constexpr size_t READERS = 4;
+    Connection writer_;
+    std::mutex writing_;
+    Pool<Connection> readers_;
 };
 
 } // namespace
