@@ -1,9 +1,14 @@
+#include "Pool.h"
 #include "Store.h"
 
 #include <pqxx/pqxx>
 
 #include <ctime>
+#include <memory>
 #include <mutex>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -13,75 +18,172 @@ constexpr const char* MIGRATIONS[] = {
     " mode TEXT NOT NULL, score BIGINT NOT NULL, replay_hash TEXT NOT NULL UNIQUE, replay TEXT NOT NULL,"
     " created_at BIGINT NOT NULL);"
     "CREATE INDEX games_by_mode ON games (mode, created_at, score);",
+    // The week's board reads a mode's games best first and stops once it is full, and its ranks
+    // count the games above; a player's best is found among their own games; a game sent again
+    // is found among the games of its start.
+    "ALTER TABLE games ADD COLUMN start_hash TEXT;"
+    "CREATE INDEX games_by_start ON games (start_hash);"
+    "CREATE INDEX games_by_score ON games (mode, score DESC, id) INCLUDE (created_at, player_hash);"
+    "CREATE INDEX games_by_player ON games (player_hash, mode, score);"
+    "DROP INDEX games_by_mode;"
+    // Each player's best game of each mode, kept as games arrive: the all-time board and ranks
+    // read one row a player.
+    "CREATE TABLE bests (mode TEXT NOT NULL, player_hash TEXT NOT NULL, score BIGINT NOT NULL,"
+    " game_id BIGINT NOT NULL, PRIMARY KEY (mode, player_hash));"
+    "INSERT INTO bests SELECT mode, player_hash, score, id FROM (SELECT mode, player_hash, score, id,"
+    " ROW_NUMBER() OVER (PARTITION BY mode, player_hash ORDER BY score DESC, id) AS n FROM games) firsts"
+    " WHERE n = 1;"
+    "CREATE INDEX bests_by_score ON bests (mode, score DESC, game_id);"
+    // Plans for the new indexes and table from the start, not from autovacuum's first visit.
+    "ANALYZE games; ANALYZE bests;",
 };
 
-constexpr const char* LEADERS =
-    "WITH best AS (SELECT id, player_hash, score, ROW_NUMBER() OVER (PARTITION BY player_hash ORDER BY score DESC, id)"
-    " AS n FROM games WHERE mode = $1 AND created_at >= $2)"
-    " SELECT b.id, b.score, p.name FROM best b JOIN players p ON p.key_hash = b.player_hash WHERE b.n = 1"
-    " ORDER BY b.score DESC, b.id LIMIT $3";
-constexpr const char* RANK =
-    "WITH bests AS (SELECT player_hash, MAX(score) AS s FROM games WHERE mode = $1 AND created_at >= $2"
-    " GROUP BY player_hash)"
-    " SELECT 1 + (SELECT COUNT(*) FROM bests WHERE s > mine.s) FROM bests mine WHERE mine.player_hash = $3";
+// Best first, a player's earlier game first among equal scores: the first row of each player is
+// their entry. Read a page at a time, each twice the last, until the board is full.
+constexpr const char* BY_SCORE = "SELECT g.id, g.player_hash, g.score, p.name FROM games g"
+                                 " JOIN players p ON p.key_hash = g.player_hash"
+                                 " WHERE g.mode = $1 AND g.created_at >= $2 ORDER BY g.score DESC, g.id"
+                                 " LIMIT $3 OFFSET $4";
+constexpr const char* MY_BEST =
+    "SELECT MAX(score) FROM games WHERE player_hash = $1 AND mode = $2 AND created_at >= $3";
+constexpr const char* BESTS_BY_SCORE = "SELECT b.game_id, b.score, p.name FROM bests b"
+                                       " JOIN players p ON p.key_hash = b.player_hash WHERE b.mode = $1"
+                                       " ORDER BY b.score DESC, b.game_id LIMIT $2";
+constexpr const char* MY_BEST_EVER = "SELECT score FROM bests WHERE mode = $1 AND player_hash = $2";
+constexpr const char* ABOVE_EVER = "SELECT COUNT(*) FROM bests WHERE mode = $1 AND score > $2";
+// Kept only when it beats the best before it: among equal scores the earlier game stays.
+constexpr const char* KEEP_BEST =
+    "INSERT INTO bests (mode, player_hash, score, game_id) VALUES ($1, $2, $3, $4) ON CONFLICT (mode, player_hash)"
+    " DO UPDATE SET score = excluded.score, game_id = excluded.game_id WHERE excluded.score > bests.score";
+// A player whose best beats mine has a game that beats it, and only they have.
+constexpr const char* ABOVE =
+    "SELECT COUNT(DISTINCT player_hash) FROM games WHERE mode = $1 AND score > $2 AND created_at >= $3";
 constexpr const char* BEST = "SELECT COALESCE(MAX(score), 0) FROM games WHERE player_hash = $1 AND mode = $2"
                              " AND replay_hash <> $3";
+// More than the cores a service has, fewer than its request threads: the database's own work
+// and its round trips overlap.
+constexpr size_t CONNECTIONS = 8;
 // Any number of service processes may start at once against one database.
 constexpr int64_t MIGRATION_LOCK = 0x706c6f6e6b6974;
 
 class PostgresStore : public Store {
 public:
-    explicit PostgresStore(const std::string& url) : connection_(url) { migrate(); }
+    explicit PostgresStore(const std::string& url)
+        : connections_(
+              CONNECTIONS, [url] { return std::make_unique<pqxx::connection>(url); },
+              [](pqxx::connection& connection) { return connection.is_open(); }) {
+        migrate();
+    }
 
-    Accepted addGame(const GameRecord& game, const std::string& defaultName) override {
-        std::lock_guard<std::mutex> hold(lock_);
-        pqxx::work work(connection_);
+    Accepted addGame(const GameRecord& game, const std::string& defaultName, const SameGame& same) override {
+        Pool<pqxx::connection>::Lease connection = connections_.take();
+        pqxx::work work(*connection);
+        // Services sharing the database take the game's start in turn: of two copies of one
+        // game sent at once, the second finds the first.
+        if (!game.startHash.empty())
+            work.exec_params("SELECT pg_advisory_xact_lock(hashtextextended($1, 0))", game.startHash);
+        if (const std::optional<Accepted> first = find(work, game, same)) {
+            work.commit();
+            return *first;
+        }
         work.exec_params("INSERT INTO players (key_hash, name) VALUES ($1, $2) ON CONFLICT DO NOTHING", game.playerHash,
                          defaultName);
         const pqxx::result inserted =
-            work.exec_params("INSERT INTO games (player_hash, mode, score, replay_hash, replay, created_at)"
-                             " VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (replay_hash) DO NOTHING RETURNING id",
-                             game.playerHash, game.mode, game.score, game.replayHash, game.replay,
+            work.exec_params("INSERT INTO games (player_hash, mode, score, replay_hash, start_hash, replay, created_at)"
+                             " VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (replay_hash) DO NOTHING RETURNING id",
+                             game.playerHash, game.mode, game.score, game.replayHash, game.startHash, game.replay,
                              static_cast<int64_t>(std::time(nullptr)));
-        Accepted accepted;
+        Accepted accepted{0, true, game.score};
         if (inserted.empty()) {
-            accepted.fresh = false;
-            accepted.gameId =
-                work.exec_params1("SELECT id FROM games WHERE replay_hash = $1", game.replayHash)[0].as<int64_t>();
+            const pqxx::row first =
+                work.exec_params1("SELECT id, score FROM games WHERE replay_hash = $1", game.replayHash);
+            accepted = {first[0].as<int64_t>(), false, first[1].as<int64_t>()};
         } else {
             accepted.gameId = inserted[0][0].as<int64_t>();
+            work.exec_params(KEEP_BEST, game.mode, game.playerHash, game.score, accepted.gameId);
         }
         work.commit();
         return accepted;
     }
 
+    std::optional<Accepted> known(const GameRecord& game, const SameGame& same) override {
+        Pool<pqxx::connection>::Lease connection = connections_.take();
+        pqxx::read_transaction work(*connection);
+        return find(work, game, same);
+    }
+
+    void hashStarts(const std::function<std::string(const std::string& replay)>& startHashOf) override {
+        Pool<pqxx::connection>::Lease connection = connections_.take();
+        pqxx::work work(*connection);
+        work.exec_params("SELECT pg_advisory_xact_lock($1)", MIGRATION_LOCK);
+        for (;;) {
+            const pqxx::result batch =
+                work.exec("SELECT id, replay FROM games WHERE start_hash IS NULL ORDER BY id LIMIT 1000");
+            if (batch.empty()) break;
+            // One statement a batch: a round trip a game made an old store of 100 000 take 16 s.
+            std::string sql = "UPDATE games SET start_hash = given.hash FROM (VALUES ";
+            std::vector<std::string> values;
+            for (const auto& row : batch) {
+                sql += values.empty() ? "" : ", ";
+                sql +=
+                    "($" + std::to_string(values.size() + 1) + "::bigint, $" + std::to_string(values.size() + 2) + ")";
+                values.push_back(row[0].as<std::string>());
+                values.push_back(startHashOf(row[1].as<std::string>()));
+            }
+            work.exec_params(sql + ") AS given (id, hash) WHERE games.id = given.id",
+                             pqxx::prepare::make_dynamic_params(values));
+        }
+        work.commit();
+    }
+
     std::vector<Entry> leaders(const std::string& mode, int64_t since, int64_t limit) override {
-        std::lock_guard<std::mutex> hold(lock_);
-        pqxx::read_transaction work(connection_);
+        Pool<pqxx::connection>::Lease connection = connections_.take();
+        // One snapshot for every page: a game kept meanwhile moves no row from one page to the next.
+        pqxx::transaction<pqxx::isolation_level::repeatable_read, pqxx::readwrite_policy::read_only> work(*connection);
         std::vector<Entry> entries;
-        for (const auto& row : work.exec_params(LEADERS, mode, since, limit)) {
-            addRanked(entries, {0, row[2].as<std::string>(), row[1].as<int64_t>(), row[0].as<int64_t>()});
+        if (since <= 0) {
+            for (const auto& row : work.exec_params(BESTS_BY_SCORE, mode, limit))
+                addRanked(entries, {0, row[2].as<std::string>(), row[1].as<int64_t>(), row[0].as<int64_t>()});
+            return entries;
+        }
+        std::set<std::string> shown;
+        int64_t read = 0;
+        for (int64_t page = limit; static_cast<int64_t>(entries.size()) < limit; page *= 2) {
+            const pqxx::result rows = work.exec_params(BY_SCORE, mode, since, page, read);
+            for (const auto& row : rows) {
+                if (static_cast<int64_t>(entries.size()) == limit) break;
+                if (shown.insert(row[1].as<std::string>()).second)
+                    addRanked(entries, {0, row[3].as<std::string>(), row[2].as<int64_t>(), row[0].as<int64_t>()});
+            }
+            read += page;
+            if (static_cast<int64_t>(rows.size()) < page) break;
         }
         return entries;
     }
 
     int64_t rankOf(const std::string& playerHash, const std::string& mode, int64_t since) override {
-        std::lock_guard<std::mutex> hold(lock_);
-        pqxx::read_transaction work(connection_);
-        const pqxx::result rank = work.exec_params(RANK, mode, since, playerHash);
-        return rank.empty() ? 0 : rank[0][0].as<int64_t>();
+        Pool<pqxx::connection>::Lease connection = connections_.take();
+        pqxx::read_transaction work(*connection);
+        if (since <= 0) {
+            const pqxx::result best = work.exec_params(MY_BEST_EVER, mode, playerHash);
+            if (best.empty()) return 0;
+            return 1 + work.exec_params1(ABOVE_EVER, mode, best[0][0].as<int64_t>())[0].as<int64_t>();
+        }
+        const pqxx::field best = work.exec_params1(MY_BEST, playerHash, mode, since)[0];
+        if (best.is_null()) return 0;
+        return 1 + work.exec_params1(ABOVE, mode, best.as<int64_t>(), since)[0].as<int64_t>();
     }
 
     int64_t bestOf(const std::string& playerHash, const std::string& mode,
                    const std::string& exceptReplayHash) override {
-        std::lock_guard<std::mutex> hold(lock_);
-        pqxx::read_transaction work(connection_);
+        Pool<pqxx::connection>::Lease connection = connections_.take();
+        pqxx::read_transaction work(*connection);
         return work.exec_params(BEST, playerHash, mode, exceptReplayHash)[0][0].as<int64_t>();
     }
 
     bool rename(const std::string& playerHash, const std::string& name) override {
-        std::lock_guard<std::mutex> hold(lock_);
-        pqxx::work work(connection_);
+        Pool<pqxx::connection>::Lease connection = connections_.take();
+        pqxx::work work(*connection);
         const pqxx::result changed =
             work.exec_params("UPDATE players SET name = $1 WHERE key_hash = $2", name, playerHash);
         work.commit();
@@ -89,15 +191,27 @@ public:
     }
 
     std::string replay(int64_t gameId) override {
-        std::lock_guard<std::mutex> hold(lock_);
-        pqxx::read_transaction work(connection_);
+        Pool<pqxx::connection>::Lease connection = connections_.take();
+        pqxx::read_transaction work(*connection);
         const pqxx::result found = work.exec_params("SELECT replay FROM games WHERE id = $1", gameId);
         return found.empty() ? "" : found[0][0].as<std::string>();
     }
 
 private:
+    static std::optional<Accepted> find(pqxx::transaction_base& work, const GameRecord& game, const SameGame& same) {
+        const pqxx::result byReplay =
+            work.exec_params("SELECT id, score FROM games WHERE replay_hash = $1", game.replayHash);
+        if (!byReplay.empty()) return Accepted{byReplay[0][0].as<int64_t>(), false, byReplay[0][1].as<int64_t>()};
+        if (game.startHash.empty()) return std::nullopt;
+        for (const auto& row :
+             work.exec_params("SELECT id, score, replay FROM games WHERE start_hash = $1 ORDER BY id", game.startHash))
+            if (same(row[2].as<std::string>())) return Accepted{row[0].as<int64_t>(), false, row[1].as<int64_t>()};
+        return std::nullopt;
+    }
+
     void migrate() {
-        pqxx::work work(connection_);
+        Pool<pqxx::connection>::Lease connection = connections_.take();
+        pqxx::work work(*connection);
         work.exec_params("SELECT pg_advisory_xact_lock($1)", MIGRATION_LOCK);
         work.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         auto done = work.exec1("SELECT COALESCE(MAX(version), 0) FROM schema_version")[0].as<size_t>();
@@ -108,8 +222,7 @@ private:
         work.commit();
     }
 
-    pqxx::connection connection_;
-    std::mutex lock_;
+    Pool<pqxx::connection> connections_;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "ReplayWorkers.h"
 
 #include <cerrno>
-
+#include <chrono>
 #include <csignal>
 
 #include <fcntl.h>
@@ -94,8 +94,11 @@ int ReplayWorkers::stop(Worker& worker) {
     return status;
 }
 
-int ReplayWorkers::run(const ReplayRequest& request) {
+int ReplayWorkers::run(const ReplayRequest& request, double* waitedMs) {
+    const auto asked = std::chrono::steady_clock::now();
     Worker worker = take();
+    if (waitedMs)
+        *waitedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
     int status = NOT_RUN;
     for (;;) {
         // A worker that served before and is gone now was ended from outside: it is replaced. One

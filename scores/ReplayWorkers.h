@@ -21,8 +21,8 @@ public:
 
     /// The run's wait status; NOT_RUN when no worker could be started. A program that ends
     /// before it answers gives its own status, and one silent past the run's wall-clock limit is
-    /// killed (SIGKILL).
-    int run(const ReplayRequest& request);
+    /// killed (SIGKILL). `waitedMs`, when given, gets the time spent waiting for a free worker.
+    int run(const ReplayRequest& request, double* waitedMs = nullptr);
 
 private:
     struct Worker {

@@ -1,8 +1,8 @@
 #include "Server.h"
 
+#include "GameIdentity.h"
 #include "Page.h"
 
-#include <openssl/evp.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -52,17 +52,16 @@ nlohmann::json withoutKey(nlohmann::json replay) {
 
 } // namespace
 
-std::string sha256(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
-    std::string hex;
-    char pair[3];
-    for (unsigned i = 0; i < length; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-        hex += pair;
-    }
-    return hex;
+void Phases::end(const char* name, double less) {
+    const auto now = std::chrono::steady_clock::now();
+    add(name, std::chrono::duration<double, std::milli>(now - last_).count() - less);
+    last_ = now;
+}
+
+void Phases::add(const char* name, double ms) {
+    char part[64];
+    std::snprintf(part, sizeof part, "%s%s;dur=%.2f", text_.empty() ? "" : ", ", name, ms);
+    text_ += part;
 }
 
 std::string defaultName(const std::string& playerHash) {
@@ -85,6 +84,9 @@ Server::Server(Store& store, const Verifier& verifier, int perMinute, std::strin
     http_.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
     // A worker waits on its replay's child process most of the time: more of them than cores.
     http_.new_task_queue = [] { return new httplib::ThreadPool(WORKERS); };
+    // An answer goes out in more than one write: without this, the second waits for the client's
+    // delayed acknowledgement, 40 ms on Linux, on a connection kept alive.
+    http_.set_tcp_nodelay(true);
     http_.Post("/v1/games", [this](const auto& rq, auto& rs) { submit(rq, rs); });
     http_.Get(R"(/v1/leaderboards/([a-z]+))", [this](const auto& rq, auto& rs) { leaderboard(rq, rs); });
     http_.Post("/v1/players/name", [this](const auto& rq, auto& rs) { rename(rq, rs); });
@@ -109,8 +111,9 @@ Server::Server(Store& store, const Verifier& verifier, int perMinute, std::strin
     });
     // The path only: a query may carry what is nobody's business.
     http_.set_logger([](const httplib::Request& rq, const httplib::Response& rs) {
-        std::printf("%s %s %s %d %zu\n", rq.remote_addr.c_str(), rq.method.c_str(), rq.path.c_str(), rs.status,
-                    rs.body.size());
+        const std::string timings = rs.get_header_value("Server-Timing");
+        std::printf("%s %s %s %d %zu%s%s\n", rq.remote_addr.c_str(), rq.method.c_str(), rq.path.c_str(), rs.status,
+                    rs.body.size(), timings.empty() ? "" : " ", timings.c_str());
         std::fflush(stdout);
     });
 }
@@ -139,28 +142,70 @@ bool Server::admit(const std::string& who, httplib::Response& response) {
 }
 
 void Server::submit(const httplib::Request& request, httplib::Response& response) {
+    Phases phases;
+    submit(request, response, phases);
+    if (!phases.text().empty()) response.set_header("Server-Timing", phases.text());
+}
+
+void Server::submit(const httplib::Request& request, httplib::Response& response, Phases& phases) {
     if (!admit("address " + request.remote_addr, response)) return;
     if (request.body.size() > MOST_BYTES) return refuse(response, 413, "too long");
     const nlohmann::json replay = nlohmann::json::parse(request.body, nullptr, false);
     const std::string player = keyHash(replay);
     if (player.empty()) return refuse(response, 400, "not a replay with a player key");
     if (!admit("key " + player, response)) return;
+    phases.end("read");
+    if (const std::string problem = verifier_.checkShape(replay); !problem.empty())
+        return refuse(response, 422, problem);
     const std::string kept = withoutKey(replay).dump();
-    const std::string replayHash = sha256(kept);
-    // Before the replay plays: a claim the store refutes costs no replaying.
-    if (const std::string low = belowOwnBest(replay, player, replayHash); !low.empty())
+    GameRecord game{player, replay["mode"].get<std::string>(), 0, sha256(kept), startHash(replay).value_or(""), kept};
+    // Before the replay plays, a game already kept costs no replaying: one whose end this replay
+    // reaches is this game. After it, any kept game of the same play is (both were lost). Its
+    // input is read only for a kept game of the same start, which is seldom.
+    std::optional<std::optional<GameIdentity>> identity;
+    const auto keptGame = [&identity, &replay](bool played) -> SameGame {
+        return [&identity, &replay, played](const std::string& other) {
+            if (!identity) identity = identify(replay);
+            const std::optional<GameIdentity> theirs = identify(nlohmann::json::parse(other, nullptr, false));
+            if (!*identity || !theirs) return false;
+            return played ? sameGame(**identity, *theirs) : covers(**identity, *theirs);
+        };
+    };
+    const std::optional<Accepted> first = store_.known(game, keptGame(false));
+    phases.end("check");
+    if (first) {
+        const int64_t claimed = replay["score"].get<int64_t>();
+        if (claimed != first->score) return refuse(response, 422, endsAtOtherScore(first->score, claimed));
+        answerKept(response, player, game.mode, *first);
+        return phases.end("answer");
+    }
+    if (const std::string low = belowOwnBest(replay, player, game.replayHash); !low.empty())
         return refuse(response, 422, low);
-    const Verdict verdict = verifier_.verify(replay);
+    const Verdict verdict = verifier_.play(replay);
+    phases.add("wait", verdict.waitedMs);
+    phases.add("replay", verdict.playedMs);
+    phases.end("files", verdict.waitedMs + verdict.playedMs);
     if (!verdict.refusal.empty()) return refuse(response, 422, verdict.refusal);
-    const GameRecord game{player, verdict.mode, verdict.score, replayHash, kept};
-    const Accepted accepted = store_.addGame(game, defaultName(player));
-    answer(response, accepted.fresh ? 201 : 200,
-           {{"id", accepted.gameId},
-            {"mode", verdict.mode},
-            {"score", verdict.score},
-            {"rank", store_.rankOf(player, verdict.mode, 0)},
-            {"weekRank", store_.rankOf(player, verdict.mode, since("week"))},
-            {"counted", accepted.fresh}});
+    game.score = verdict.score;
+    const Accepted accepted = store_.addGame(game, defaultName(player), keptGame(true));
+    phases.end("store");
+    answerKept(response, player, game.mode, accepted);
+    phases.end("answer");
+}
+
+// A game sent again, padded or not, keeps the place of the first to send it: the sender hears
+// which game it is and that it does not count for them.
+void Server::answerKept(httplib::Response& response, const std::string& player, const std::string& mode,
+                        const Accepted& kept) {
+    nlohmann::json body = {{"id", kept.gameId},
+                           {"mode", mode},
+                           {"score", kept.score},
+                           {"rank", store_.rankOf(player, mode, 0)},
+                           {"weekRank", store_.rankOf(player, mode, since("week"))},
+                           {"counted", kept.fresh}};
+    if (!kept.fresh)
+        body["reason"] = "already known: the same game was sent before, as game " + std::to_string(kept.gameId);
+    answer(response, kept.fresh ? 201 : 200, body);
 }
 
 // A lower best makes the time mode's 30 seconds come sooner, so a time game may not claim to have

@@ -3,6 +3,7 @@
 #include "GameReplay.h"
 #include "ReplayArguments.h"
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -150,18 +151,27 @@ ReplayField fieldOf(const nlohmann::json& segment) {
 
 } // namespace
 
+std::string endsAtOtherScore(int64_t reached, int64_t claimed) {
+    return "the replay ends at " + separated(reached) + " points, not " + separated(claimed);
+}
+
 Verifier::Verifier(std::string game, VerifierLimits limits)
     : game_(std::move(game)), limits_(limits), workers_(std::make_unique<ReplayWorkers>(game_)) {}
 
 Verifier::~Verifier() = default;
 
-int Verifier::runChild(const std::vector<std::string>& arguments, unsigned cpuSeconds) const {
+int Verifier::runChild(const std::vector<std::string>& arguments, unsigned cpuSeconds, Verdict& times) const {
     ReplayRequest request;
     request.arguments = arguments;
     request.cpuSeconds = cpuSeconds;
     request.wallSeconds = cpuSeconds * WALL_FACTOR;
     request.mostMemory = MOST_MEMORY == RLIM_INFINITY ? 0 : MOST_MEMORY;
-    const int status = workers_->run(request);
+    double waited = 0;
+    const auto asked = std::chrono::steady_clock::now();
+    const int status = workers_->run(request, &waited);
+    times.waitedMs += waited;
+    times.playedMs +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count() - waited;
     if (status == NOT_RUN) return CRASHED;
     if (WIFSIGNALED(status)) {
         const int signal = WTERMSIG(status);
@@ -195,8 +205,8 @@ std::vector<nlohmann::json> Verifier::segments(const nlohmann::json& replay) {
     return all;
 }
 
-Verifier::Played Verifier::play(const std::string& mode, const nlohmann::json& segment,
-                                const nlohmann::json& replay) const {
+Verifier::Played Verifier::playSegment(const std::string& mode, const nlohmann::json& segment,
+                                       const nlohmann::json& replay, Verdict& times) const {
     Played played;
     std::string pattern = (scratchRoot() / "plonkit-replay-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return played;
@@ -213,7 +223,7 @@ Verifier::Played Verifier::play(const std::string& mode, const nlohmann::json& s
     for (const std::string& a : {std::string("--input"), (dir / "input.txt").string(), std::string("--data-dir"),
                                  (dir / "data").string(), std::string("--dump-state"), (dir / "dump.json").string()})
         arguments.push_back(a);
-    played.status = runChild(arguments, limits_.cpuSeconds);
+    played.status = runChild(arguments, limits_.cpuSeconds, times);
     played.dump = nlohmann::json::parse(readFile(dir / "dump.json"), nullptr, false);
     played.saved = hex(readFile(save));
     std::error_code ignored;
@@ -224,7 +234,11 @@ Verifier::Played Verifier::play(const std::string& mode, const nlohmann::json& s
 Verdict Verifier::verify(const nlohmann::json& replay) const {
     Verdict verdict;
     verdict.refusal = checkShape(replay);
-    if (!verdict.refusal.empty()) return verdict;
+    return verdict.refusal.empty() ? play(replay) : verdict;
+}
+
+Verdict Verifier::play(const nlohmann::json& replay) const {
+    Verdict verdict;
     verdict.mode = replay["mode"].get<std::string>();
     const std::vector<nlohmann::json> chain = segments(replay);
     if (!text(chain.front(), "from").empty()) {
@@ -239,7 +253,7 @@ Verdict Verifier::verify(const nlohmann::json& replay) const {
                               " does not start from the game segment " + std::to_string(i) + " saved";
             return verdict;
         }
-        played = play(verdict.mode, chain[i], replay);
+        played = playSegment(verdict.mode, chain[i], replay, verdict);
         if (played.status != 0 || !played.dump.is_object() || !played.dump.contains("game")) {
             verdict.refusal = played.status == STOPPED   ? "the replay took too long to play"
                               : played.status == CRASHED ? "the replay crashed the game"
@@ -257,7 +271,7 @@ Verdict Verifier::verify(const nlohmann::json& replay) const {
     if (!played.dump["game"].value("gameOver", false)) {
         verdict.refusal = "the replay never ends: the game is not lost at its last frame";
     } else if (verdict.score != claimed) {
-        verdict.refusal = "the replay ends at " + separated(verdict.score) + " points, not " + separated(claimed);
+        verdict.refusal = endsAtOtherScore(verdict.score, claimed);
     }
     return verdict;
 }

@@ -1,5 +1,6 @@
 // plonkit-scores: the score service. Replays every submitted game before it ranks it.
 
+#include "GameIdentity.h"
 #include "Server.h"
 
 #include <cstdio>
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
     try {
         if (options.db.empty()) std::filesystem::create_directories(dataDir);
         store = openStore(options.db, (dataDir / "scores.sqlite").string());
+        store->hashStarts(startHashOf);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "plonkit-scores: %s\n", failure.what());
         return 1;

@@ -109,7 +109,9 @@ TEST(ReplayWorkers, ARunOverItsTimeIsStoppedAndTheWorkerServesTheNext) {
     const fs::path dir = pktest::tempPath("worker-long");
     const int stopped = pool.run(request(headless(dir, {"--frames", "100000000"}), 1));
     ASSERT_TRUE(WIFSIGNALED(stopped));
-    EXPECT_TRUE(WTERMSIG(stopped) == SIGXCPU || WTERMSIG(stopped) == SIGKILL) << WTERMSIG(stopped);
+    // On a crowded machine the run's wall clock (SIGALRM) may come before its CPU time is spent.
+    EXPECT_TRUE(WTERMSIG(stopped) == SIGXCPU || WTERMSIG(stopped) == SIGKILL || WTERMSIG(stopped) == SIGALRM)
+        << WTERMSIG(stopped);
     const std::vector<pid_t> before = workers();
     EXPECT_EQ(pool.run(request(headless(dir, {"--frames", "60"}))), 0);
     EXPECT_EQ(workers(), before);

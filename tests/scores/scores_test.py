@@ -61,6 +61,10 @@ class Postgres:
                         "-q", "-c", f"CREATE DATABASE {name}"], check=True)
         return f"postgresql://scores@127.0.0.1:{self.port}/{name}"
 
+    def sql(self, url, statements):
+        subprocess.run([f"{PG_BIN}/psql", url, "-q", "-v", "ON_ERROR_STOP=1", "-c", statements], check=True,
+                       stdout=subprocess.DEVNULL)
+
     def run(self, command):
         if self.user:
             command = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + command
@@ -251,8 +255,13 @@ class ScoresTest(unittest.TestCase):
     def test_a_players_entry_is_their_best_game(self):
         install = os.path.join(self.dir, "carol")
         scores = [ranked_score(play(install, self.service.url, seed, busy_input(seed))) for seed in (3, 4)]
-        entries = self.board()["entries"]
-        self.assertEqual([e["score"] for e in entries], [max(scores)])
+        with open(os.path.join(install, "player.key")) as f:
+            key = f.read()
+        for period in ("all", "week"):
+            with self.subTest(period):
+                board = self.board(period=period, key=key)
+                self.assertEqual([e["score"] for e in board["entries"]], [max(scores)])
+                self.assertEqual(board["you"], 1)
 
     def test_the_same_game_sent_twice_counts_once(self):
         _, replay, _ = self.played("dave")
@@ -326,6 +335,85 @@ class ScoresTest(unittest.TestCase):
                 self.assertEqual(status, 422, body)
                 self.assertIn(reason, json.loads(body)["error"])
         self.assertEqual([e["score"] for e in self.board()["entries"]], [score])
+
+    def copies(self, replay):
+        """The game as a copier would send it again: padded after its loss, or written otherwise."""
+        end = replay["frames"]
+
+        def edit(change):
+            copied = copy.deepcopy(replay)
+            change(copied)
+            copied["player"] = "c0" * 16
+            return copied
+
+        def rewritten(r):
+            r["input"] = ["%s %s  # copied" % (float(line.split()[0]), " ".join(line.split()[1:])) for line in r["input"]]
+
+        return [
+            ("the same replay", edit(lambda r: None)),
+            ("frames run on after the loss", edit(lambda r: r.update(frames=end + 600))),
+            ("keys after the loss", edit(lambda r: r.update(frames=end + 600, input=r["input"] + [
+                "%.6f key left" % ((end + 60) / 60), "%.6f key up" % ((end + 61) / 60)]))),
+            ("times and spaces written otherwise", edit(rewritten)),
+            # The best changes no classic game's score; the frame's size makes another game.
+            ("another best", edit(lambda r: r.update(best=r.get("best", 0) + 7))),
+        ]
+
+    def assert_known(self, copied, first, score):
+        status, body = self.service.post("/v1/games", copied)
+        self.assertEqual(status, 200, body)
+        answer = json.loads(body)
+        self.assertEqual((answer["id"], answer["score"], answer["counted"], answer["rank"]), (first, score, False, 0))
+        self.assertIn(f"already known: the same game was sent before, as game {first}", answer["reason"])
+
+    def test_a_copied_game_counts_once_for_the_first_to_send_it(self):
+        score, replay, key = self.played("wendy")
+        first = self.board()["entries"][0]["game"]
+        for name, copied in self.copies(replay):
+            with self.subTest(name):
+                self.assert_known(copied, first, score)
+        board = self.board(key="c0" * 16)
+        self.assertEqual([(e["game"], e["score"]) for e in board["entries"]], [(first, score)])
+        self.assertEqual(board["you"], 0, "the copier has no place on the board")
+
+        # Sent first, the padded copy keeps the game: the original, shorter, is then the copy.
+        install = os.path.join(self.dir, "walter")
+        play(install, UNREACHABLE, 9, busy_input(9))
+        original = self.queued(install)[0]
+        _, padded = self.copies(original)[2]
+        status, body = self.service.post("/v1/games", padded)
+        self.assertEqual(status, 201, body)
+        self.assert_known(dict(original, player="d1" * 16), json.loads(body)["id"], original["score"])
+
+    def test_a_store_of_before_starts_were_kept_finds_copies_of_its_games(self):
+        score, replay, _ = self.played("xavier")
+        kept = json.dumps({k: v for k, v in replay.items() if k != "player"})
+        self.service.kill()
+        version_1 = ["CREATE TABLE schema_version (version INTEGER NOT NULL)",
+                     "INSERT INTO schema_version VALUES (1)",
+                     "CREATE TABLE players (key_hash TEXT PRIMARY KEY, name TEXT NOT NULL)",
+                     "CREATE TABLE games (ID_COLUMN, player_hash TEXT NOT NULL REFERENCES players, mode TEXT"
+                     " NOT NULL, score BIGINT NOT NULL, replay_hash TEXT NOT NULL UNIQUE, replay TEXT NOT NULL,"
+                     " created_at BIGINT NOT NULL)",
+                     "CREATE INDEX games_by_mode ON games (mode, created_at, score)",
+                     "INSERT INTO players VALUES ('%s', 'Player OLD1')" % ("ab" * 32),
+                     "INSERT INTO games (player_hash, mode, score, replay_hash, replay, created_at) VALUES"
+                     " ('%s', 'classic', %d, '%s', '%s', 1)" % ("ab" * 32, score, "cd" * 32, kept.replace("'", "''"))]
+        old = os.path.join(self.dir, "old")
+        os.makedirs(old)
+        if CLUSTER:
+            self.database = CLUSTER.fresh_database()
+            CLUSTER.sql(self.database, ";\n".join(version_1).replace("ID_COLUMN", "id BIGSERIAL PRIMARY KEY"))
+        else:
+            import sqlite3
+            with sqlite3.connect(os.path.join(old, "scores.sqlite")) as db:
+                db.executescript(";\n".join(version_1).replace("ID_COLUMN", "id INTEGER PRIMARY KEY AUTOINCREMENT"))
+        self.service = Service(old, self.database)
+        board = self.board()["entries"]
+        self.assertEqual([(e["name"], e["score"]) for e in board], [("Player OLD1", score)])
+        for name, copied in self.copies(replay)[1:3]:
+            with self.subTest(name):
+                self.assert_known(copied, board[0]["game"], score)
 
     def queued(self, install):
         """The replays waiting in the install's outbox, the oldest first, as an unreachable
@@ -560,7 +648,9 @@ class ScoresTest(unittest.TestCase):
                 os.chmod(game, 0o755)
                 self.service.kill()
                 self.service = self.start("--game", game, "--replay-cpu", "1")
-                replay["frames"] += 1
+                # A game of its own each time, or the service knows it without playing it.
+                replay.pop("randomState", None)
+                replay.update(seed=replay["seed"] + 1, input=[])
                 status, answer = self.service.post("/v1/games", replay)
                 self.assertEqual(status, 422, answer)
                 self.assertIn(reason, json.loads(answer)["error"])
@@ -593,10 +683,10 @@ class ScoresTest(unittest.TestCase):
         def sender(n):
             i = 0
             while not stop.is_set():
-                r = copy.deepcopy(replay)
-                # Each a game of its own: frames run on after the loss change nothing but the replay.
-                r["player"] = "%016x%016x" % (n, i)
-                r["frames"] += 1 + 4 * i + n
+                # Each a game of its own: a game left alone from a seed of its own, lost in under
+                # three minutes at no score.
+                r = {k: v for k, v in replay.items() if k != "randomState"}
+                r.update(player="%016x%016x" % (n, i), seed=1000 * n + i, input=[], frames=3 * 60 * 60, score=0)
                 status, body = self.service.post("/v1/games", r)
                 if status == 201:
                     answered.append(json.loads(body)["id"])
