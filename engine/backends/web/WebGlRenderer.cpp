@@ -210,8 +210,8 @@ bool WebGlRenderer::draw(const DrawList& list, const FrameMapping& mapping, Size
 
 // The buffer's pixels (GL's rows, from the bottom) that the last change touched, with a pixel of
 // margin; none when the whole picture must be drawn, an empty one when it lies outside the frame.
-std::optional<WebGlRenderer::Scissor> WebGlRenderer::changedPart(const FrameMapping& mapping, Size frame,
-                                                                 Size buffer, const Letterbox& box) const {
+std::optional<WebGlRenderer::Scissor> WebGlRenderer::changedPart(const FrameMapping& mapping, Size frame, Size buffer,
+                                                                 const Letterbox& box) const {
     if (!shown_.changedInPart() || frame.width <= 0) return std::nullopt;
     const Rect& bounds = shown_.changedBounds();
     const float scale = box.width / frame.width;
