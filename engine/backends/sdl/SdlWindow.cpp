@@ -1,5 +1,8 @@
 // Backend contract (engine/backend/README.md) kept here, and the test that shows each item:
 //  3 the frame: the size asked for, else the drawable    SdlWindowTest.FrameIsTheDrawableAtLaunch
+//  4 a picture only when it changed or the window lost   SdlWindowTest.PresentsOnlyAChangedPictureOrOneTheWindowLost,
+//    it; a part redrawn is the whole picture             SdlWindowPictureTest.APartRedrawnShowsTheSamePictureAsAWholeDrawing,
+//                                                        SdlWindowPictureTest.AWindowThatLostItsPictureIsDrawnWhole
 //  5 decode ahead of the first draw, upload between      SdlWindowTest.ATextureMadeKnownIsUploadedBeforeItsFirstDraw
 //    frames; the frame drawn letterboxed                 SdlWindowPictureTest.APictureIsDrawnStraightIntoTheLetterboxedWindow
 //  6 one touch (left mouse or a finger), design units,   SdlWindowTest.LeftMouseIsTheTouchInDesignUnitsYUp,
@@ -9,9 +12,6 @@
 //  8 background and foreground once per change; closing  SdlWindowTest.MinimiseRestoreAndBackgroundEventsCallTheAppOncePerChange,
 //    is a background call, then the end                  SdlWindowTest.ClosingGoesToTheBackgroundFirstAndEndsPolling,
 //                                                        SdlWindowTest.ClosingWhileMinimisedDoesNotLeaveTwice
-//  4 a picture only when it changed or the window lost   SdlWindowTest.PresentsOnlyAChangedPictureOrOneTheWindowLost,
-//    it; a part redrawn is the whole picture             SdlWindowPictureTest.APartRedrawnShowsTheSamePictureAsAWholeDrawing,
-//                                                        SdlWindowPictureTest.AWindowThatLostItsPictureIsDrawnWhole
 //  screenshots                                           SdlWindowTest.F12ScreenshotsWithinASecondGetNamesOfTheirOwn,
 //                                                        SdlWindowPictureTest.ScreenshotIsTheFrameAsPresented
 

@@ -1,5 +1,7 @@
 // Backend contract (engine/backend/README.md) kept here, and the test that shows each item
 // (the page's tests are in tests/web/):
+//  4 a small change drawn only inside its own area,     no test yet (the page's screenshots draw whole)
+//    over the picture the canvas kept
 //  5 the draw list drawn as the desktop draws it        PhonePage.test_08_same_seed_and_script_give_the_desktop_dump_and_picture
 //  5 no WebGL: the page says so                         NoWebGl.test_says_so_on_the_page
 //  5 an undecodable image: one line, its quads skipped  PhonePage.test_14_a_picture_that_does_not_decode_is_one_line_and_the_game_goes_on
