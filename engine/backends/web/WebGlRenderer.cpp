@@ -1,6 +1,6 @@
 // Backend contract (engine/backend/README.md) kept here, and the test that shows each item
 // (the page's tests are in tests/web/):
-//  4 a small change drawn only inside its own area,     no test yet (the page's screenshots draw whole)
+//  4 a small change drawn only inside its own area,     PageConsole.test_04_a_small_change_drawn_over_the_kept_picture_is_the_whole_picture
 //    over the picture the canvas kept
 //  5 the draw list drawn as the desktop draws it        PhonePage.test_08_same_seed_and_script_give_the_desktop_dump_and_picture
 //  5 no WebGL: the page says so                         NoWebGl.test_says_so_on_the_page
