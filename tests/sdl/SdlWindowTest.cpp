@@ -397,10 +397,17 @@ protected:
     std::unique_ptr<SdlWindow> window;
 };
 
-INSTANTIATE_TEST_SUITE_P(Screens, SdlWindowPictureTest, ::testing::Values(Screen::Offscreen, Screen::Xvfb),
-                         [](const ::testing::TestParamInfo<Screen>& screen) {
-                             return screen.param == Screen::Xvfb ? "xvfb" : "offscreen";
-                         });
+std::string screenName(const ::testing::TestParamInfo<Screen>& screen) {
+    return screen.param == Screen::Xvfb ? "xvfb" : "offscreen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SdlWindowPictureTest, ::testing::Values(Screen::Offscreen, Screen::Xvfb), screenName);
+
+// What only a window that shows its changes in place can do: the offscreen driver's buffer keeps
+// its first size, and its every present is a whole swap.
+class SdlWindowInPlaceTest : public SdlWindowPictureTest {};
+
+INSTANTIATE_TEST_SUITE_P(Screens, SdlWindowInPlaceTest, ::testing::Values(Screen::Xvfb), screenName);
 
 TEST_P(SdlWindowPictureTest, ScreenshotIsTheFrameAsPresented) {
     const DrawList list = leftHalf({0, 200, 0, 255});
@@ -480,8 +487,7 @@ TEST_P(SdlWindowPictureTest, AWindowThatLostItsPictureIsDrawnWhole) {
 
 // A new size reshapes the back buffer: a small change after it is drawn whole, bars and all, once
 // the swap that lets the driver fit the buffer to the window has been followed by one more frame.
-TEST_P(SdlWindowPictureTest, AResizedWindowIsDrawnWholeThoughOnlyAPartChanged) {
-    if (GetParam() != Screen::Xvfb) GTEST_SKIP() << "the offscreen driver's buffer keeps its first size";
+TEST_P(SdlWindowInPlaceTest, AResizedWindowIsDrawnWholeThoughOnlyAPartChanged) {
     window->present(squareOnBackdrop(100, 100));
     spoilThePicture();
     resize(180, 160);
@@ -494,10 +500,9 @@ TEST_P(SdlWindowPictureTest, AResizedWindowIsDrawnWholeThoughOnlyAPartChanged) {
     for (int x : {0, 44, 135, 179}) EXPECT_NEAR(pixelAt(*seen, x, 80)[2], 0, 3) << "the bar at x " << x;
 }
 
-// In place, a small change is copied to the window by itself: the rest of the window is not
+// A small change is copied to the window by itself: the rest of the window is not
 // touched, so a spoilt window stays spoilt outside the change (and the frame costs its area only).
-TEST_P(SdlWindowPictureTest, InPlaceOnlyTheChangedAreaReachesTheWindow) {
-    if (GetParam() != Screen::Xvfb) GTEST_SKIP() << "offscreen, every present is a whole swap";
+TEST_P(SdlWindowInPlaceTest, OnlyTheChangedAreaReachesTheWindow) {
     window->present(squareOnBackdrop(100, 100));
     EXPECT_TRUE(window->present(squareOnBackdrop(100, 100))) << "the first frame is swapped, then copied whole";
     ASSERT_TRUE(pktest::spoilXWindow(window->sdlWindow()));

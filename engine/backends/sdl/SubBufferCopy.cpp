@@ -1,6 +1,8 @@
 // Backend contract (engine/backend/README.md) kept here, and the test that shows each item:
-//  4 a changed part shown without redrawing or copying   SdlWindowPictureTest.APartRedrawnShowsTheSamePictureAsAWholeDrawing/xvfb,
-//    the rest; the whole after the window lost it        SdlWindowPictureTest.AWindowThatLostItsPictureIsDrawnWhole/xvfb
+//  4 a changed part shown without redrawing or copying   SdlWindowInPlaceTest.OnlyTheChangedAreaReachesTheWindow,
+//    the rest, the whole picture still right; the whole  SdlWindowPictureTest.APartRedrawnShowsTheSamePictureAsAWholeDrawing/xvfb,
+//    after the window lost it or took a new size         SdlWindowPictureTest.AWindowThatLostItsPictureIsDrawnWhole/xvfb,
+//                                                        SdlWindowInPlaceTest.AResizedWindowIsDrawnWholeThoughOnlyAPartChanged
 
 #include <pk/sdl/SubBufferCopy.h>
 
