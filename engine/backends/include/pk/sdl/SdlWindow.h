@@ -82,7 +82,8 @@ public:
     /// does (gamepad repeats wait for pollEvents). False once the window closed.
     bool waitForEvents(double seconds, Application& app, const std::function<void(const WindowInput&)>& observer);
     /// Draws the list straight into the window, letterboxed, and shows it, when its picture
-    /// differs from the one shown or the window lost or reshaped that one; true when it showed.
+    /// differs from the one shown or the window lost or reshaped that one (showing changes in
+    /// place, also on the frame after such a loss, which is swapped); true when it showed.
     /// Either way it then works ahead: uploads pictures whose decode has finished (for a few
     /// milliseconds), and the first time looks for gamepads.
     bool present(const DrawList& list);
