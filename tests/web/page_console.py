@@ -1,5 +1,6 @@
 """The page's console as a newcomer sees it: problems only, unless ?verbose; every line kept for
-plonkit.log(); and a scripted run's `screenshot FILE` drawn from the canvas for plonkit.files().
+plonkit.log(); and a scripted run's `screenshot FILE` drawn from the canvas for plonkit.files(),
+which then keeps that picture for the next frame to draw a small change over.
 """
 
 import base64
