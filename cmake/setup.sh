@@ -2,11 +2,12 @@
 # Usage: source cmake/setup.sh; pk_install_packages [EXTRA...]; pk_build PRESET [TARGET...];
 # pk_ctest PRESET [CTEST ARGS...]
 
-# xvfb and openbox: the window tests' own X server and a real window manager on it. The score
-# service (plonkit-scores) builds on cpp-httplib, nlohmann-json, libpqxx and SQLite.
+# xvfb and openbox: the window tests' own X server and a real window manager on it; libx11-dev
+# lets them read back what that server shows. The score service (plonkit-scores) builds on
+# cpp-httplib, nlohmann-json, libpqxx and SQLite.
 PK_PACKAGES=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev zlib1g-dev
              libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev openjdk-17-jdk-headless
-             xvfb openbox
+             xvfb openbox libx11-dev
              libcpp-httplib-dev nlohmann-json3-dev libpqxx-dev libsqlite3-dev libssl-dev)
 # What only ./test needs: the score service's tests start a throwaway PostgreSQL 15 cluster and
 # drive the service from Python.

@@ -1,9 +1,12 @@
 // The desktop window on SDL's offscreen video driver: input reaches design units through the
 // letterbox, keys map to engine codes, and minimising, restoring and closing reach the application.
+// Its pictures also under an X server of the test's own, where changes are shown in place.
 
 #include <pk/sdl/Screenshot.h>
 
+#include "XWindowPixels.h"
 #include "support/TempPath.h"
+#include "support/VirtualDisplay.h"
 #include <pk/sdl/SdlKeys.h>
 #include <pk/sdl/SdlWindow.h>
 
@@ -16,8 +19,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -257,23 +263,6 @@ DrawList leftHalf(Color4B color) {
     return list;
 }
 
-TEST_F(SdlWindowTest, ScreenshotIsTheFrameAsPresented) {
-    const DrawList list = leftHalf({0, 200, 0, 255});
-    window->present(list);
-    const auto path = pktest::tempPath("pk_sdl_window_shot.png");
-    ASSERT_TRUE(window->saveScreenshot(path.string()));
-    SurfacePtr back(IMG_Load(path.c_str()));
-    ASSERT_TRUE(back);
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(back.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    ASSERT_EQ(rgba->w, 90);
-    ASSERT_EQ(rgba->h, 160);
-    const auto* pixels = static_cast<const uint8_t*>(rgba->pixels);
-    const uint8_t* left = pixels + 80 * rgba->pitch + 10 * 4;
-    const uint8_t* right = pixels + 80 * rgba->pitch + 80 * 4;
-    EXPECT_NEAR(left[1], 200, 3);
-    EXPECT_NEAR(right[1], 0, 3);
-}
-
 TEST_F(SdlWindowTest, PresentsOnlyAChangedPictureOrOneTheWindowLost) {
     const DrawList green = leftHalf({0, 200, 0, 255}), red = leftHalf({200, 0, 0, 255});
     EXPECT_TRUE(window->present(green)) << "the first picture";
@@ -304,25 +293,6 @@ TEST_F(SdlWindowTest, PresentsOnlyAChangedPictureOrOneTheWindowLost) {
     EXPECT_TRUE(window->present(red)) << "a screenshot draws with the same renderer";
 }
 
-TEST_F(SdlWindowTest, APictureIsDrawnStraightIntoTheLetterboxedWindow) {
-    SDL_SetWindowSize(window->sdlWindow(), 180, 160);
-    ASSERT_TRUE(window->present(leftHalf({0, 200, 0, 255})));
-    SDL_Renderer* renderer = SDL_GetRenderer(window->sdlWindow());
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer, &width, &height);
-    ASSERT_EQ(width, 180);
-    SurfacePtr pixels(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
-    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch), 0);
-    // The 90 × 160 frame sits in the middle: bars over x < 45 and x ≥ 135, the quad over 45…90.
-    const auto green = [&](int x) {
-        return static_cast<const uint8_t*>(pixels->pixels)[80 * pixels->pitch + x * 4 + 1];
-    };
-    EXPECT_NEAR(green(20), 0, 3) << "the left bar";
-    EXPECT_NEAR(green(60), 200, 3) << "the quad";
-    EXPECT_NEAR(green(110), 0, 3) << "the frame's right half";
-    EXPECT_NEAR(green(160), 0, 3) << "the right bar";
-}
-
 // A translucent backdrop over the whole frame and a small square at (x, y), in design units.
 DrawList squareOnBackdrop(float x, float y) {
     DrawList list;
@@ -331,38 +301,219 @@ DrawList squareOnBackdrop(float x, float y) {
     return list;
 }
 
-SurfacePtr windowPixels(SDL_Window* window) {
-    SDL_Renderer* renderer = SDL_GetRenderer(window);
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer, &width, &height);
-    SurfacePtr pixels(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) != 0) return {};
-    return pixels;
+SurfacePtr loadRgba(const std::filesystem::path& path) {
+    SurfacePtr loaded(IMG_Load(path.c_str()));
+    return SurfacePtr(loaded ? SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0) : nullptr);
 }
 
-// Small changes redraw only their part of the kept frame: what the window shows must still be
-// the whole picture, as a full drawing of it gives, wherever the square was before.
-TEST_F(SdlWindowTest, APartRedrawnShowsTheSamePictureAsAWholeDrawing) {
-    const Vec2 path[] = {{100, 100}, {130, 100}, {130, 400}, {400, 900}, {400, 900}};
-    for (const Vec2& at : path) window->present(squareOnBackdrop(at.x, at.y));
-    SurfacePtr shown = windowPixels(window->sdlWindow());
-    ASSERT_TRUE(shown);
-    const auto wholePath = pktest::tempPath("pk_sdl_window_whole.png");
-    ASSERT_TRUE(window->saveScreenshot(wholePath.string(), squareOnBackdrop(400, 900)));
-    SurfacePtr loaded(IMG_Load(wholePath.c_str()));
-    ASSERT_TRUE(loaded);
-    SurfacePtr whole(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    ASSERT_EQ(shown->w, whole->w);
-    ASSERT_EQ(shown->h, whole->h);
+const uint8_t* pixelAt(const SDL_Surface& surface, int x, int y) {
+    return static_cast<const uint8_t*>(surface.pixels) + y * surface.pitch + x * 4;
+}
+
+// Colour bytes of `frame` that differ by more than rounding from `shown` with the frame's left
+// edge at `left`.
+int differingBytes(const SDL_Surface& shown, const SDL_Surface& frame, int left = 0) {
     int differing = 0;
-    for (int y = 0; y < whole->h; ++y) {
-        for (int x = 0; x < whole->w * 4; ++x) {
-            const int a = static_cast<const uint8_t*>(shown->pixels)[y * shown->pitch + x];
-            const int b = static_cast<const uint8_t*>(whole->pixels)[y * whole->pitch + x];
-            if (std::abs(a - b) > 3) ++differing;
+    for (int y = 0; y < frame.h; ++y) {
+        for (int x = 0; x < frame.w; ++x) {
+            for (int channel = 0; channel < 3; ++channel)
+                differing += std::abs(pixelAt(shown, x + left, y)[channel] - pixelAt(frame, x, y)[channel]) > 3;
         }
     }
-    EXPECT_EQ(differing, 0);
+    return differing;
+}
+
+// Where the window draws: SDL's offscreen driver, which swaps a kept frame's copy, or an X server
+// of the test's own, where GLX shows a change in its own area of the back buffer.
+enum class Screen { Offscreen, Xvfb };
+
+class SdlWindowPictureTest : public ::testing::TestWithParam<Screen> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Screen::Xvfb) {
+            display.emplace(pktest::VirtualDisplay::Manager::None, "320x240x24");
+            if (display->name().empty()) GTEST_SKIP() << "no X server for the window: " << display->missing();
+            SDL_setenv("DISPLAY", display->name().c_str(), 1);
+        }
+        SDL_setenv("SDL_VIDEODRIVER", GetParam() == Screen::Xvfb ? "x11" : "offscreen", 1);
+        std::string error;
+        window = SdlWindow::open(WindowOptions{90, 160, "test", {}}, error);
+        if (window && !window->createRenderer(error)) window.reset();
+        ASSERT_TRUE(window) << error;
+        Director* director = Director::getInstance();
+        director->reset();
+        director->setFrameSize(window->frameSize());
+        director->setDesignResolutionSize(640, 1136, ResolutionPolicy::FixedHeight);
+        poll();
+        // Otherwise the pictures below would pass through the swapping path on both screens.
+        ASSERT_EQ(window->showsChangesInPlace(), GetParam() == Screen::Xvfb)
+            << "GLX_MESA_copy_sub_buffer under Xvfb, nothing of the kind offscreen";
+    }
+
+    void poll() { window->pollEvents(app, {}); }
+
+    void resize(int width, int height) {
+        SDL_SetWindowSize(window->sdlWindow(), width, height);
+        poll();
+        int shownWidth = 0, shownHeight = 0;
+        SDL_GetRendererOutputSize(SDL_GetRenderer(window->sdlWindow()), &shownWidth, &shownHeight);
+        ASSERT_EQ(shownWidth, width);
+        ASSERT_EQ(shownHeight, height);
+    }
+
+    // What the player sees: the X server's window, or the offscreen window's buffer.
+    SurfacePtr shown() const {
+        if (GetParam() == Screen::Xvfb) return pktest::xWindowPixels(window->sdlWindow());
+        SDL_Renderer* renderer = SDL_GetRenderer(window->sdlWindow());
+        int width = 0, height = 0;
+        SDL_GetRendererOutputSize(renderer, &width, &height);
+        SurfacePtr pixels(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels->pixels, pixels->pitch) != 0)
+            return {};
+        return pixels;
+    }
+
+    // `list` drawn whole at the frame's size, as a screenshot draws it.
+    SurfacePtr wholeDrawing(const DrawList& list) const {
+        const auto path = pktest::tempPath("pk_sdl_window_whole.png");
+        return window->saveScreenshot(path.string(), list) ? loadRgba(path) : nullptr;
+    }
+
+    // Spoils what the window shows and what its back buffer holds, as a window system that
+    // dropped or reshaped them might leave them.
+    void spoilThePicture() {
+        SDL_Renderer* renderer = SDL_GetRenderer(window->sdlWindow());
+        SDL_RenderSetViewport(renderer, nullptr);
+        SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+        SDL_RenderFillRect(renderer, nullptr);
+        SDL_RenderFlush(renderer);
+        if (GetParam() == Screen::Xvfb) {
+            ASSERT_TRUE(pktest::spoilXWindow(window->sdlWindow()));
+        }
+    }
+
+    std::optional<pktest::VirtualDisplay> display;
+    CountingApp app;
+    std::unique_ptr<SdlWindow> window;
+};
+
+std::string screenName(const ::testing::TestParamInfo<Screen>& screen) {
+    return screen.param == Screen::Xvfb ? "xvfb" : "offscreen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SdlWindowPictureTest, ::testing::Values(Screen::Offscreen, Screen::Xvfb), screenName);
+
+// What only a window that shows its changes in place can do: the offscreen driver's buffer keeps
+// its first size, and its every present is a whole swap.
+class SdlWindowInPlaceTest : public SdlWindowPictureTest {};
+
+INSTANTIATE_TEST_SUITE_P(Screens, SdlWindowInPlaceTest, ::testing::Values(Screen::Xvfb), screenName);
+
+TEST_P(SdlWindowPictureTest, ScreenshotIsTheFrameAsPresented) {
+    const DrawList list = leftHalf({0, 200, 0, 255});
+    window->present(list);
+    const auto path = pktest::tempPath("pk_sdl_window_shot.png");
+    ASSERT_TRUE(window->saveScreenshot(path.string()));
+    SurfacePtr rgba = loadRgba(path);
+    ASSERT_TRUE(rgba);
+    ASSERT_EQ(rgba->w, 90);
+    ASSERT_EQ(rgba->h, 160);
+    EXPECT_NEAR(pixelAt(*rgba, 10, 80)[1], 200, 3);
+    EXPECT_NEAR(pixelAt(*rgba, 80, 80)[1], 0, 3);
+    SurfacePtr seen = shown();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(differingBytes(*seen, *rgba), 0) << "the window shows what the screenshot holds";
+}
+
+TEST_P(SdlWindowPictureTest, APictureIsDrawnStraightIntoTheLetterboxedWindow) {
+    resize(180, 160);
+    ASSERT_TRUE(window->present(leftHalf({0, 200, 0, 255})));
+    SurfacePtr pixels = shown();
+    ASSERT_TRUE(pixels);
+    ASSERT_EQ(pixels->w, 180);
+    // The 90 × 160 frame sits in the middle: bars over x < 45 and x ≥ 135, the quad over 45…90.
+    const auto green = [&](int x) { return pixelAt(*pixels, x, 80)[1]; };
+    EXPECT_NEAR(green(20), 0, 3) << "the left bar";
+    EXPECT_NEAR(green(60), 200, 3) << "the quad";
+    EXPECT_NEAR(green(110), 0, 3) << "the frame's right half";
+    EXPECT_NEAR(green(160), 0, 3) << "the right bar";
+}
+
+// Small changes redraw only their part: what the window shows must still be the whole picture,
+// as a full drawing of it gives, wherever the square was before, and a screenshot taken on the
+// way is that picture too and leaves the ones after it whole.
+TEST_P(SdlWindowPictureTest, APartRedrawnShowsTheSamePictureAsAWholeDrawing) {
+    const Vec2 path[] = {{100, 100}, {130, 100}, {130, 400}, {400, 900}, {400, 900}};
+    for (const Vec2& at : path) window->present(squareOnBackdrop(at.x, at.y));
+    SurfacePtr seen = shown(), whole = wholeDrawing(squareOnBackdrop(400, 900));
+    ASSERT_TRUE(seen && whole);
+    ASSERT_EQ(seen->w, whole->w);
+    ASSERT_EQ(seen->h, whole->h);
+    EXPECT_EQ(differingBytes(*seen, *whole), 0);
+
+    const auto shot = pktest::tempPath("pk_sdl_window_f12.png");
+    ASSERT_TRUE(window->saveScreenshot(shot.string()));
+    SurfacePtr screenshot = loadRgba(shot);
+    ASSERT_TRUE(screenshot);
+    EXPECT_EQ(differingBytes(*screenshot, *whole), 0) << "the screenshot of the shown picture";
+    for (const Vec2& at : {Vec2(410, 900), Vec2(20, 20)}) window->present(squareOnBackdrop(at.x, at.y));
+    seen = shown();
+    whole = wholeDrawing(squareOnBackdrop(20, 20));
+    ASSERT_TRUE(seen && whole);
+    EXPECT_EQ(differingBytes(*seen, *whole), 0) << "after the screenshot";
+}
+
+// Whatever the window system did to the window, the picture comes back whole at the next present.
+TEST_P(SdlWindowPictureTest, AWindowThatLostItsPictureIsDrawnWhole) {
+    const DrawList picture = squareOnBackdrop(100, 100);
+    SurfacePtr whole = wholeDrawing(picture);
+    ASSERT_TRUE(whole);
+    for (Uint8 event : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_RESTORED,
+                        SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_DISPLAY_CHANGED}) {
+        window->present(squareOnBackdrop(130, 100));
+        window->present(picture);
+        spoilThePicture();
+        SDL_Event lost{};
+        lost.type = SDL_WINDOWEVENT;
+        lost.window.event = event;
+        SDL_PushEvent(&lost);
+        poll();
+        EXPECT_TRUE(window->present(picture)) << "window event " << int(event);
+        SurfacePtr seen = shown();
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(differingBytes(*seen, *whole), 0) << "window event " << int(event);
+    }
+}
+
+// A new size reshapes the back buffer: a small change after it is drawn whole, bars and all, once
+// the swap that lets the driver fit the buffer to the window has been followed by one more frame.
+TEST_P(SdlWindowInPlaceTest, AResizedWindowIsDrawnWholeThoughOnlyAPartChanged) {
+    window->present(squareOnBackdrop(100, 100));
+    spoilThePicture();
+    resize(180, 160);
+    ASSERT_TRUE(window->present(squareOnBackdrop(130, 100)));
+    EXPECT_TRUE(window->present(squareOnBackdrop(130, 100))) << "the frame after the swap";
+    EXPECT_FALSE(window->present(squareOnBackdrop(130, 100))) << "and no more";
+    SurfacePtr seen = shown(), whole = wholeDrawing(squareOnBackdrop(130, 100));
+    ASSERT_TRUE(seen && whole);
+    EXPECT_EQ(differingBytes(*seen, *whole, 45), 0) << "the frame, 45 pixels in";
+    for (int x : {0, 44, 135, 179}) EXPECT_NEAR(pixelAt(*seen, x, 80)[2], 0, 3) << "the bar at x " << x;
+}
+
+// A small change is copied to the window by itself: the rest of the window is not
+// touched, so a spoilt window stays spoilt outside the change (and the frame costs its area only).
+TEST_P(SdlWindowInPlaceTest, OnlyTheChangedAreaReachesTheWindow) {
+    window->present(squareOnBackdrop(100, 100));
+    EXPECT_TRUE(window->present(squareOnBackdrop(100, 100))) << "the first frame is swapped, then copied whole";
+    ASSERT_TRUE(pktest::spoilXWindow(window->sdlWindow()));
+    window->present(squareOnBackdrop(130, 130));
+    SurfacePtr seen = shown(), whole = wholeDrawing(squareOnBackdrop(130, 130));
+    ASSERT_TRUE(seen && whole);
+    // The squares cover design units 100…230 across and up: pixels 14…32, rows 127…146.
+    const auto white = [&](int x, int y) { return pixelAt(*seen, x, y)[0] == 255 && pixelAt(*seen, x, y)[2] == 255; };
+    EXPECT_TRUE(white(5, 5) && white(80, 150) && white(40, 140) && white(20, 120)) << "outside the change";
+    for (const auto& [x, y] : {std::pair{15, 128}, {23, 137}, {31, 145}})
+        EXPECT_EQ(std::memcmp(pixelAt(*seen, x, y), pixelAt(*whole, x, y), 3), 0) << "at " << x << ", " << y;
 }
 
 // A picture the game made known before the first frame but did not name for it (a popup's sheet)

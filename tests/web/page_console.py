@@ -1,5 +1,6 @@
 """The page's console as a newcomer sees it: problems only, unless ?verbose; every line kept for
-plonkit.log(); and a scripted run's `screenshot FILE` drawn from the canvas for plonkit.files().
+plonkit.log(); and a scripted run's `screenshot FILE` drawn from the canvas for plonkit.files(),
+which then keeps that picture for the next frame to draw a small change over.
 """
 
 import base64
@@ -7,6 +8,7 @@ import io
 import json
 import os
 import tempfile
+import time
 
 from pagecase import PageCase, compare_pictures, desktop_run, drops
 
@@ -70,3 +72,28 @@ class PageConsole(PageCase):
             with open(page_png, "wb") as f:
                 f.write(picture)
             compare_pictures(self, page_png, desktop)
+
+    def test_04_a_small_change_drawn_over_the_kept_picture_is_the_whole_picture(self):
+        # Paused, only the resume button wobbles between 7.0 s and 7.1 s. A screenshot line draws
+        # the whole picture; once the run ends, the page's next frame draws just the change over it.
+        from PIL import Image, ImageChops
+        arguments = "--seed 7 --mode classic --window 525x1136"
+        canvases, frames = [], []
+        for script in ("5.0 key p\n7.0 screenshot whole.png\n7.1 dump state.json\n", "5.0 key p\n7.1 screenshot whole.png\n"):
+            self.assertTrue(self.open_page("?clock=virtual"))
+            run = self.browser.evaluate(f"plonkit.run({json.dumps(arguments)}, {json.dumps(script)})")
+            self.assertEqual(run["status"], 0)
+            time.sleep(0.3)  # the run's last picture is drawn on the next animation frame
+            shown = self.browser.evaluate("Module.canvas.toDataURL('image/png')")
+            canvases.append(Image.open(io.BytesIO(base64.b64decode(shown.split(",", 1)[1]))).convert("RGB"))
+            frames.append(run["dump"]["frame"])
+            if len(canvases) == 1:
+                whole = self.browser.evaluate("plonkit.files()")["whole.png"]
+                earlier = Image.open(io.BytesIO(base64.b64decode(whole.split(",", 1)[1]))).convert("RGB")
+        self.assertEqual(frames[0], frames[1], "both runs end on the same frame")
+        self.assertEqual(canvases[0].size, (525, 1136), "the canvas is the frame")
+        changed = ImageChops.difference(earlier, canvases[1]).getbbox()
+        self.assertIsNotNone(changed, "the button moved")
+        self.assertLess((changed[2] - changed[0]) * (changed[3] - changed[1]), 525 * 1136 / 4, "in a small part")
+        self.assertIsNone(ImageChops.difference(canvases[0], canvases[1]).getbbox(),
+                          "the part drawn over the kept picture is the whole picture")

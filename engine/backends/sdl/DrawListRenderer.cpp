@@ -49,6 +49,19 @@ int piecesAlong(Vec2 a, Vec2 b) {
     return std::max(1, static_cast<int>(std::ceil(span / LARGEST_PIECE)));
 }
 
+// Corners that are not numbers compare false, so such a quad is never taken for outside.
+bool outside(const DrawQuad& quad, const FrameMapping& mapping, const SDL_Rect& clip) {
+    bool left = true, right = true, above = true, below = true;
+    for (const Vec2& corner : quad.corners) {
+        const Vec2 at = mapping.toFrame(corner);
+        left = left && at.x < float(clip.x);
+        right = right && at.x > float(clip.x + clip.w);
+        above = above && at.y < float(clip.y);
+        below = below && at.y > float(clip.y + clip.h);
+    }
+    return left || right || above || below;
+}
+
 bool takesFormat(SDL_Renderer* renderer, Uint32 format) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
@@ -114,9 +127,14 @@ void DrawListRenderer::uploadAhead(double budgetSeconds) {
 void DrawListRenderer::draw(const DrawList& list, const FrameMapping& mapping) {
     batches_ = 0;
     vertices_.clear();
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
     SDL_Texture* batchTexture = nullptr;
     BlendMode batchBlend = BlendMode::Alpha;
     for (const DrawQuad& quad : list.quads()) {
+        // A part redrawn draws nothing outside its clip: quads wholly beyond it need not go out.
+        if (clipped && outside(quad, mapping, clip)) continue;
         SDL_Texture* texture = quad.texture ? textureFor(quad.texture) : nullptr;
         if (quad.texture && !texture) continue;
         if (!vertices_.empty() && (texture != batchTexture || quad.blend != batchBlend))

@@ -1,7 +1,10 @@
 // Backend contract (engine/backend/README.md) kept here, and the test that shows each item:
 //  3 the frame: the size asked for, else the drawable    SdlWindowTest.FrameIsTheDrawableAtLaunch
+//  4 a picture only when it changed or the window lost   SdlWindowTest.PresentsOnlyAChangedPictureOrOneTheWindowLost,
+//    it; a part redrawn is the whole picture             SdlWindowPictureTest.APartRedrawnShowsTheSamePictureAsAWholeDrawing,
+//                                                        SdlWindowPictureTest.AWindowThatLostItsPictureIsDrawnWhole
 //  5 decode ahead of the first draw, upload between      SdlWindowTest.ATextureMadeKnownIsUploadedBeforeItsFirstDraw
-//    frames; the frame drawn letterboxed                 SdlWindowTest.ScreenshotIsTheFrameAsPresented
+//    frames; the frame drawn letterboxed                 SdlWindowPictureTest.APictureIsDrawnStraightIntoTheLetterboxedWindow
 //  6 one touch (left mouse or a finger), design units,   SdlWindowTest.LeftMouseIsTheTouchInDesignUnitsYUp,
 //    y up, through the letterbox                         SdlWindowTest.OneFingerAtATimeAndNoMouseCopiesOfIt,
 //                                                        SdlWindowTest.ResizedWindowLetterboxesInput
@@ -9,7 +12,8 @@
 //  8 background and foreground once per change; closing  SdlWindowTest.MinimiseRestoreAndBackgroundEventsCallTheAppOncePerChange,
 //    is a background call, then the end                  SdlWindowTest.ClosingGoesToTheBackgroundFirstAndEndsPolling,
 //                                                        SdlWindowTest.ClosingWhileMinimisedDoesNotLeaveTwice
-//  screenshots                                           SdlWindowTest.F12ScreenshotsWithinASecondGetNamesOfTheirOwn
+//  screenshots                                           SdlWindowTest.F12ScreenshotsWithinASecondGetNamesOfTheirOwn,
+//                                                        SdlWindowPictureTest.ScreenshotIsTheFrameAsPresented
 
 #include <pk/sdl/SdlWindow.h>
 
@@ -133,6 +137,8 @@ bool SdlWindow::createRenderer(std::string& error) {
         return false;
     }
     drawer_ = std::make_unique<DrawListRenderer>(renderer_, decoder_.get());
+    subBuffer_ = SubBufferCopy::find(window_, renderer_);
+    if (subBuffer_) logNote("window: a change is drawn and shown in its own area of the back buffer");
     return true;
 }
 
@@ -398,22 +404,60 @@ bool SdlWindow::present(const DrawList& list) {
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     if (width != shownOutput_.w || height != shownOutput_.h) windowLost_ = true;
     const bool changed = shown_.replaceIfChanged(list);
-    const bool shows = changed || windowLost_;
+    const bool shows = changed || windowLost_ || settling_;
     if (shows) {
         shownOutput_ = {0, 0, width, height};
+        if (!subBuffer_) {
+            showPicture(list, changed);
+            SDL_RenderPresent(renderer_);
+        } else if (windowLost_) {
+            swapWhole(list);
+        } else {
+            showInBackBuffer(list, changed && !settling_);
+        }
         windowLost_ = false;
-        showPicture(list, changed);
-        SDL_RenderPresent(renderer_);
     }
     workAhead();
     return shows;
 }
 
+// Only a swap lets the driver fit its back buffer to the window again. After one the buffer's
+// pixels are the driver's, so the next present draws the whole frame and copies it out.
+void SdlWindow::swapWhole(const DrawList& list) {
+    drawStraight(list);
+    SDL_RenderPresent(renderer_);
+    settling_ = true;
+}
+
+// The back buffer holds the picture last shown, pixel for pixel: a change is drawn there inside
+// its own area only, and only that area is shown.
+void SdlWindow::showInBackBuffer(const DrawList& list, bool inPart) {
+    const SDL_Rect view = letterboxView();
+    const FrameMapping mapping = scaledMapping(float(view.w) / frame_.width);
+    const std::optional<SDL_Rect> part = inPart && view.w > 0 ? changedPart(mapping, view) : std::nullopt;
+    if (!part) {
+        drawStraight(list);
+        if (settling_) subBuffer_->fitted();
+        settling_ = false;
+        subBuffer_->show(shownOutput_);
+        return;
+    }
+    // A change wholly outside the frame leaves its pixels as they were.
+    if (part->w <= 0 || part->h <= 0) return;
+    SDL_RenderSetViewport(renderer_, &view);
+    fillAndDraw(list, &*part, mapping);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    subBuffer_->show({view.x + part->x, view.y + part->y, part->w, part->h});
+}
+
 // A change within a small part of the frame is redrawn there only, into the kept frame, which is
 // then copied to the window; a large one goes straight into the window, which saves the copy.
-// The window's own buffer is never trusted to hold a picture from one present to the next.
+// Without a way to show part of the back buffer, its content is never trusted from one present
+// to the next.
 void SdlWindow::showPicture(const DrawList& list, bool changed) {
-    const std::optional<SDL_Rect> part = changed ? changedPart() : std::nullopt;
+    std::optional<SDL_Rect> part =
+        changed ? changedPart(FrameMapping::fromDirector(), {0, 0, int(frame_.width), int(frame_.height)})
+                : std::nullopt;
     // A change wholly outside the frame leaves its pixels as they were.
     if (!changed || (part && (part->w <= 0 || part->h <= 0))) {
         if (keptFresh_) {
@@ -423,6 +467,7 @@ void SdlWindow::showPicture(const DrawList& list, bool changed) {
         }
         return;
     }
+    if (part && float(part->w * part->h) * 2 > frame_.width * frame_.height) part.reset();
     if (part && keepFrame()) {
         drawKeptFrame(list, keptFresh_ ? &*part : nullptr);
         copyKeptFrame();
@@ -432,19 +477,18 @@ void SdlWindow::showPicture(const DrawList& list, bool changed) {
     }
 }
 
-// The frame's pixels that the last change touched, when they are less than half of it.
-std::optional<SDL_Rect> SdlWindow::changedPart() const {
+// The pixels of `area` (its own origin) that the last change touched, drawn with `mapping`;
+// none when the whole picture must be drawn, an empty rectangle when the change lies outside.
+std::optional<SDL_Rect> SdlWindow::changedPart(const FrameMapping& mapping, const SDL_Rect& area) const {
     if (!shown_.changedInPart()) return std::nullopt;
     const Rect& bounds = shown_.changedBounds();
-    const FrameMapping mapping = FrameMapping::fromDirector();
     const Vec2 topLeft = mapping.toFrame(Vec2(bounds.getMinX(), bounds.getMaxY()));
     const Vec2 bottomRight = mapping.toFrame(Vec2(bounds.getMaxX(), bounds.getMinY()));
     // A pixel of margin all round: edges are sampled and rounded, never cut.
     const float left = std::max(0.0f, std::floor(topLeft.x) - 1), top = std::max(0.0f, std::floor(topLeft.y) - 1);
-    const float right = std::min(frame_.width, std::ceil(bottomRight.x) + 1);
-    const float bottom = std::min(frame_.height, std::ceil(bottomRight.y) + 1);
+    const float right = std::min(float(area.w), std::ceil(bottomRight.x) + 1);
+    const float bottom = std::min(float(area.h), std::ceil(bottomRight.y) + 1);
     if (right <= left || bottom <= top) return SDL_Rect{0, 0, 0, 0};
-    if ((right - left) * (bottom - top) * 2 > frame_.width * frame_.height) return std::nullopt;
     return SDL_Rect{int(left), int(top), int(right - left), int(bottom - top)};
 }
 
@@ -462,14 +506,20 @@ bool SdlWindow::keepFrame() {
 
 void SdlWindow::drawKeptFrame(const DrawList& list, const SDL_Rect* part) {
     SDL_SetRenderTarget(renderer_, kept_);
+    fillAndDraw(list, part, FrameMapping::fromDirector());
+    SDL_SetRenderTarget(renderer_, nullptr);
+    keptFresh_ = true;
+}
+
+// Black under the picture within `part` (null: the whole target or viewport), then the list
+// clipped to it.
+void SdlWindow::fillAndDraw(const DrawList& list, const SDL_Rect* part, const FrameMapping& mapping) {
     SDL_RenderSetClipRect(renderer_, part);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderFillRect(renderer_, part);
-    drawer_->draw(list, FrameMapping::fromDirector());
+    drawer_->draw(list, mapping);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    keptFresh_ = true;
 }
 
 void SdlWindow::copyKeptFrame() {
@@ -481,14 +531,19 @@ void SdlWindow::copyKeptFrame() {
     SDL_RenderCopyF(renderer_, kept_, nullptr, &where);
 }
 
+// The frame's place in the drawable, in whole pixels.
+SDL_Rect SdlWindow::letterboxView() const {
+    const Letterbox box = Letterbox::fit(frame_, Size(float(shownOutput_.w), float(shownOutput_.h)));
+    return {int(std::lround(box.x)), int(std::lround(box.y)), int(std::lround(box.width)),
+            int(std::lround(box.height))};
+}
+
 // Letterboxed by the viewport: no frame-sized copy in between.
 void SdlWindow::drawStraight(const DrawList& list) {
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    const Letterbox box = Letterbox::fit(frame_, Size(float(shownOutput_.w), float(shownOutput_.h)));
-    const SDL_Rect view{int(std::lround(box.x)), int(std::lround(box.y)), int(std::lround(box.width)),
-                        int(std::lround(box.height))};
+    const SDL_Rect view = letterboxView();
     if (view.w <= 0 || view.h <= 0) return;
     SDL_RenderSetViewport(renderer_, &view);
     drawer_->draw(list, scaledMapping(float(view.w) / frame_.width));

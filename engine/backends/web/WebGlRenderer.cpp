@@ -1,5 +1,7 @@
 // Backend contract (engine/backend/README.md) kept here, and the test that shows each item
 // (the page's tests are in tests/web/):
+//  4 a small change drawn only inside its own area,     PageConsole.test_04_a_small_change_drawn_over_the_kept_picture_is_the_whole_picture
+//    over the picture the canvas kept
 //  5 the draw list drawn as the desktop draws it        PhonePage.test_08_same_seed_and_script_give_the_desktop_dump_and_picture
 //  5 no WebGL: the page says so                         NoWebGl.test_says_so_on_the_page
 //  5 an undecodable image: one line, its quads skipped  PhonePage.test_14_a_picture_that_does_not_decode_is_one_line_and_the_game_goes_on
@@ -16,6 +18,8 @@
 
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace pk {
@@ -88,6 +92,8 @@ std::unique_ptr<WebGlRenderer> WebGlRenderer::open(const char* canvasSelector) {
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_FALSE;
     attributes.premultipliedAlpha = EM_FALSE;
+    // The canvas keeps its picture between draws, so a small change is drawn inside its own area.
+    attributes.preserveDrawingBuffer = EM_TRUE;
     attributes.majorVersion = 1;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvasSelector, &attributes);
     if (context <= 0) return nullptr;
@@ -186,6 +192,12 @@ bool WebGlRenderer::draw(const DrawList& list, const FrameMapping& mapping, Size
     waitingForPictures_ = false;
     batches_ = 0;
     vertices_.clear();
+    const std::optional<Scissor> part = changedPart(mapping, frame, buffer, box);
+    if (part && (part->width <= 0 || part->height <= 0)) return true;
+    if (part) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(part->x, part->y, part->width, part->height);
+    }
     glViewport(0, 0, static_cast<GLsizei>(buffer.width), static_cast<GLsizei>(buffer.height));
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -193,6 +205,30 @@ bool WebGlRenderer::draw(const DrawList& list, const FrameMapping& mapping, Size
     glViewport(static_cast<GLint>(box.x), static_cast<GLint>(buffer.height - box.y - box.height),
                static_cast<GLsizei>(box.width), static_cast<GLsizei>(box.height));
     glUniform2f(frameSizeUniform_, frame.width, frame.height);
+    drawQuads(list, mapping);
+    if (part) glDisable(GL_SCISSOR_TEST);
+    return true;
+}
+
+// The buffer's pixels (GL's rows, from the bottom) that the last change touched, with a pixel of
+// margin; none when the whole picture must be drawn, an empty one when it lies outside the frame.
+std::optional<WebGlRenderer::Scissor> WebGlRenderer::changedPart(const FrameMapping& mapping, Size frame, Size buffer,
+                                                                 const Letterbox& box) const {
+    if (!shown_.changedInPart() || frame.width <= 0) return std::nullopt;
+    const Rect& bounds = shown_.changedBounds();
+    const float scale = box.width / frame.width;
+    const Vec2 topLeft = mapping.toFrame(Vec2(bounds.getMinX(), bounds.getMaxY())) * scale;
+    const Vec2 bottomRight = mapping.toFrame(Vec2(bounds.getMaxX(), bounds.getMinY())) * scale;
+    const float left = std::max(box.x, std::floor(box.x + topLeft.x) - 1);
+    const float top = std::max(box.y, std::floor(box.y + topLeft.y) - 1);
+    const float right = std::min(box.x + box.width, std::ceil(box.x + bottomRight.x) + 1);
+    const float bottom = std::min(box.y + box.height, std::ceil(box.y + bottomRight.y) + 1);
+    if (right <= left || bottom <= top) return Scissor{};
+    return Scissor{static_cast<GLint>(left), static_cast<GLint>(buffer.height - bottom),
+                   static_cast<GLsizei>(right - left), static_cast<GLsizei>(bottom - top)};
+}
+
+void WebGlRenderer::drawQuads(const DrawList& list, const FrameMapping& mapping) {
     GLuint batchTexture = 0;
     BlendMode batchBlend = BlendMode::Alpha;
     for (const DrawQuad& quad : list.quads()) {
@@ -210,7 +246,6 @@ bool WebGlRenderer::draw(const DrawList& list, const FrameMapping& mapping, Size
         }
     }
     if (!vertices_.empty()) flush(batchTexture, batchBlend);
-    return true;
 }
 
 void WebGlRenderer::flush(GLuint texture, BlendMode blend) {

@@ -4,9 +4,10 @@
 // Resizing and full screen scale the frame with letterboxing. Under a window manager, the client
 // area (the place kept) is put back where it was asked to go once the manager tells its frame.
 // A frame is presented only when its picture changed or the window lost it (ShownPicture.h); in
-// between, the caller sleeps in waitForEvents. A change to a small part is redrawn there only, in
-// a kept frame-sized target that is then copied to the window; a large one is drawn straight
-// into the window.
+// between, the caller sleeps in waitForEvents. Where the back buffer can be shown in part without
+// a swap (SubBufferCopy.h), a change is drawn and shown in its own area of it only. Elsewhere a
+// change to a small part is redrawn there only, in a kept frame-sized target that is then copied
+// to the window, and a large one is drawn straight into the window.
 // Events: the left mouse button and fingers are the single touch (design units, y up); keys and
 // gamepads (Gamepads.h; their repeats advance once per pollEvents, which runs once per game step)
 // map to engine key codes; minimising and the platform's background events call the application's
@@ -15,6 +16,7 @@
 
 #include <pk/sdl/DrawListRenderer.h>
 #include <pk/sdl/Gamepads.h>
+#include <pk/sdl/SubBufferCopy.h>
 #include <pk/sdl/WindowPlacement.h>
 
 #include <pk/backend/ShownPicture.h>
@@ -83,10 +85,14 @@ public:
     /// does (gamepad repeats wait for pollEvents). False once the window closed.
     bool waitForEvents(double seconds, Application& app, const std::function<void(const WindowInput&)>& observer);
     /// Draws the list straight into the window, letterboxed, and shows it, when its picture
-    /// differs from the one shown or the window lost or reshaped that one; true when it showed.
+    /// differs from the one shown or the window lost or reshaped that one (showing changes in
+    /// place, also on the frame after such a loss, which is swapped); true when it showed.
     /// Either way it then works ahead: lets every held picture decode, uploads pictures whose
     /// decode has finished (for a few milliseconds), and the first time looks for gamepads.
     bool present(const DrawList& list);
+    /// Whether a change is shown in its own area of a back buffer that keeps its picture
+    /// (SubBufferCopy.h), rather than through a kept frame and a swap; known once the renderer is.
+    bool showsChangesInPlace() const { return subBuffer_ != nullptr; }
     /// Where the window is now; while in full screen, where it goes back to.
     WindowPlace place() const;
     /// Desktop full screen (letterboxed, as any window size is) or back; F11 and Alt+Enter toggle it.
@@ -116,11 +122,15 @@ private:
     Vec2 windowPointToDesign(Vec2 point) const;
     void placeClientArea();
     void workAhead();
+    void swapWhole(const DrawList& list);
+    void showInBackBuffer(const DrawList& list, bool inPart);
     void showPicture(const DrawList& list, bool changed);
-    std::optional<SDL_Rect> changedPart() const;
+    std::optional<SDL_Rect> changedPart(const FrameMapping& mapping, const SDL_Rect& area) const;
     bool keepFrame();
     void drawKeptFrame(const DrawList& list, const SDL_Rect* part);
+    void fillAndDraw(const DrawList& list, const SDL_Rect* part, const FrameMapping& mapping);
     void copyKeptFrame();
+    SDL_Rect letterboxView() const;
     void drawStraight(const DrawList& list);
     static FrameMapping scaledMapping(float scale);
 
@@ -133,6 +143,8 @@ private:
     bool keptFresh_ = false;      ///< whether kept_ holds the shown picture
     std::unique_ptr<ImageDecoder> decoder_;
     std::unique_ptr<DrawListRenderer> drawer_;
+    std::unique_ptr<SubBufferCopy> subBuffer_; ///< null: presents by swapping
+    bool settling_ = false;                    ///< swapped last: the next present draws whole and copies
     Size frame_;
     bool background_ = false;
     // The single touch is held by the mouse or by one finger until it lets go.

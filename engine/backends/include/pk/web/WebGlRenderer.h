@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace pk {
@@ -27,7 +28,8 @@ public:
     WebGlRenderer& operator=(const WebGlRenderer&) = delete;
 
     /// Clears the drawing buffer to black and draws the list into `box`, the frame's place in it,
-    /// when its picture or the buffer's size differs from the last drawn; true when it drew. An
+    /// when its picture or the buffer's size differs from the last drawn; true when it drew. A
+    /// change to part of the picture is drawn inside that part only, over the kept rest. An
     /// animation frame with no WebGL call leaves the canvas showing its last picture.
     bool draw(const DrawList& list, const FrameMapping& mapping, Size frame, Size buffer, const Letterbox& box);
     /// The canvas no longer shows the last picture drawn: the next draw draws whatever it holds.
@@ -40,8 +42,15 @@ private:
         float x, y, u, v;
         uint8_t r, g, b, a;
     };
+    struct Scissor {
+        GLint x = 0, y = 0;
+        GLsizei width = 0, height = 0;
+    };
     WebGlRenderer() = default;
     bool buildProgram();
+    std::optional<Scissor> changedPart(const FrameMapping& mapping, Size frame, Size buffer,
+                                       const Letterbox& box) const;
+    void drawQuads(const DrawList& list, const FrameMapping& mapping);
     GLuint textureFor(const Texture* texture);
     void flush(GLuint texture, BlendMode blend);
 
