@@ -518,7 +518,7 @@ TEST_P(SdlWindowInPlaceTest, OnlyTheChangedAreaReachesTheWindow) {
 
 // A picture the game made known before the first frame but did not name for it (a popup's sheet)
 // waits for that frame; drawn in it after all, it is decoded there and shown, never a blank.
-TEST_F(SdlWindowTest, APictureNotNamedForTheFirstFrameStillShowsInTheFrameThatDrawsIt) {
+TEST_P(SdlWindowPictureTest, APictureNotNamedForTheFirstFrameStillShowsInTheFrameThatDrawsIt) {
     const auto solidPng = [](const std::string& name, Uint8 red, Uint8 green) {
         SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
         SDL_FillRect(picture.get(), nullptr, SDL_MapRGBA(picture->format, red, green, 0, 255));
@@ -544,9 +544,9 @@ TEST_F(SdlWindowTest, APictureNotNamedForTheFirstFrameStillShowsInTheFrameThatDr
     DrawList drawn = named;
     drawn.add(textured(320, popup));
     ASSERT_TRUE(window->present(drawn));
-    SurfacePtr shown = windowPixels(window->sdlWindow());
-    ASSERT_TRUE(shown);
-    const auto pixel = [&](int x) { return static_cast<const uint8_t*>(shown->pixels) + 80 * shown->pitch + x * 4; };
+    SurfacePtr seen = shown();
+    ASSERT_TRUE(seen);
+    const auto pixel = [&](int x) { return static_cast<const uint8_t*>(seen->pixels) + 80 * seen->pitch + x * 4; };
     EXPECT_NEAR(pixel(20)[1], 200, 3) << "the first frame's own picture";
     EXPECT_NEAR(pixel(70)[0], 200, 3) << "the held picture, in the frame that first draws it";
 }
