@@ -1,13 +1,18 @@
 #include "ReplayWorker.h"
 
+#include "App/GameApp.h"
 #include "Program.h"
 #include "ReplayRequest.h"
 
 #include <pk/files/FileUtils.h>
+#include <pk/render/BitmapFont.h>
+#include <pk/render/SpriteFrame.h>
 #include <pk/sched/Director.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -16,6 +21,31 @@
 #include <unistd.h>
 
 namespace {
+
+void preloadFonts(const std::filesystem::path& directory) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error))
+        if (entry.path().extension() == ".fnt")
+            pk::BitmapFontCache::getInstance()->getFont("fonts/" + entry.path().filename().string());
+}
+
+// Parsed once here, the sheets and fonts every run loads are each child's from its start, and a
+// run finds them held rather than parsing them again. Those of every resource directory, since
+// the frame's size picks one. The worker itself never runs a game, so no run sees another's.
+void preloadResources(const std::string& resourceRoot) {
+    pk::FileUtils* files = pk::FileUtils::getInstance();
+    files->setResourceRoot(resourceRoot);
+    files->setResourcesFixed(true);
+    for (const GameApp::Resource* resource :
+         {&GameApp::SMALL_RESOURCE, &GameApp::MEDIUM_RESOURCE, &GameApp::LARGE_RESOURCE}) {
+        files->setSearchPaths({resource->directory});
+        for (const char* sheet : GameApp::SPRITE_SHEETS)
+            pk::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+        preloadFonts(std::filesystem::path(resourceRoot) / resource->directory / "fonts");
+        preloadFonts(std::filesystem::path(resourceRoot) / "fonts");
+    }
+    files->setSearchPaths({});
+}
 
 // In the forked child: what a freshly started `plonkit ARGS` would do, within the limits.
 [[noreturn]] void runLimited(const ReplayRequest& request, const std::string& resourceRoot, bool endProcess) {
@@ -48,6 +78,7 @@ namespace {
 } // namespace
 
 int serveReplays(const std::string& resourceRoot, bool endProcess) {
+    preloadResources(resourceRoot);
     while (const std::optional<ReplayRequest> request = readReplayRequest(STDIN_FILENO)) {
         if (request->arguments.empty()) break;
         int status = NOT_RUN;

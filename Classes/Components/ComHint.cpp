@@ -37,13 +37,16 @@ ComGroup* ComHint::ghostPiece() const { return pieceOn(getOwner(), ghostPiece_);
 
 void ComHint::onEnter() {
     ghostBlocks_.clear();
-    if (ComGroup* ghost = ghostPiece()) {
+    ComGroup* ghost = ghostPiece();
+    if (ghost) {
         for (const auto& block : ghost->getBlocks()) {
             block->setOpacity(GHOST_OPACITY);
             ghostBlocks_.push_back(block);
         }
     }
-    if (target_ && getOwner()) getOwner()->setPosition(target_->getPosition());
+    // With both pieces the update below slides from the target's place, or finds the ghost where
+    // the last slide left it (the spawner enters a new ghost twice): a second slide would find the same.
+    if (target_ && getOwner() && !(targetPiece() && ghost)) getOwner()->setPosition(target_->getPosition());
     // A ghost made during a landing first updates on the next frame: slide it now, so it is never
     // drawn for a frame where its blocks were built.
     update(0);

@@ -92,6 +92,7 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         log("%s: sprite sheet not found", plist.c_str());
         return 0;
     }
+    if (int added = 0; FileUtils::getInstance()->areResourcesFixed() && stillHoldsSheet(path, added)) return added;
     auto root = loadPlist(path);
     if (!root) return 0;
     const PlistValue* frames = root->get("frames");
@@ -115,6 +116,7 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     }
     const FormatKeys& keys = static_cast<int>(format) == 3 ? FORMAT3_KEYS : FORMAT2_KEYS;
     int added = 0;
+    std::vector<std::string> names;
     for (size_t i = 0; i < frames->keys().size(); ++i) {
         const std::string& name = frames->keys()[i];
         const PlistValue& dict = frames->items()[i];
@@ -126,9 +128,14 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         SpriteFrame* frame =
             SpriteFrame::create(texture, entry->rect, entry->rotated, entry->offset, entry->originalSize);
         addSpriteFrame(frame, name);
-        for (const std::string& alias : entry->aliases) addSpriteFrame(frame, alias);
+        names.push_back(name);
+        for (const std::string& alias : entry->aliases) {
+            addSpriteFrame(frame, alias);
+            names.push_back(alias);
+        }
         ++added;
     }
+    rememberSheet(path, added, names);
     return added;
 }
 

@@ -174,4 +174,43 @@ TEST_F(SpriteFrameCacheTest, BrokenSheetsLogOneLineAndLoadNothing) {
     EXPECT_EQ(cache_->getSpriteFrameByName("a.png"), nullptr);
 }
 
+// While resources are fixed, a sheet loaded again is parsed only when what its first load put is
+// no longer all there; parsing shows as new frame objects.
+TEST_F(SpriteFrameCacheTest, AFixedSheetIsParsedAgainOnlyWhenItsFramesAreNotAllHeld) {
+    struct Case {
+        const char* name;
+        bool fixed;
+        void (*disturb)(pk::SpriteFrameCache*);
+        bool parsedAgain;
+    };
+    const Case cases[] = {
+        {"fixed, untouched", true, [](pk::SpriteFrameCache*) {}, false},
+        {"not fixed", false, [](pk::SpriteFrameCache*) {}, true},
+        {"a frame replaced", true,
+         [](pk::SpriteFrameCache* cache) {
+             cache->addSpriteFrame(pk::SpriteFrame::create(cache->getSpriteFrameByName("turned.png")->getTexture()),
+                                   "flat.png");
+         },
+         true},
+        {"the cache emptied", true, [](pk::SpriteFrameCache* cache) { cache->removeAll(); }, true},
+        {"its texture dropped", true, [](pk::SpriteFrameCache*) { pk::TextureCache::getInstance()->removeAll(); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cache_->removeAll();
+        pk::FileUtils::getInstance()->setResourcesFixed(c.fixed);
+        ASSERT_EQ(cache_->addSpriteFramesWithFile("fmt2.plist"), 2);
+        const pk::RefPtr<pk::SpriteFrame> turned = cache_->getSpriteFrameByName("turned.png");
+        c.disturb(cache_);
+        EXPECT_EQ(cache_->addSpriteFramesWithFile("fmt2.plist"), 2);
+        EXPECT_EQ(cache_->getSpriteFrameByName("turned.png") != turned.get(), c.parsedAgain);
+        expectFrames(cache_, {
+                                 {"turned.png", pk::Rect(2, 2, 10, 20), true, pk::Vec2(1, -2), pk::Size(14, 26)},
+                                 {"flat.png", pk::Rect(34, 1, 30, 30), false, pk::Vec2(0, 0), pk::Size(30, 30)},
+                             });
+    }
+    pk::FileUtils::getInstance()->setResourcesFixed(false);
+}
+
 } // namespace

@@ -120,6 +120,36 @@ TEST_F(Ghost, LooksAgainWhenTheBoardOrItsOwnPlaceChangesUnderAStillPiece) {
     }
 }
 
+// The spawner enters a new ghost once more after it joins the board: entering again lands it as
+// a fresh slide would, at once, whatever changed since its last slide.
+TEST_F(Ghost, EnteringAgainLandsItAsAFreshSlideWould) {
+    startT(3);
+    const Indices onTheCell{{5, 1}, {4, 2}, {5, 2}, {6, 2}};
+    struct Step {
+        const char* change;
+        std::function<void()> make;
+        Indices ghost;
+    } steps[] = {
+        {"nothing", [] {}, {{5, 0}, {4, 1}, {5, 1}, {6, 1}}},
+        {"a cell comes under the stem", [this] { putCell(5, 0); }, onTheCell},
+        {"the ghost is moved up",
+         [this] {
+             pk::Node* node = spawner_->getGhostNode();
+             node->setPosition(node->getPosition() + pk::Vec2(0, 3 * ComBoardManager::SizeCell));
+             ghost()->updatePositionChildren();
+         },
+         onTheCell},
+    };
+    auto* hint = dynamic_cast<ComHint*>(spawner_->getGhostNode()->getComponent("COMHINT"));
+    ASSERT_NE(hint, nullptr);
+    for (const Step& step : steps) {
+        step.make();
+        hint->onEnter();
+        EXPECT_EQ(indicesOf(ghost()), step.ghost) << step.change;
+        for (const auto& block : ghost()->getBlocks()) EXPECT_EQ(block->getOpacity(), 50) << step.change;
+    }
+}
+
 TEST_F(Ghost, WithoutATargetPieceItStaysPut) {
     startT(3);
     pk::Node* target = spawner_->getCurrentNode();

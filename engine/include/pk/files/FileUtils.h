@@ -27,6 +27,7 @@ public:
     /// rest of the run (a replay played for its verdict): each relative name is then looked for on
     /// the disk once. Off by default. Changing the root or the search paths forgets what was found.
     void setResourcesFixed(bool fixed);
+    bool areResourcesFixed() const { return fixed_; }
 
     /// The first existing file: an absolute name as it is, else each search path + name, then
     /// root + name. Empty when nothing exists.

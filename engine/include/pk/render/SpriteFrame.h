@@ -6,6 +6,7 @@
 #include <pk/base/Types.h>
 
 #include <string>
+#include <vector>
 
 namespace pk {
 
@@ -46,7 +47,8 @@ public:
     static SpriteFrameCache* getInstance();
     /// Loads every frame of a sheet; the texture file is found beside the plist. Bad or missing
     /// files log one line naming the file and load nothing (or the frames that are sound).
-    /// Returns the number of frames added.
+    /// Returns the number of frames added. While resources are fixed, a sheet whose frames the
+    /// cache still holds as that sheet put them is not parsed again (the same count is returned).
     int addSpriteFramesWithFile(const std::string& plist);
     /// Replaces a frame of the same name; null is ignored.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
@@ -58,6 +60,10 @@ public:
 
 private:
     SpriteFrameCache();
+    /// Whether the sheet at `path` was loaded and every frame it put is still held under its
+    /// names, with its texture still cached; `added` is then the count its load returned.
+    bool stillHoldsSheet(const std::string& path, int& added) const;
+    void rememberSheet(const std::string& path, int added, const std::vector<std::string>& names);
     struct Impl;
     Impl* impl_;
 };
