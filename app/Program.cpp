@@ -106,7 +106,7 @@ int runProgram(int argc, const char* const argv[], const std::string& resourceRo
     // Pictures of a seeded run repeat too; particles draw from their own engine.
     if (options.seed) pk::seedCosmeticRandomEngine(*options.seed);
     // The game's seed is known even when not given, so that its replay can name it.
-    options.seed = options.seed.value_or(std::random_device{}());
+    if (!options.seed) options.seed = std::random_device{}();
     prepareGame(options, app);
     std::unique_ptr<Frontend> frontend =
         options.headless ? launchHeadless(app, options, error) : launchWindowed(app, options, error);
