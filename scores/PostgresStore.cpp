@@ -1,8 +1,10 @@
+#include "BoardQueries.h"
 #include "Pool.h"
 #include "Store.h"
 
 #include <pqxx/pqxx>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -44,22 +46,20 @@ constexpr const char* BY_SCORE = "SELECT g.id, g.player_hash, g.score, p.name FR
                                  " JOIN players p ON p.key_hash = g.player_hash"
                                  " WHERE g.mode = $1 AND g.created_at >= $2 ORDER BY g.score DESC, g.id"
                                  " LIMIT $3 OFFSET $4";
-constexpr const char* MY_BEST =
-    "SELECT MAX(score) FROM games WHERE player_hash = $1 AND mode = $2 AND created_at >= $3";
-constexpr const char* BESTS_BY_SCORE = "SELECT b.game_id, b.score, p.name FROM bests b"
-                                       " JOIN players p ON p.key_hash = b.player_hash WHERE b.mode = $1"
-                                       " ORDER BY b.score DESC, b.game_id LIMIT $2";
-constexpr const char* MY_BEST_EVER = "SELECT score FROM bests WHERE mode = $1 AND player_hash = $2";
-constexpr const char* ABOVE_EVER = "SELECT COUNT(*) FROM bests WHERE mode = $1 AND score > $2";
-// Kept only when it beats the best before it: among equal scores the earlier game stays.
-constexpr const char* KEEP_BEST =
-    "INSERT INTO bests (mode, player_hash, score, game_id) VALUES ($1, $2, $3, $4) ON CONFLICT (mode, player_hash)"
-    " DO UPDATE SET score = excluded.score, game_id = excluded.game_id WHERE excluded.score > bests.score";
-// A player whose best beats mine has a game that beats it, and only they have.
-constexpr const char* ABOVE =
-    "SELECT COUNT(DISTINCT player_hash) FROM games WHERE mode = $1 AND score > $2 AND created_at >= $3";
-constexpr const char* BEST = "SELECT COALESCE(MAX(score), 0) FROM games WHERE player_hash = $1 AND mode = $2"
-                             " AND replay_hash <> $3";
+// PostgreSQL numbers its parameters $1, $2, …, where the shared queries say ?1, ?2, ….
+std::string numbered(const char* query) {
+    std::string dollars(query);
+    std::replace(dollars.begin(), dollars.end(), '?', '$');
+    return dollars;
+}
+const std::string MY_BEST = numbered(board_queries::MY_BEST);
+const std::string BESTS_BY_SCORE = numbered(board_queries::BESTS_BY_SCORE);
+const std::string MY_BEST_EVER = numbered(board_queries::MY_BEST_EVER);
+const std::string ABOVE_EVER = numbered(board_queries::ABOVE_EVER);
+const std::string KEEP_BEST = numbered(board_queries::KEEP_BEST);
+const std::string ABOVE = numbered(board_queries::ABOVE);
+const std::string BEST = numbered(board_queries::BEST);
+
 // More than the cores a service has, fewer than its request threads: the database's own work
 // and its round trips overlap.
 constexpr size_t CONNECTIONS = 8;
