@@ -5,6 +5,7 @@
 #include <pk/sdl/ImageDecoder.h>
 #include <pk/sdl/Screenshot.h>
 
+#include "TestPictures.h"
 #include "support/LogCapture.h"
 #include "support/TempPath.h"
 
@@ -26,26 +27,13 @@ using namespace pk;
 
 constexpr int FRAME = 16;
 
-std::string writeSolidPng(const std::string& name) {
-    SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
-    SDL_FillRect(picture.get(), nullptr, SDL_MapRGBA(picture->format, 0, 255, 0, 255));
-    const std::string path = pktest::tempPath(name).string();
-    EXPECT_EQ(IMG_SavePNG(picture.get(), path.c_str()), 0);
-    return path;
-}
-
 DrawQuad covering(const Texture* texture) {
     DrawQuad quad;
     quad.corners[0] = Vec2(0, 0);
     quad.corners[1] = Vec2(FRAME, 0);
     quad.corners[2] = Vec2(FRAME, FRAME);
     quad.corners[3] = Vec2(0, FRAME);
-    quad.uv[0] = Vec2(0, 1);
-    quad.uv[1] = Vec2(1, 1);
-    quad.uv[2] = Vec2(1, 0);
-    quad.uv[3] = Vec2(0, 0);
-    quad.texture = texture;
-    return quad;
+    return pktest::showingWhole(quad, texture);
 }
 
 void waitUntilDecoded(const ImageDecoder& decoder, size_t count) {
@@ -59,7 +47,7 @@ TEST(ImageDecoder, ABrokenPictureOnAWorkerIsOneLineAndTheFrameGoesOn) {
     const std::string brokenPath = pktest::tempPath("pk_worker_broken.png").string();
     std::ofstream(brokenPath, std::ios::binary) << "\x89PNG\r\n\x1a\n but nothing after the signature";
     RefPtr<Texture> broken = Texture::createFromFile(brokenPath, Size(8, 8));
-    RefPtr<Texture> good = Texture::createFromFile(writeSolidPng("pk_worker_good.png"), Size(8, 8));
+    RefPtr<Texture> good = Texture::createFromFile(pktest::writeSolidPng("pk_worker_good.png"), Size(8, 8));
 
     SurfacePtr frame(SDL_CreateRGBSurfaceWithFormat(0, FRAME, FRAME, 32, SDL_PIXELFORMAT_RGBA32));
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(frame.get());
@@ -110,7 +98,7 @@ TEST(ImageDecoder, EveryPictureComesInTheUploadLayout) {
     };
     const Case cases[] = {{Texture::createEmbedded("keyed palette", keyed, Size(4, 4)), 0},
                           {Texture::createFromFile(photo, Size(4, 4)), 255},
-                          {Texture::createFromFile(writeSolidPng("pk_layout_rgba.png"), Size(8, 8)), 255}};
+                          {Texture::createFromFile(pktest::writeSolidPng("pk_layout_rgba.png"), Size(8, 8)), 255}};
     for (const Case& c : cases) {
         const std::string& name = c.texture->getPath();
         const DecodedImage decoded = decodeImage(*c.texture);
@@ -125,9 +113,9 @@ TEST(ImageDecoder, EveryPictureComesInTheUploadLayout) {
 // Until the first frame is shown only its own pictures decode; a held one is still there when a
 // frame needs it, and none is lost when the hold ends.
 TEST(ImageDecoder, WhileHoldingOnlyTheFirstPicturesTexturesDecode) {
-    RefPtr<Texture> first = Texture::createFromFile(writeSolidPng("pk_hold_first.png"), Size(8, 8));
-    RefPtr<Texture> later = Texture::createFromFile(writeSolidPng("pk_hold_later.png"), Size(8, 8));
-    RefPtr<Texture> needed = Texture::createFromFile(writeSolidPng("pk_hold_needed.png"), Size(8, 8));
+    RefPtr<Texture> first = Texture::createFromFile(pktest::writeSolidPng("pk_hold_first.png"), Size(8, 8));
+    RefPtr<Texture> later = Texture::createFromFile(pktest::writeSolidPng("pk_hold_later.png"), Size(8, 8));
+    RefPtr<Texture> needed = Texture::createFromFile(pktest::writeSolidPng("pk_hold_needed.png"), Size(8, 8));
     ImageDecoder decoder(2);
     decoder.hold();
     decoder.decodeAhead(*first);
@@ -153,8 +141,8 @@ TEST(ImageDecoder, WhileHoldingOnlyTheFirstPicturesTexturesDecode) {
 
 TEST(ImageDecoder, HearsOfTexturesCachedBeforeAndAfterItWasSet) {
     TextureCache::getInstance()->removeAll();
-    const std::string first = writeSolidPng("pk_ahead_first.png");
-    const std::string second = writeSolidPng("pk_ahead_second.png");
+    const std::string first = pktest::writeSolidPng("pk_ahead_first.png");
+    const std::string second = pktest::writeSolidPng("pk_ahead_second.png");
     ASSERT_TRUE(TextureCache::getInstance()->addImage(first));
     ImageDecoder decoder(1);
     setDecodeAhead([&decoder](const Texture& texture) { decoder.decodeAhead(texture); });

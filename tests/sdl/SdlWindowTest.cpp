@@ -4,6 +4,7 @@
 
 #include <pk/sdl/Screenshot.h>
 
+#include "TestPictures.h"
 #include "XWindowPixels.h"
 #include "support/TempPath.h"
 #include "support/VirtualDisplay.h"
@@ -41,18 +42,25 @@ public:
 // 90 × 160 pixels show the 1136-unit design height: one pixel is 1136/160 = 7.1 units.
 constexpr float UNITS_PER_PIXEL = 1136.0f / 160;
 
+// A 90 × 160 window with its renderer on SDL_VIDEODRIVER's driver, the director laid out for it;
+// null, with the reason in `error`, when either cannot be made.
+std::unique_ptr<SdlWindow> openDesignWindow(std::string& error) {
+    std::unique_ptr<SdlWindow> window = SdlWindow::open(WindowOptions{90, 160, "test", {}}, error);
+    if (!window || !window->createRenderer(error)) return nullptr;
+    Director* director = Director::getInstance();
+    director->reset();
+    director->setFrameSize(window->frameSize());
+    director->setDesignResolutionSize(640, 1136, ResolutionPolicy::FixedHeight);
+    return window;
+}
+
 class SdlWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
         std::string error;
-        window = SdlWindow::open(WindowOptions{90, 160, "test", {}}, error);
-        if (window && !window->createRenderer(error)) window.reset();
+        window = openDesignWindow(error);
         ASSERT_TRUE(window) << error;
-        Director* director = Director::getInstance();
-        director->reset();
-        director->setFrameSize(window->frameSize());
-        director->setDesignResolutionSize(640, 1136, ResolutionPolicy::FixedHeight);
         poll();
         seen.clear();
         app.calls.clear();
@@ -337,13 +345,8 @@ protected:
         }
         SDL_setenv("SDL_VIDEODRIVER", GetParam() == Screen::Xvfb ? "x11" : "offscreen", 1);
         std::string error;
-        window = SdlWindow::open(WindowOptions{90, 160, "test", {}}, error);
-        if (window && !window->createRenderer(error)) window.reset();
+        window = openDesignWindow(error);
         ASSERT_TRUE(window) << error;
-        Director* director = Director::getInstance();
-        director->reset();
-        director->setFrameSize(window->frameSize());
-        director->setDesignResolutionSize(640, 1136, ResolutionPolicy::FixedHeight);
         poll();
         // Otherwise the pictures below would pass through the swapping path on both screens.
         ASSERT_EQ(window->showsChangesInPlace(), GetParam() == Screen::Xvfb)
@@ -519,24 +522,13 @@ TEST_P(SdlWindowInPlaceTest, OnlyTheChangedAreaReachesTheWindow) {
 // A picture the game made known before the first frame but did not name for it (a popup's sheet)
 // waits for that frame; drawn in it after all, it is decoded there and shown, never a blank.
 TEST_P(SdlWindowPictureTest, APictureNotNamedForTheFirstFrameStillShowsInTheFrameThatDrawsIt) {
-    const auto solidPng = [](const std::string& name, Uint8 red, Uint8 green) {
-        SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
-        SDL_FillRect(picture.get(), nullptr, SDL_MapRGBA(picture->format, red, green, 0, 255));
-        const std::string path = pktest::tempPath(name).string();
-        EXPECT_EQ(IMG_SavePNG(picture.get(), path.c_str()), 0);
-        return path;
-    };
     const auto textured = [](float x, const Texture* texture) {
-        DrawQuad quad = solidQuad(x, 0, 320, 1136, {255, 255, 255, 255});
-        quad.uv[0] = Vec2(0, 1);
-        quad.uv[1] = Vec2(1, 1);
-        quad.uv[2] = Vec2(1, 0);
-        quad.uv[3] = Vec2(0, 0);
-        quad.texture = texture;
-        return quad;
+        return pktest::showingWhole(solidQuad(x, 0, 320, 1136, {255, 255, 255, 255}), texture);
     };
-    Texture* first = TextureCache::getInstance()->addImage(solidPng("pk_window_first.png", 0, 200));
-    Texture* popup = TextureCache::getInstance()->addImage(solidPng("pk_window_popup.png", 200, 0));
+    Texture* first =
+        TextureCache::getInstance()->addImage(pktest::writeSolidPng("pk_window_first.png", {0, 200, 0, 255}));
+    Texture* popup =
+        TextureCache::getInstance()->addImage(pktest::writeSolidPng("pk_window_popup.png", {200, 0, 0, 255}));
     ASSERT_TRUE(first && popup);
     DrawList named;
     named.add(textured(0, first));

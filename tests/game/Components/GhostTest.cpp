@@ -20,6 +20,22 @@ protected:
         for (int i = 0; i < rowsDown; ++i) press(Key::DownArrow);
         play(1);
     }
+
+    ComHint* hint() { return dynamic_cast<ComHint*>(spawner_->getGhostNode()->getComponent("COMHINT")); }
+
+    /// The ghost node moved up by `cells` rows, its blocks with it.
+    void liftGhost(float cells) {
+        pk::Node* node = spawner_->getGhostNode();
+        node->setPosition(node->getPosition() + pk::Vec2(0, cells * ComBoardManager::SizeCell));
+        ghost()->updatePositionChildren();
+    }
+};
+
+// A change made under a still piece, and where the ghost must stand once it is seen.
+struct GhostStep {
+    const char* change;
+    std::function<void()> make;
+    Indices ghost;
 };
 
 TEST_F(Ghost, RestsOnTheFloorOfAnEmptyBoardDimmedAndOffTheGrid) {
@@ -70,9 +86,8 @@ TEST_F(Ghost, EveryNewPieceGetsOneFreshGhost) {
         press(Key::Space);
         EXPECT_EQ(old->getParent(), nullptr);
         for (const auto& block : oldBlocks) EXPECT_EQ(block->getParent(), nullptr);
-        auto* hint = dynamic_cast<ComHint*>(spawner_->getGhostNode()->getComponent("COMHINT"));
-        ASSERT_NE(hint, nullptr);
-        EXPECT_EQ(hint->getTarget(), spawner_->getCurrentNode());
+        ASSERT_NE(hint(), nullptr);
+        EXPECT_EQ(hint()->getTarget(), spawner_->getCurrentNode());
         EXPECT_EQ(ghost()->getBlocks().size(), 4u);
         const Indices atOnce = indicesOf(ghost());
         play(1);
@@ -90,21 +105,11 @@ TEST_F(Ghost, LooksAgainWhenTheBoardOrItsOwnPlaceChangesUnderAStillPiece) {
     };
     const Indices onTheFloor{{5, 0}, {4, 1}, {5, 1}, {6, 1}};
     const Indices onTheCell{{5, 1}, {4, 2}, {5, 2}, {6, 2}};
-    struct Step {
-        const char* change;
-        std::function<void()> make;
-        Indices ghost;
-    } steps[] = {
+    const GhostStep steps[] = {
         {"a cell comes under the stem", [this] { putCell(5, 0); }, onTheCell},
         {"a higher cell comes under an arm", [this] { putCell(6, 4); }, {{5, 4}, {4, 5}, {5, 5}, {6, 5}}},
         {"the higher cell goes", [&] { take(6, 4); }, onTheCell},
-        {"the ghost is moved away",
-         [this] {
-             pk::Node* node = spawner_->getGhostNode();
-             node->setPosition(node->getPosition() + pk::Vec2(0, 3 * ComBoardManager::SizeCell));
-             ghost()->updatePositionChildren();
-         },
-         onTheCell},
+        {"the ghost is moved away", [this] { liftGhost(3); }, onTheCell},
         {"one of its blocks is moved away",
          [this] {
              pk::Sprite* block = ghost()->getBlocks().front();
@@ -113,7 +118,7 @@ TEST_F(Ghost, LooksAgainWhenTheBoardOrItsOwnPlaceChangesUnderAStillPiece) {
          onTheCell},
         {"the board is emptied", [] { ComBoardManager::resetBoards(22, 10); }, onTheFloor},
     };
-    for (const Step& step : steps) {
+    for (const GhostStep& step : steps) {
         step.make();
         play(1);
         EXPECT_EQ(indicesOf(ghost()), step.ghost) << step.change;
@@ -125,26 +130,15 @@ TEST_F(Ghost, LooksAgainWhenTheBoardOrItsOwnPlaceChangesUnderAStillPiece) {
 TEST_F(Ghost, EnteringAgainLandsItAsAFreshSlideWould) {
     startT(3);
     const Indices onTheCell{{5, 1}, {4, 2}, {5, 2}, {6, 2}};
-    struct Step {
-        const char* change;
-        std::function<void()> make;
-        Indices ghost;
-    } steps[] = {
+    const GhostStep steps[] = {
         {"nothing", [] {}, {{5, 0}, {4, 1}, {5, 1}, {6, 1}}},
         {"a cell comes under the stem", [this] { putCell(5, 0); }, onTheCell},
-        {"the ghost is moved up",
-         [this] {
-             pk::Node* node = spawner_->getGhostNode();
-             node->setPosition(node->getPosition() + pk::Vec2(0, 3 * ComBoardManager::SizeCell));
-             ghost()->updatePositionChildren();
-         },
-         onTheCell},
+        {"the ghost is moved up", [this] { liftGhost(3); }, onTheCell},
     };
-    auto* hint = dynamic_cast<ComHint*>(spawner_->getGhostNode()->getComponent("COMHINT"));
-    ASSERT_NE(hint, nullptr);
-    for (const Step& step : steps) {
+    ASSERT_NE(hint(), nullptr);
+    for (const GhostStep& step : steps) {
         step.make();
-        hint->onEnter();
+        hint()->onEnter();
         EXPECT_EQ(indicesOf(ghost()), step.ghost) << step.change;
         for (const auto& block : ghost()->getBlocks()) EXPECT_EQ(block->getOpacity(), 50) << step.change;
     }
@@ -155,8 +149,7 @@ TEST_F(Ghost, WithoutATargetPieceItStaysPut) {
     pk::Node* target = spawner_->getCurrentNode();
     const Indices resting = indicesOf(ghost());
     target->removeComponent("COMGROUP");
-    auto* hint = dynamic_cast<ComHint*>(spawner_->getGhostNode()->getComponent("COMHINT"));
-    EXPECT_FALSE(hint->isValidGridPos());
+    EXPECT_FALSE(hint()->isValidGridPos());
     play(1);
     EXPECT_EQ(indicesOf(ghost()), resting);
 }
