@@ -42,9 +42,9 @@ void preloadResources(const std::string& resourceRoot) {
         for (const char* sheet : GameApp::SPRITE_SHEETS)
             pk::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
         preloadFonts(std::filesystem::path(resourceRoot) / resource->directory / "fonts");
-        preloadFonts(std::filesystem::path(resourceRoot) / "fonts");
     }
     files->setSearchPaths({});
+    preloadFonts(std::filesystem::path(resourceRoot) / "fonts");
 }
 
 // In the forked child: what a freshly started `plonkit ARGS` would do, within the limits.

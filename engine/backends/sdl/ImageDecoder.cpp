@@ -53,8 +53,7 @@ ImageDecoder::ImageDecoder(size_t workers) : workers_(workers, WorkQueue::Priori
 ImageDecoder::~ImageDecoder() { workers_.waitIdle(); }
 
 void ImageDecoder::decodeAhead(const Texture& texture) {
-    const auto samePending = [&texture](const Pending& pending) { return pending.texture.get() == &texture; };
-    if (std::any_of(pending_.begin(), pending_.end(), samePending) || findWaiting(&texture) != waiting_.end()) return;
+    if (findPending(&texture) != pending_.end() || findWaiting(&texture) != waiting_.end()) return;
     RefPtr<Texture> kept(const_cast<Texture*>(&texture));
     if (holding_) {
         waiting_.push_back(kept);
@@ -80,6 +79,11 @@ void ImageDecoder::release() {
     waiting_.clear();
 }
 
+std::vector<ImageDecoder::Pending>::iterator ImageDecoder::findPending(const Texture* texture) {
+    return std::find_if(pending_.begin(), pending_.end(),
+                        [texture](const Pending& pending) { return pending.texture.get() == texture; });
+}
+
 std::vector<RefPtr<Texture>>::iterator ImageDecoder::findWaiting(const Texture* texture) {
     return std::find_if(waiting_.begin(), waiting_.end(),
                         [texture](const RefPtr<Texture>& waiting) { return waiting.get() == texture; });
@@ -92,8 +96,7 @@ void ImageDecoder::start(const RefPtr<Texture>& texture) {
 }
 
 DecodedImage ImageDecoder::take(const Texture& texture) {
-    const auto same = [&texture](const Pending& pending) { return pending.texture.get() == &texture; };
-    auto found = std::find_if(pending_.begin(), pending_.end(), same);
+    const auto found = findPending(&texture);
     if (found == pending_.end()) {
         const auto waiting = findWaiting(&texture);
         if (waiting != waiting_.end()) waiting_.erase(waiting);

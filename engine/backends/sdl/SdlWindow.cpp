@@ -480,16 +480,9 @@ void SdlWindow::showPicture(const DrawList& list, bool changed) {
 // The pixels of `area` (its own origin) that the last change touched, drawn with `mapping`;
 // none when the whole picture must be drawn, an empty rectangle when the change lies outside.
 std::optional<SDL_Rect> SdlWindow::changedPart(const FrameMapping& mapping, const SDL_Rect& area) const {
-    if (!shown_.changedInPart()) return std::nullopt;
-    const Rect& bounds = shown_.changedBounds();
-    const Vec2 topLeft = mapping.toFrame(Vec2(bounds.getMinX(), bounds.getMaxY()));
-    const Vec2 bottomRight = mapping.toFrame(Vec2(bounds.getMaxX(), bounds.getMinY()));
-    // A pixel of margin all round: edges are sampled and rounded, never cut.
-    const float left = std::max(0.0f, std::floor(topLeft.x) - 1), top = std::max(0.0f, std::floor(topLeft.y) - 1);
-    const float right = std::min(float(area.w), std::ceil(bottomRight.x) + 1);
-    const float bottom = std::min(float(area.h), std::ceil(bottomRight.y) + 1);
-    if (right <= left || bottom <= top) return SDL_Rect{0, 0, 0, 0};
-    return SDL_Rect{int(left), int(top), int(right - left), int(bottom - top)};
+    const std::optional<Rect> part = shown_.changedPixels(mapping, float(area.w), float(area.h));
+    if (!part) return std::nullopt;
+    return SDL_Rect{int(part->origin.x), int(part->origin.y), int(part->size.width), int(part->size.height)};
 }
 
 bool SdlWindow::keepFrame() {
@@ -550,12 +543,7 @@ void SdlWindow::drawStraight(const DrawList& list) {
     SDL_RenderSetViewport(renderer_, nullptr);
 }
 
-FrameMapping SdlWindow::scaledMapping(float scale) {
-    FrameMapping mapping = FrameMapping::fromDirector();
-    mapping.pixelsPerUnit *= scale;
-    mapping.frameHeight *= scale;
-    return mapping;
-}
+FrameMapping SdlWindow::scaledMapping(float scale) { return FrameMapping::fromDirector().scaledBy(scale); }
 
 void SdlWindow::workAhead() {
     // Scanning for controllers takes milliseconds that the first frame should not wait for.

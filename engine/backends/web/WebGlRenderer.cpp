@@ -210,20 +210,18 @@ bool WebGlRenderer::draw(const DrawList& list, const FrameMapping& mapping, Size
     return true;
 }
 
-// The buffer's pixels (GL's rows, from the bottom) that the last change touched, with a pixel of
-// margin; none when the whole picture must be drawn, an empty one when it lies outside the frame.
+// The buffer's pixels (GL's rows, from the bottom) that the last change touched; none when the
+// whole picture must be drawn, an empty one when it lies outside the frame.
 std::optional<WebGlRenderer::Scissor> WebGlRenderer::changedPart(const FrameMapping& mapping, Size frame, Size buffer,
                                                                  const Letterbox& box) const {
-    if (!shown_.changedInPart() || frame.width <= 0) return std::nullopt;
-    const Rect& bounds = shown_.changedBounds();
-    const float scale = box.width / frame.width;
-    const Vec2 topLeft = mapping.toFrame(Vec2(bounds.getMinX(), bounds.getMaxY())) * scale;
-    const Vec2 bottomRight = mapping.toFrame(Vec2(bounds.getMaxX(), bounds.getMinY())) * scale;
-    const float left = std::max(box.x, std::floor(box.x + topLeft.x) - 1);
-    const float top = std::max(box.y, std::floor(box.y + topLeft.y) - 1);
-    const float right = std::min(box.x + box.width, std::ceil(box.x + bottomRight.x) + 1);
-    const float bottom = std::min(box.y + box.height, std::ceil(box.y + bottomRight.y) + 1);
-    if (right <= left || bottom <= top) return Scissor{};
+    if (frame.width <= 0) return std::nullopt;
+    const std::optional<Rect> part =
+        shown_.changedPixels(mapping.scaledBy(box.width / frame.width), box.width, box.height);
+    if (!part) return std::nullopt;
+    if (part->size.width <= 0 || part->size.height <= 0) return Scissor{};
+    // The letterbox may start between pixels: the whole pixels it then touches.
+    const float left = std::floor(box.x + part->getMinX()), right = std::ceil(box.x + part->getMaxX());
+    const float top = std::floor(box.y + part->getMinY()), bottom = std::ceil(box.y + part->getMaxY());
     return Scissor{static_cast<GLint>(left), static_cast<GLint>(buffer.height - bottom),
                    static_cast<GLsizei>(right - left), static_cast<GLsizei>(bottom - top)};
 }

@@ -52,4 +52,15 @@ bool ShownPicture::replaceIfChanged(const DrawList& list) {
     return true;
 }
 
+std::optional<Rect> ShownPicture::changedPixels(const FrameMapping& mapping, float width, float height) const {
+    if (!inPart_) return std::nullopt;
+    const Vec2 topLeft = mapping.toFrame(Vec2(changed_.getMinX(), changed_.getMaxY()));
+    const Vec2 bottomRight = mapping.toFrame(Vec2(changed_.getMaxX(), changed_.getMinY()));
+    const float left = std::max(0.0f, std::floor(topLeft.x) - 1), top = std::max(0.0f, std::floor(topLeft.y) - 1);
+    const float right = std::min(width, std::ceil(bottomRight.x) + 1);
+    const float bottom = std::min(height, std::ceil(bottomRight.y) + 1);
+    if (right <= left || bottom <= top) return Rect();
+    return Rect(left, top, right - left, bottom - top);
+}
+
 } // namespace pk

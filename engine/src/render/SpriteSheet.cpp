@@ -92,7 +92,9 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         log("%s: sprite sheet not found", plist.c_str());
         return 0;
     }
-    if (int added = 0; FileUtils::getInstance()->areResourcesFixed() && stillHoldsSheet(path, added)) return added;
+    // Only a run whose resources are fixed loads a sheet twice knowing it is the same file.
+    const bool fixed = FileUtils::getInstance()->areResourcesFixed();
+    if (int added = 0; fixed && stillHoldsSheet(path, added)) return added;
     auto root = loadPlist(path);
     if (!root) return 0;
     const PlistValue* frames = root->get("frames");
@@ -135,7 +137,7 @@ int SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         }
         ++added;
     }
-    rememberSheet(path, added, names);
+    if (fixed) rememberSheet(path, added, names);
     return added;
 }
 

@@ -4,8 +4,11 @@
 // frame, text and drawing order ends up in it), so comparing lists misses nothing the scene
 // graph changes; what lies outside it (an exposed, resized or moved window) calls `forget`.
 
+#include <pk/backend/Viewport.h>
 #include <pk/base/Types.h>
 #include <pk/render/DrawList.h>
+
+#include <optional>
 
 namespace pk {
 
@@ -23,6 +26,11 @@ public:
     /// quads that cover any point are the same, in the same order, so the pixels are too.
     bool changedInPart() const { return inPart_; }
     const Rect& changedBounds() const { return changed_; }
+    /// The pixels of a `width` × `height` area drawn with `mapping` (y down from its top left)
+    /// that the last change touched, in whole pixels with one of margin, since edges are sampled
+    /// and rounded: none when the whole picture must be drawn, an empty one when the change lies
+    /// outside the area.
+    std::optional<Rect> changedPixels(const FrameMapping& mapping, float width, float height) const;
 
 private:
     DrawList shown_;

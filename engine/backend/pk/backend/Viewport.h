@@ -15,6 +15,9 @@ struct FrameMapping {
     /// The director's frame and content scale.
     static FrameMapping fromDirector();
 
+    /// The same frame drawn `scale` times as large.
+    FrameMapping scaledBy(float scale) const { return {pixelsPerUnit * scale, frameHeight * scale}; }
+
     Vec2 toFrame(Vec2 design) const { return {design.x * pixelsPerUnit, frameHeight - design.y * pixelsPerUnit}; }
     Vec2 toDesign(Vec2 pixel) const { return {pixel.x / pixelsPerUnit, (frameHeight - pixel.y) / pixelsPerUnit}; }
 };

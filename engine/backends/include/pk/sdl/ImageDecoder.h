@@ -61,6 +61,7 @@ private:
         RefPtr<Texture> texture;
         std::shared_future<std::shared_ptr<DecodedImage>> decoded;
     };
+    std::vector<Pending>::iterator findPending(const Texture* texture);
     std::vector<RefPtr<Texture>>::iterator findWaiting(const Texture* texture);
     void start(const RefPtr<Texture>& texture);
 
