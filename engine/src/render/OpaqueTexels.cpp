@@ -35,18 +35,27 @@ OpaqueTexels OpaqueTexels::of(const uint8_t* rgba, int width, int height, int pi
     if (!rgba || pitch < width * BYTES_PER_TEXEL) return {};
     OpaqueTexels texels = whole(width, height);
     const uint32_t alpha = alphaBits();
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* line = rgba + static_cast<size_t>(y) * static_cast<size_t>(pitch);
-        const size_t row = static_cast<size_t>(y / CELL) * static_cast<size_t>(texels.columns_);
-        for (int column = 0; column < texels.columns_; ++column) {
-            // One AND over the cell's words: the alpha bits stay set only if every texel has them.
-            uint32_t all = ~0u;
-            for (int x = column * CELL; x < std::min(width, (column + 1) * CELL); ++x) {
-                uint32_t texel = 0;
-                std::memcpy(&texel, line + static_cast<size_t>(x) * BYTES_PER_TEXEL, sizeof texel);
-                all &= texel;
+    const size_t columns = static_cast<size_t>(texels.columns_), full = static_cast<size_t>(width / CELL);
+    // Per cell, an AND of its texels' words: the alpha bits stay set only if every texel has them.
+    std::vector<uint32_t> all(columns);
+    for (int top = 0; top < height; top += CELL) {
+        std::fill(all.begin(), all.end(), ~0u);
+        for (int y = top; y < std::min(height, top + CELL); ++y) {
+            const uint8_t* line = rgba + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+            for (size_t column = 0; column < full; ++column) {
+                uint32_t cell[CELL];
+                std::memcpy(cell, line + column * CELL * BYTES_PER_TEXEL, sizeof cell);
+                for (const uint32_t texel : cell) all[column] &= texel;
             }
-            if ((all & alpha) != alpha) texels.cells_[row + static_cast<size_t>(column)] = false;
+            for (size_t x = full * CELL; x < static_cast<size_t>(width); ++x) {
+                uint32_t texel = 0;
+                std::memcpy(&texel, line + x * BYTES_PER_TEXEL, sizeof texel);
+                all[full] &= texel;
+            }
+        }
+        const size_t row = static_cast<size_t>(top / CELL) * columns;
+        for (size_t column = 0; column < columns; ++column) {
+            if ((all[column] & alpha) != alpha) texels.cells_[row + column] = false;
         }
     }
     return texels;
