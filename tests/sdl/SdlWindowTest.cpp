@@ -466,6 +466,36 @@ TEST_P(SdlWindowPictureTest, APartRedrawnShowsTheSamePictureAsAWholeDrawing) {
     EXPECT_EQ(differingBytes(*seen, *whole), 0) << "after the screenshot";
 }
 
+// Under an opaque box a small change is drawn from the box up; through a box with a hole, from
+// the bottom. Either way the picture is what a whole drawing gives, where the change crossed the hole too.
+TEST_P(SdlWindowPictureTest, AChangeOverABoxShowsWhatLiesBeneathOnlyWhereTheBoxLetsItThrough) {
+    SurfacePtr holed(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
+    SDL_FillRect(holed.get(), nullptr, SDL_MapRGBA(holed->format, 200, 200, 0, 255));
+    const SDL_Rect hole{3, 3, 2, 2};
+    SDL_FillRect(holed.get(), &hole, SDL_MapRGBA(holed->format, 0, 0, 0, 0));
+    const std::string holedPath = pktest::tempPath("pk_window_holed_box.png").string();
+    ASSERT_EQ(IMG_SavePNG(holed.get(), holedPath.c_str()), 0);
+    const std::string boxes[] = {pktest::writeSolidPng("pk_window_box.png", {200, 200, 0, 255}), holedPath};
+    for (const std::string& path : boxes) {
+        Texture* box = TextureCache::getInstance()->addImage(path);
+        ASSERT_TRUE(box) << path;
+        const auto picture = [&](float x) {
+            DrawList list;
+            for (float column = 0; column < 640; column += 80) {
+                list.add(solidQuad(column, 0, 40, 1136, {255, 0, 0, 255}));
+                list.add(solidQuad(column + 40, 0, 40, 1136, {0, 255, 0, 255}));
+            }
+            list.add(pktest::showingWhole(solidQuad(120, 368, 400, 400, {255, 255, 255, 255}), box));
+            list.add(solidQuad(x, 548, 40, 40, {0, 0, 255, 255}));
+            return list;
+        };
+        for (float x : {150.0f, 300.0f, 330.0f, 400.0f}) window->present(picture(x));
+        SurfacePtr seen = shown(), whole = wholeDrawing(picture(400));
+        ASSERT_TRUE(seen && whole);
+        EXPECT_EQ(differingBytes(*seen, *whole), 0) << path;
+    }
+}
+
 // Whatever the window system did to the window, the picture comes back whole at the next present.
 TEST_P(SdlWindowPictureTest, AWindowThatLostItsPictureIsDrawnWhole) {
     const DrawList picture = squareOnBackdrop(100, 100);

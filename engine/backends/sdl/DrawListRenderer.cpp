@@ -10,6 +10,7 @@
 
 #include <pk/sdl/DrawListRenderer.h>
 
+#include <pk/backend/PartRedraw.h>
 #include <pk/backend/TextureHandle.h>
 #include <pk/base/Log.h>
 
@@ -49,19 +50,6 @@ int piecesAlong(Vec2 a, Vec2 b) {
     return std::max(1, static_cast<int>(std::ceil(span / LARGEST_PIECE)));
 }
 
-// Corners that are not numbers compare false, so such a quad is never taken for outside.
-bool outside(const DrawQuad& quad, const FrameMapping& mapping, const SDL_Rect& clip) {
-    bool left = true, right = true, above = true, below = true;
-    for (const Vec2& corner : quad.corners) {
-        const Vec2 at = mapping.toFrame(corner);
-        left = left && at.x < float(clip.x);
-        right = right && at.x > float(clip.x + clip.w);
-        above = above && at.y < float(clip.y);
-        below = below && at.y > float(clip.y + clip.h);
-    }
-    return left || right || above || below;
-}
-
 bool takesFormat(SDL_Renderer* renderer, Uint32 format) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
@@ -79,6 +67,7 @@ DrawListRenderer::~DrawListRenderer() {
         void* handle = TextureHandle::get(*texture);
         if (handle != &undecodable) SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
         TextureHandle::set(*texture, nullptr);
+        BackendTexture::of(*texture).opaque = {};
     }
 }
 
@@ -97,6 +86,7 @@ SDL_Texture* DrawListRenderer::textureFor(const Texture* texture) {
     }
     SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
     TextureHandle::set(*texture, uploaded);
+    BackendTexture::of(*texture).opaque = std::move(decoded.opaque);
     if (decoder_) decoder_->discard(std::move(decoded.pixels));
     return uploaded;
 }
@@ -124,24 +114,26 @@ void DrawListRenderer::uploadAhead(double budgetSeconds) {
     }
 }
 
-void DrawListRenderer::draw(const DrawList& list, const FrameMapping& mapping) {
+void DrawListRenderer::draw(const DrawList& list, const FrameMapping& mapping, size_t from) {
     batches_ = 0;
     vertices_.clear();
     SDL_Rect clip{};
     const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
     if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
+    const Rect part(float(clip.x), float(clip.y), float(clip.w), float(clip.h));
     SDL_Texture* batchTexture = nullptr;
     BlendMode batchBlend = BlendMode::Alpha;
-    for (const DrawQuad& quad : list.quads()) {
+    const std::vector<DrawQuad>& quads = list.quads();
+    for (auto quad = quads.begin() + std::ptrdiff_t(std::min(from, quads.size())); quad != quads.end(); ++quad) {
         // A part redrawn draws nothing outside its clip: quads wholly beyond it need not go out.
-        if (clipped && outside(quad, mapping, clip)) continue;
-        SDL_Texture* texture = quad.texture ? textureFor(quad.texture) : nullptr;
-        if (quad.texture && !texture) continue;
-        if (!vertices_.empty() && (texture != batchTexture || quad.blend != batchBlend))
+        if (clipped && outsidePart(*quad, mapping, part)) continue;
+        SDL_Texture* texture = quad->texture ? textureFor(quad->texture) : nullptr;
+        if (quad->texture && !texture) continue;
+        if (!vertices_.empty() && (texture != batchTexture || quad->blend != batchBlend))
             flush(batchTexture, batchBlend);
         batchTexture = texture;
-        batchBlend = quad.blend;
-        addQuad(quad, mapping);
+        batchBlend = quad->blend;
+        addQuad(*quad, mapping);
     }
     if (!vertices_.empty()) flush(batchTexture, batchBlend);
 }

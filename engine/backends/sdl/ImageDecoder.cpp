@@ -27,14 +27,23 @@ DecodedImage decodeImage(const Texture& texture) {
     } else if (SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {
         pixels = IMG_Load_RW(stream, 1);
     }
+    // A picture without alpha (a JPEG) is opaque throughout: no need to read its texels for it.
+    const bool opaque = pixels && pixels->format->Amask == 0 && !SDL_HasColorKey(pixels) && !pixels->format->palette;
     // Converted here, off the main thread, to the one layout every texture is uploaded in.
     if (pixels && (pixels->format->format != UPLOAD_FORMAT || SDL_HasColorKey(pixels))) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(pixels, UPLOAD_FORMAT, 0);
         SDL_FreeSurface(pixels);
         pixels = converted;
     }
-    DecodedImage decoded{SurfacePtr(pixels), {}};
-    if (!pixels) decoded.problem = SDL_GetError();
+    DecodedImage decoded{SurfacePtr(pixels), {}, {}};
+    if (!pixels) {
+        decoded.problem = SDL_GetError();
+    } else if (opaque) {
+        decoded.opaque = OpaqueTexels::whole(pixels->w, pixels->h);
+    } else {
+        decoded.opaque =
+            OpaqueTexels::of(static_cast<const uint8_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch);
+    }
     return decoded;
 }
 

@@ -23,6 +23,7 @@
 #include <pk/app/Application.h>
 #include <pk/backend/InputDelivery.h>
 #include <pk/backend/DecodeAhead.h>
+#include <pk/backend/PartRedraw.h>
 #include <pk/base/Log.h>
 #include <pk/base/WorkQueue.h>
 #include <pk/files/FileWriter.h>
@@ -505,13 +506,19 @@ void SdlWindow::drawKeptFrame(const DrawList& list, const SDL_Rect* part) {
 }
 
 // Black under the picture within `part` (null: the whole target or viewport), then the list
-// clipped to it.
+// clipped to it. Under a quad that hides the whole part, neither the black nor what lies
+// beneath it shows: drawing starts there.
 void SdlWindow::fillAndDraw(const DrawList& list, const SDL_Rect* part, const FrameMapping& mapping) {
     SDL_RenderSetClipRect(renderer_, part);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderFillRect(renderer_, part);
-    drawer_->draw(list, mapping);
+    const std::optional<size_t> cover =
+        part ? topCover(list, mapping, Rect(float(part->x), float(part->y), float(part->w), float(part->h)))
+             : std::nullopt;
+    if (!cover) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, part);
+    }
+    drawer_->draw(list, mapping, cover.value_or(0));
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 

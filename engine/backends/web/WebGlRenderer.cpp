@@ -12,6 +12,7 @@
 
 #include <pk/web/WebImages.h>
 
+#include <pk/backend/PartRedraw.h>
 #include <pk/backend/TextureHandle.h>
 #include <pk/base/Log.h>
 #include <pk/render/Texture.h>
@@ -113,6 +114,7 @@ WebGlRenderer::~WebGlRenderer() {
             glDeleteTextures(1, &name);
         }
         TextureHandle::set(*texture, nullptr);
+        BackendTexture::of(*texture).opaque = {};
     }
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
 }
@@ -180,6 +182,7 @@ GLuint WebGlRenderer::textureFor(const Texture* texture) {
     }
     const GLuint name = upload(image.width, image.height, image.rgba.data());
     TextureHandle::set(*texture, reinterpret_cast<void*>(static_cast<uintptr_t>(name)));
+    BackendTexture::of(*texture).opaque = std::move(image.opaque);
     return name;
 }
 
@@ -192,55 +195,66 @@ bool WebGlRenderer::draw(const DrawList& list, const FrameMapping& mapping, Size
     waitingForPictures_ = false;
     batches_ = 0;
     vertices_.clear();
-    const std::optional<Scissor> part = changedPart(mapping, frame, buffer, box);
-    if (part && (part->width <= 0 || part->height <= 0)) return true;
+    const std::optional<Part> part = changedPart(mapping, frame, box);
+    if (part && (part->pixels.size.width <= 0 || part->pixels.size.height <= 0)) return true;
     if (part) {
+        // GL counts rows from the bottom of the buffer.
         glEnable(GL_SCISSOR_TEST);
-        glScissor(part->x, part->y, part->width, part->height);
+        glScissor(static_cast<GLint>(std::lround(box.x + part->pixels.getMinX())),
+                  static_cast<GLint>(std::lround(buffer.height - box.y - part->pixels.getMaxY())),
+                  static_cast<GLsizei>(std::lround(part->pixels.size.width)),
+                  static_cast<GLsizei>(std::lround(part->pixels.size.height)));
     }
-    glViewport(0, 0, static_cast<GLsizei>(buffer.width), static_cast<GLsizei>(buffer.height));
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    // GL counts rows from the bottom of the buffer.
+    // Under a quad that hides the whole part, neither the black nor what lies beneath it shows.
+    const std::optional<size_t> cover = part ? topCover(list, part->mapping, part->pixels) : std::nullopt;
+    if (!cover) {
+        glViewport(0, 0, static_cast<GLsizei>(buffer.width), static_cast<GLsizei>(buffer.height));
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glViewport(static_cast<GLint>(box.x), static_cast<GLint>(buffer.height - box.y - box.height),
                static_cast<GLsizei>(box.width), static_cast<GLsizei>(box.height));
     glUniform2f(frameSizeUniform_, frame.width, frame.height);
-    drawQuads(list, mapping);
+    drawQuads(list, mapping, cover.value_or(0), part ? &*part : nullptr);
     if (part) glDisable(GL_SCISSOR_TEST);
     return true;
 }
 
-// The buffer's pixels (GL's rows, from the bottom) that the last change touched; none when the
-// whole picture must be drawn, an empty one when it lies outside the frame.
-std::optional<WebGlRenderer::Scissor> WebGlRenderer::changedPart(const FrameMapping& mapping, Size frame, Size buffer,
-                                                                 const Letterbox& box) const {
+// The pixels the last change touched, whole pixels of the buffer counted from the letterbox's
+// corner; none when the whole picture must be drawn, an empty one when it lies outside the frame.
+std::optional<WebGlRenderer::Part> WebGlRenderer::changedPart(const FrameMapping& mapping, Size frame,
+                                                              const Letterbox& box) const {
     if (frame.width <= 0) return std::nullopt;
-    const std::optional<Rect> part =
-        shown_.changedPixels(mapping.scaledBy(box.width / frame.width), box.width, box.height);
-    if (!part) return std::nullopt;
-    if (part->size.width <= 0 || part->size.height <= 0) return Scissor{};
+    const FrameMapping inBox = mapping.scaledBy(box.width / frame.width);
+    const std::optional<Rect> changed = shown_.changedPixels(inBox, box.width, box.height);
+    if (!changed) return std::nullopt;
+    if (changed->size.width <= 0 || changed->size.height <= 0) return Part{Rect(), inBox};
     // The letterbox may start between pixels: the whole pixels it then touches.
-    const float left = std::floor(box.x + part->getMinX()), right = std::ceil(box.x + part->getMaxX());
-    const float top = std::floor(box.y + part->getMinY()), bottom = std::ceil(box.y + part->getMaxY());
-    return Scissor{static_cast<GLint>(left), static_cast<GLint>(buffer.height - bottom),
-                   static_cast<GLsizei>(right - left), static_cast<GLsizei>(bottom - top)};
+    const float left = std::floor(box.x + changed->getMinX()) - box.x;
+    const float right = std::ceil(box.x + changed->getMaxX()) - box.x;
+    const float top = std::floor(box.y + changed->getMinY()) - box.y;
+    const float bottom = std::ceil(box.y + changed->getMaxY()) - box.y;
+    return Part{Rect(left, top, right - left, bottom - top), inBox};
 }
 
-void WebGlRenderer::drawQuads(const DrawList& list, const FrameMapping& mapping) {
+void WebGlRenderer::drawQuads(const DrawList& list, const FrameMapping& mapping, size_t from, const Part* part) {
     GLuint batchTexture = 0;
     BlendMode batchBlend = BlendMode::Alpha;
-    for (const DrawQuad& quad : list.quads()) {
-        const GLuint texture = quad.texture ? textureFor(quad.texture) : white_;
+    const std::vector<DrawQuad>& quads = list.quads();
+    for (auto quad = quads.begin() + std::ptrdiff_t(std::min(from, quads.size())); quad != quads.end(); ++quad) {
+        // Nothing is drawn outside the part: quads wholly beyond it need not go out.
+        if (part && outsidePart(*quad, part->mapping, part->pixels)) continue;
+        const GLuint texture = quad->texture ? textureFor(quad->texture) : white_;
         if (texture == 0) continue;
         const bool full = vertices_.size() >= MOST_QUADS_A_CALL * QUAD_CORNERS;
-        if (!vertices_.empty() && (texture != batchTexture || quad.blend != batchBlend || full))
+        if (!vertices_.empty() && (texture != batchTexture || quad->blend != batchBlend || full))
             flush(batchTexture, batchBlend);
         batchTexture = texture;
-        batchBlend = quad.blend;
+        batchBlend = quad->blend;
         for (int corner = 0; corner < QUAD_CORNERS; ++corner) {
-            const Vec2 at = mapping.toFrame(quad.corners[corner]);
-            const Vec2 uv = quad.texture ? quad.uv[corner] : Vec2(0.5f, 0.5f);
-            vertices_.push_back({at.x, at.y, uv.x, uv.y, quad.color.r, quad.color.g, quad.color.b, quad.color.a});
+            const Vec2 at = mapping.toFrame(quad->corners[corner]);
+            const Vec2 uv = quad->texture ? quad->uv[corner] : Vec2(0.5f, 0.5f);
+            vertices_.push_back({at.x, at.y, uv.x, uv.y, quad->color.r, quad->color.g, quad->color.b, quad->color.a});
         }
     }
     if (!vertices_.empty()) flush(batchTexture, batchBlend);

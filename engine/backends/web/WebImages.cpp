@@ -57,6 +57,11 @@ bool decodeTexture(const Texture& texture, DecodedImage& out, std::string& probl
     }
     out.rgba.assign(pixels, pixels + static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * RGBA);
     stbi_image_free(pixels);
+    // A JPEG has no alpha: opaque throughout, with no need to read its texels for it. (A PNG
+    // without an alpha channel may still have a transparent colour.)
+    const bool jpeg = bytes->size() >= 2 && (*bytes)[0] == 0xFF && (*bytes)[1] == 0xD8;
+    out.opaque = jpeg ? OpaqueTexels::whole(out.width, out.height)
+                      : OpaqueTexels::of(out.rgba.data(), out.width, out.height, out.width * RGBA);
     return true;
 }
 

@@ -26,8 +26,9 @@ public:
     DrawListRenderer(const DrawListRenderer&) = delete;
     DrawListRenderer& operator=(const DrawListRenderer&) = delete;
 
-    /// Draws onto the current render target; the caller clears and presents.
-    void draw(const DrawList& list, const FrameMapping& mapping);
+    /// Draws onto the current render target from quad `from` on (the caller knows those before it
+    /// hidden); the caller clears and presents.
+    void draw(const DrawList& list, const FrameMapping& mapping, size_t from = 0);
     /// Uploads textures the decoder has finished, for up to about `budgetSeconds`, so that their
     /// first draw finds them ready.
     void uploadAhead(double budgetSeconds);

@@ -4,6 +4,7 @@
 // first frame is shown, only its own pictures decode: the rest wait, so that on a machine with few
 // cores they do not compete with the start-up they are not needed for.
 
+#include <pk/backend/OpaqueTexels.h>
 #include <pk/base/Ref.h>
 #include <pk/base/WorkQueue.h>
 #include <pk/render/DrawList.h>
@@ -21,9 +22,10 @@ namespace pk {
 /// The layout of decoded pixels: bytes R, G, B, A, which the GL renderers take as they are.
 constexpr Uint32 UPLOAD_FORMAT = SDL_PIXELFORMAT_RGBA32;
 
-/// Pixels of a texture's image (in UPLOAD_FORMAT), or why there are none.
+/// Pixels of a texture's image (in UPLOAD_FORMAT) and which of them are opaque, or why there are none.
 struct DecodedImage {
     SurfacePtr pixels;
+    OpaqueTexels opaque;
     std::string problem;
 };
 

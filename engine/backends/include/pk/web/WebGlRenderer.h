@@ -42,15 +42,16 @@ private:
         float x, y, u, v;
         uint8_t r, g, b, a;
     };
-    struct Scissor {
-        GLint x = 0, y = 0;
-        GLsizei width = 0, height = 0;
+    /// A part of the picture redrawn alone: its pixels, from the letterbox's corner, and the frame
+    /// drawn at the letterbox's size.
+    struct Part {
+        Rect pixels;
+        FrameMapping mapping;
     };
     WebGlRenderer() = default;
     bool buildProgram();
-    std::optional<Scissor> changedPart(const FrameMapping& mapping, Size frame, Size buffer,
-                                       const Letterbox& box) const;
-    void drawQuads(const DrawList& list, const FrameMapping& mapping);
+    std::optional<Part> changedPart(const FrameMapping& mapping, Size frame, const Letterbox& box) const;
+    void drawQuads(const DrawList& list, const FrameMapping& mapping, size_t from, const Part* part);
     GLuint textureFor(const Texture* texture);
     void flush(GLuint texture, BlendMode blend);
 
