@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
@@ -23,6 +25,25 @@ constexpr int OWN_MAPPING_BYTES = 256 * 1024;
 // glibc's own figures: the largest threshold it takes (32 MiB on 64 bits) and its default trim.
 constexpr int HEAP_SERVES_UP_TO = 4 * 1024 * 1024 * int(sizeof(long));
 constexpr int DEFAULT_TRIM_BYTES = 128 * 1024;
+// Faulted in a stretch at a time, so that a hand-over stops it soon.
+constexpr size_t STRETCH_BYTES = 1024 * 1024;
+
+// One call per stretch where the kernel takes it (Linux 5.14 on): about a third cheaper than a
+// fault per page; else a write per page. The pages the stretch only partly covers are written.
+void faultIn(char* from, size_t bytes, size_t page) {
+    volatile char* touched = from;
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(from) + bytes) & ~(page - 1);
+    if (end > start && madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE) == 0) {
+        touched[0] = 0;
+        touched[bytes - 1] = 0;
+        return;
+    }
+#endif
+    for (size_t at = 0; at < bytes; at += page) touched[at] = 0;
+    touched[bytes - 1] = 0;
+}
 #endif
 
 } // namespace
@@ -50,8 +71,8 @@ UploadReserve::UploadReserve(size_t bytes, WorkQueue& workers) : workers_(worker
     workers.post([faulting = faulting_, memory = memory_, bytes = bytes_, page] {
         int queued = QUEUED;
         if (!faulting->state.compare_exchange_strong(queued, FAULTING)) return;
-        volatile char* touched = memory;
-        for (size_t at = 0; at < bytes && !faulting->stop.load(std::memory_order_relaxed); at += page) touched[at] = 0;
+        for (size_t at = 0; at < bytes && !faulting->stop.load(std::memory_order_relaxed); at += STRETCH_BYTES)
+            faultIn(memory + at, std::min(STRETCH_BYTES, bytes - at), page);
         faulting->done.set_value();
     });
 #else
