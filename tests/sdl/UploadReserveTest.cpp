@@ -76,7 +76,8 @@ TEST(UploadReserve, HandedOverItIsWhereTheNextLargeBlocksAreMadeAlreadyResident)
 }
 
 TEST(UploadReserve, CalledOffEarlyTheWorkerNeverWritesIntoMemoryGivenOut) {
-#ifndef PK_GLIBC_HEAP
+// Under a sanitizer the memory is not served again, but a write after the hand-over is reported.
+#ifndef __GLIBC__
     GTEST_SKIP() << "large blocks come from the heap only with glibc's allocator";
 #else
     struct Case {
