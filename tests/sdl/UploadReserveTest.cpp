@@ -36,10 +36,10 @@ size_t pageSize() { return size_t(sysconf(_SC_PAGESIZE)); }
 
 // The share of the pages of [block, block + bytes) that are resident.
 double residentShare(const void* block, size_t bytes) {
-    const uintptr_t first = reinterpret_cast<uintptr_t>(block) & ~(pageSize() - 1);
-    const size_t span = reinterpret_cast<uintptr_t>(block) + bytes - first;
+    const char* first = static_cast<const char*>(block) - reinterpret_cast<uintptr_t>(block) % pageSize();
+    const size_t span = size_t(static_cast<const char*>(block) + bytes - first);
     std::vector<unsigned char> pages((span + pageSize() - 1) / pageSize());
-    if (mincore(reinterpret_cast<void*>(first), span, pages.data()) != 0) return -1;
+    if (mincore(const_cast<char*>(first), span, pages.data()) != 0) return -1;
     size_t resident = 0;
     for (unsigned char page : pages) resident += page & 1;
     return double(resident) / double(pages.size());

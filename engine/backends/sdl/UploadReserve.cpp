@@ -33,9 +33,9 @@ constexpr size_t STRETCH_BYTES = 1024 * 1024;
 void faultIn(char* from, size_t bytes, size_t page) {
     volatile char* touched = from;
 #ifdef MADV_POPULATE_WRITE
-    const uintptr_t start = (reinterpret_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(from) + bytes) & ~(page - 1);
-    if (end > start && madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE) == 0) {
+    char* start = from + (page - reinterpret_cast<uintptr_t>(from) % page) % page;
+    char* end = from + bytes - reinterpret_cast<uintptr_t>(from + bytes) % page;
+    if (end > start && madvise(start, size_t(end - start), MADV_POPULATE_WRITE) == 0) {
         touched[0] = 0;
         touched[bytes - 1] = 0;
         return;
