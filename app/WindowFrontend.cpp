@@ -184,6 +184,7 @@ private:
     std::optional<pk::FixedStepClock> clock_;
     int owed_ = 0;
     unsigned long frames_ = 0;
+    bool iconSet_ = false;
 
     static double realNow() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
 
@@ -208,7 +209,12 @@ private:
         if (window_->isInBackground()) return;
         list_.clear();
         pk::Director::getInstance()->buildDrawList(list_);
-        if (window_->present(list_)) frameTimes_.record();
+        if (!window_->present(list_)) return;
+        frameTimes_.record();
+        // The icon's pictures are read and scaled on the main thread: not before the first frame.
+        if (iconSet_) return;
+        setGameIcon(window_->sdlWindow());
+        iconSet_ = true;
     }
 };
 
@@ -229,7 +235,6 @@ std::unique_ptr<Frontend> launchWindowed(pk::Application& app, const Options& op
         error = "cannot open a window (" + error + "); run with --headless to play without a display";
         return nullptr;
     }
-    setGameIcon(window->sdlWindow());
     auto frontend = std::make_unique<WindowFrontend>(app, std::move(window), settings, options);
     if (!frontend->start(options, error)) return nullptr;
     return frontend;

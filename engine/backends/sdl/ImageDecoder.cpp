@@ -13,11 +13,18 @@
 #include <algorithm>
 #include <chrono>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace pk {
+
+namespace {
+
+// What the GL driver's copy of a picture takes, with room for its row alignment and bookkeeping.
+size_t uploadBytes(const Texture& texture) {
+    constexpr size_t DRIVER_SLACK = 64 * 1024;
+    const Size pixels = texture.getPixelSize();
+    return size_t(pixels.width) * size_t(pixels.height) * SDL_BYTESPERPIXEL(UPLOAD_FORMAT) + DRIVER_SLACK;
+}
+
+} // namespace
 
 DecodedImage decodeImage(const Texture& texture) {
     const std::vector<uint8_t>& bytes = texture.getEmbeddedData();
@@ -48,13 +55,8 @@ DecodedImage decodeImage(const Texture& texture) {
 }
 
 ImageDecoder::ImageDecoder(size_t workers) : workers_(workers, WorkQueue::Priority::Background) {
-#ifdef __GLIBC__
-    // Decoded pictures are megabytes that live until their upload. A fixed threshold keeps each in
-    // its own mapping, handed back when freed; glibc would otherwise raise the threshold on the
-    // first free and keep the next ones in its heaps after they are gone.
-    constexpr int OWN_MAPPING_BYTES = 256 * 1024;
-    mallopt(M_MMAP_THRESHOLD, OWN_MAPPING_BYTES);
-#endif
+    // Decoded pictures are megabytes that live until their upload.
+    keepLargeBlocksInOwnMappings();
     // SDL2_image sets its decoders up on first use; here that happens once, before any worker runs.
     IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF);
 }
@@ -74,15 +76,20 @@ void ImageDecoder::decodeAhead(const Texture& texture) {
 void ImageDecoder::hold() { holding_ = true; }
 
 void ImageDecoder::decodeFirst(const DrawList& picture) {
+    size_t bytes = 0;
     for (const DrawQuad& quad : picture.quads()) {
         const auto found = findWaiting(quad.texture);
         if (found == waiting_.end()) continue;
+        bytes += uploadBytes(**found);
         start(*found);
         waiting_.erase(found);
     }
+    // Queued behind the decodes, so that on two cores it never holds them up.
+    reserve_ = std::make_unique<UploadReserve>(bytes, workers_);
 }
 
 void ImageDecoder::release() {
+    reserve_.reset();
     holding_ = false;
     for (const RefPtr<Texture>& texture : waiting_) start(texture);
     waiting_.clear();
@@ -105,6 +112,7 @@ void ImageDecoder::start(const RefPtr<Texture>& texture) {
 }
 
 DecodedImage ImageDecoder::take(const Texture& texture) {
+    if (reserve_) reserve_->handOver();
     const auto found = findPending(&texture);
     if (found == pending_.end()) {
         const auto waiting = findWaiting(&texture);

@@ -10,6 +10,7 @@
 #include <pk/render/DrawList.h>
 #include <pk/render/Texture.h>
 #include <pk/sdl/Surface.h>
+#include <pk/sdl/UploadReserve.h>
 
 #include <future>
 #include <map>
@@ -46,11 +47,13 @@ public:
     /// From now on the textures it hears of wait for `decodeFirst` or `release`.
     void hold();
     /// Starts the waiting textures that `picture` draws, in its drawing order; the others wait on.
+    /// Behind them, the memory their uploads will take is faulted in, until the first `take`.
     void decodeFirst(const DrawList& picture);
-    /// Stops holding and starts every texture still waiting.
+    /// Stops holding and starts every texture still waiting; ends what `decodeFirst` reserved.
     void release();
     /// The texture's pixels, now: waits for its decode in flight, or decodes here when none was
-    /// started (a waiting texture is needed now). Each decode is handed out once.
+    /// started (a waiting texture is needed now). Each decode is handed out once. An upload follows,
+    /// so the first call hands over what `decodeFirst` reserved.
     DecodedImage take(const Texture& texture);
     /// Textures whose decode has finished and was not taken yet, in the order they were asked for.
     std::vector<const Texture*> finished() const;
@@ -71,6 +74,7 @@ private:
     std::vector<Pending> pending_;
     bool holding_ = false;
     std::vector<RefPtr<Texture>> waiting_;
+    std::unique_ptr<UploadReserve> reserve_;
 };
 
 } // namespace pk
