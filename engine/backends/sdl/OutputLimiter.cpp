@@ -27,8 +27,11 @@ void OutputLimiter::process(int16_t* samples, size_t frames) {
         for (size_t c = 0; c < channels_; ++c) peak = std::max(peak, std::fabs(static_cast<float>(at[c])));
         envelope_ = std::max(peak * makeUpGain_ / FULL_SCALE, envelope_ * releasePerFrame_);
         const float gain = envelope_ > THRESHOLD ? makeUpGain_ * THRESHOLD / envelope_ : makeUpGain_;
-        for (size_t c = 0; c < channels_; ++c)
-            at[c] = static_cast<int16_t>(std::lround(static_cast<float>(at[c]) * gain));
+        // Rounded half away from zero inline: a call to lround per sample was most of the stage.
+        for (size_t c = 0; c < channels_; ++c) {
+            const float scaled = static_cast<float>(at[c]) * gain;
+            at[c] = static_cast<int16_t>(scaled < 0 ? scaled - 0.5f : scaled + 0.5f);
+        }
     }
 }
 

@@ -21,7 +21,9 @@ namespace pk {
 namespace {
 
 constexpr int FREQUENCY = 44100;
-constexpr int CHANNELS = 2;
+// Every sound of the game is mono and none is panned: one channel is mixed, half the work and half
+// the decoded sounds' memory of two, and SDL spreads it over the device's speakers.
+constexpr int CHANNELS = 1;
 // In sample frames, 23 ms: short enough that an effect is heard on the frame it is asked for and
 // that closing the device (which waits for the buffers in flight) is quick, long enough not to
 // underrun on a busy two-core machine.
@@ -44,7 +46,8 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open() {
         return nullptr;
     }
     Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(FREQUENCY, MIX_DEFAULT_FORMAT, CHANNELS, AUDIO_BUFFER_FRAMES) != 0) {
+    if (Mix_OpenAudioDevice(FREQUENCY, MIX_DEFAULT_FORMAT, CHANNELS, AUDIO_BUFFER_FRAMES, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
         logNote("audio: no audio device (%s); the game plays silently", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -80,7 +83,8 @@ SdlAudioDevice::~SdlAudioDevice() {
 
 void SdlAudioDevice::limit(void* self, Uint8* stream, int bytes) {
     auto* device = static_cast<SdlAudioDevice*>(self);
-    const size_t frameBytes = sizeof(int16_t) * static_cast<size_t>(CHANNELS);
+    // In the mixer's own layout, which may not be the one asked for.
+    const size_t frameBytes = sizeof(int16_t) * device->limiter_.channels();
     device->limiter_.process(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(bytes) / frameBytes);
 }
 

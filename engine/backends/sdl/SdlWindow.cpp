@@ -209,7 +209,13 @@ SdlWindow::~SdlWindow() {
 
 bool SdlWindow::pollEvents(Application& app, const std::function<void(const WindowInput&)>& observer) {
     SDL_Event event;
-    while (!closed_ && SDL_PollEvent(&event)) handle(event, app, observer);
+    if (justWaited_) {
+        while (!closed_ && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+            handle(event, app, observer);
+    } else {
+        while (!closed_ && SDL_PollEvent(&event)) handle(event, app, observer);
+    }
+    justWaited_ = false;
     if (unframed_) placeClientArea();
     std::vector<Gamepads::KeyChange> repeats;
     gamepads_.step(repeats);
@@ -394,6 +400,7 @@ bool SdlWindow::waitForEvents(double seconds, Application& app,
                               const std::function<void(const WindowInput&)>& observer) {
     SDL_Event event;
     const int milliseconds = std::max(0, static_cast<int>(std::ceil(seconds * 1000)));
+    justWaited_ = true;
     if (closed_ || !SDL_WaitEventTimeout(&event, milliseconds)) return !closed_;
     handle(event, app, observer);
     while (!closed_ && SDL_PollEvent(&event)) handle(event, app, observer);

@@ -15,6 +15,8 @@ public:
     OutputLimiter(float makeUpGain, int channels, int sampleRate);
     /// Processes `frames` frames in place.
     void process(int16_t* samples, size_t frames);
+    /// Interleaved samples a frame.
+    size_t channels() const { return channels_; }
 
     /// The loudest the output gets, as a fraction of full scale (-1 dBFS).
     static constexpr float THRESHOLD = 0.89f;

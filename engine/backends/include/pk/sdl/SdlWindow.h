@@ -74,7 +74,8 @@ public:
     /// The drawable size in pixels when the window opened.
     Size frameSize() const { return frame_; }
     /// Hands every pending event on: input to the director's event dispatcher, life-cycle calls
-    /// to `app`, each delivered input to `observer` (may be empty). False once the window closed.
+    /// to `app`, each delivered input to `observer` (may be empty). Right after a wait it takes what
+    /// the wait read from the window system without reading again. False once the window closed.
     bool pollEvents(Application& app, const std::function<void(const WindowInput&)>& observer);
     /// Sends the game to the background or brings it back, as minimising and restoring do
     /// (replayed input and the program's own end use it); repeated calls do nothing.
@@ -159,6 +160,8 @@ private:
     std::optional<Unframed> unframed_; ///< what was asked, until the window manager framed it
     Gamepads gamepads_;
     bool gamepadsAsked_ = false;
+    // A wait that has just ended read the window system's events; the step after it need not again.
+    bool justWaited_ = false;
     bool gamepadsReady_ = false;
 };
 
