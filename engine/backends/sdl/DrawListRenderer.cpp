@@ -38,13 +38,6 @@ constexpr int QUAD_INDICES = 6;
 // this (around 3000 pixels) overflows and reads outside its texture. Big quads go out in pieces.
 constexpr float LARGEST_PIECE = 512;
 
-Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
-
-// The point at (s, t) of a quad whose corners run bottom-left, bottom-right, top-right, top-left.
-Vec2 within(const Vec2 (&corners)[QUAD_CORNERS], float s, float t) {
-    return lerp(lerp(corners[0], corners[1], s), lerp(corners[3], corners[2], s), t);
-}
-
 int piecesAlong(Vec2 a, Vec2 b) {
     const float span = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
     return std::max(1, static_cast<int>(std::ceil(span / LARGEST_PIECE)));
@@ -148,7 +141,7 @@ void DrawListRenderer::addQuad(const DrawQuad& quad, const FrameMapping& mapping
     auto vertex = [&](int i, int j) {
         const float s = static_cast<float>(i) / static_cast<float>(across),
                     t = static_cast<float>(j) / static_cast<float>(up);
-        const Vec2 at = within(frame, s, t), uv = within(quad.uv, s, t);
+        const Vec2 at = quadPoint(frame, s, t), uv = quadPoint(quad.uv, s, t);
         return SDL_Vertex{{at.x, at.y}, color, {uv.x, uv.y}};
     };
     for (int j = 0; j < up; ++j) {

@@ -11,8 +11,6 @@ namespace {
 
 enum { BL, BR, TR, TL };
 
-Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
-
 // The texels `quad` samples for the frame pixels of `part`, which lies within its upright corners
 // `frame`: the texture coordinates at the part's corners, widened by the two texels a linear filter
 // reads around each sample and one more for rounding, and held to the edge as clamped sampling is.
@@ -25,7 +23,7 @@ bool samplesOpaque(const DrawQuad& quad, const Vec2 (&frame)[4], const Rect& par
         for (const float y : {part.getMinY(), part.getMaxY()}) {
             const float s = (x - frame[BL].x) / (frame[BR].x - frame[BL].x);
             const float t = (y - frame[BL].y) / (frame[TL].y - frame[BL].y);
-            const Vec2 uv = lerp(lerp(quad.uv[BL], quad.uv[BR], s), lerp(quad.uv[TL], quad.uv[TR], s), t);
+            const Vec2 uv = quadPoint(quad.uv, s, t);
             left = std::min(left, uv.x * size.width);
             right = std::max(right, uv.x * size.width);
             top = std::min(top, uv.y * size.height);

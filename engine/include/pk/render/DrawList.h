@@ -30,6 +30,13 @@ struct DrawQuad {
     BlendMode blend = BlendMode::Alpha;
 };
 
+/// The point at (s, t), each 0…1, of four corners in a quad's order (bottom-left, bottom-right,
+/// top-right, top-left): its place from `corners`, its texture coordinates from `uv`.
+inline Vec2 quadPoint(const Vec2 (&corners)[4], float s, float t) {
+    auto lerp = [](Vec2 a, Vec2 b, float along) { return a + (b - a) * along; };
+    return lerp(lerp(corners[0], corners[1], s), lerp(corners[3], corners[2], s), t);
+}
+
 class DrawList {
 public:
     void clear() { quads_.clear(); }
